@@ -1,0 +1,41 @@
+# qx: two commands on a fresh machine.
+#   make run    build and start qx in the directory where make was started
+#   make test   build and run every test, normally and under ASan + UBSan
+ROOT  := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE := cmake -G Ninja -S $(ROOT)
+
+.PHONY: deps build run test test-debug test-sanitize bench fuzz clean
+
+deps:
+	@sh $(ROOT)/scripts/deps.sh
+
+build: deps
+	@$(CMAKE) -B $(ROOT)/build/debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(ROOT)/build/debug -j $(JOBS)
+
+run: build
+	@sh $(ROOT)/build/debug/bin/QX.BAT
+
+test: test-debug test-sanitize
+
+test-debug: build
+	cd $(ROOT)/build/debug && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	@$(CMAKE) -B $(ROOT)/build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON >/dev/null
+	@cmake --build $(ROOT)/build/sanitize -j $(JOBS)
+	cd $(ROOT)/build/sanitize && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@$(CMAKE) -B $(ROOT)/build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(ROOT)/build/release -j $(JOBS)
+	@for b in $(ROOT)/build/release/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+fuzz: deps
+	@CXX=clang++ $(CMAKE) -B $(ROOT)/build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQX_FUZZ=ON >/dev/null
+	@cmake --build $(ROOT)/build/fuzz -j $(JOBS)
+	cd $(ROOT)/build/fuzz && ctest --output-on-failure -L fuzz
+
+clean:
+	rm -rf $(ROOT)/build

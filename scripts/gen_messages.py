@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes src/core/messages.hpp: the program's own texts as Shift-JIS byte strings.
+
+The table below is the source; run this script after changing it. The header keeps each
+text's readable form as a comment, and tests/unit/core/messages_test.cpp checks the bytes."""
+import pathlib
+
+MESSAGES = [
+    # Start-up and exits.
+    ("kFmtFatalError", "\r\nエラー :%s\r\n"),
+    ("kFmtKeyFileError", "キー定義ﾌｧｲﾙQX.KEYエラー :%s\n"),
+    ("kFarewell", "\r\nqx を終了しました。\r\n"),
+    ("kErrTmpNotSet", "ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください"),
+    ("kErrTmpTooLong", "環境変数 TMP が長過ぎます (70 ﾊﾞｲﾄまで)"),
+    ("kErrNoFreeArea", "ﾌﾘｰｴﾘｱが無い"),
+    ("kErrCurrent", "ｶﾚﾝﾄ"),
+    ("kErrGetDiskFree", "getdiskfree"),
+    ("kErrWrite", "ﾗｲﾄｴﾗｰ"),
+    ("kErrRead", "ﾘｰﾄﾞｴﾗｰ"),
+    ("kErrOpen", "ｵｰﾌﾟﾝ"),
+    ("kFmtFilePath", "ﾌｧｲﾙ:%s\n"),
+    # Configuration files.
+    ("kErrNoKeyFile", "ﾌｧｲﾙQX.KEYが無い"),
+    ("kErrNoExtFile", "ﾌｧｲﾙQX.EXTが無い"),
+    ("kErrExtOver", "ﾌｧｲﾙ QX.EXT over"),
+    ("kErrExtNoCommand", "QX.EXT"),
+    ("kReasonKey", "ｷｰ"),
+    ("kReasonExtension", "拡張子"),
+    ("kReasonExtensionLong", "拡張子が長い"),
+    ("kReasonNoCommand", "処理が無い"),
+    ("kReasonOverflow", "ｵｰﾊﾞｰﾌﾛｰ"),
+    # Panes and description files.
+    ("kFmtTooManyFiles", "\r\n1ﾃﾞｨﾚｸﾄﾘのﾌｧｲﾙ数が%i個をｵｰﾊﾞｰ"),
+    ("kFmtDriveUnusable", "\r\nﾄﾞﾗｲﾌﾞ%c は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします"),
+    ("kErrDirHeadOpen", "DIR_HEAD.QX ｵｰﾌﾟﾝ"),
+    # Title and status area.
+    ("kFmtStatusMarked", "%4i%8lukBﾌﾘｰ%5lukB/%5lukB%3i/%3iｺ"),
+    ("kFmtStatus", "%4i%8lukBﾌﾘｰ        %5lukB    %3iｺ"),
+    ("kFmtStatusOther", "%4i%8lukBﾌﾘｰ%6lukB      %3iｺ    "),
+    # Commands and external programs.
+    ("kErrPercentMissing", "% が無い"),
+    ("kErrComBufOver", "COM_BUF over"),
+    ("kErrComMaxOver", "COM_MAX over"),
+    ("kErrHandOffOpen", "QX_BAT.BAT ｵｰﾌﾟﾝ"),
+    ("kFmtNotOnPath", "プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！"),
+    ("kMsgCannotRun", " 実行出来ませんでした"),
+    ("kFmtExitStatus", " 終了ステータス:%i"),
+]
+
+
+def escape(text: str) -> str:
+    out = []
+    for b in text.encode("cp932"):
+        c = chr(b)
+        if c == "\r":
+            out.append("\\r")
+        elif c == "\n":
+            out.append("\\n")
+        elif c in '"\\':
+            out.append("\\" + c)
+        elif 0x20 <= b < 0x7F:
+            out.append(c)
+        else:
+            out.append("\\%03o" % b)
+    return "".join(out)
+
+
+def main() -> None:
+    lines = [
+        "// The program's own texts, in Shift-JIS. Written by scripts/gen_messages.py from its",
+        "// table; each text's readable form stands beside it.",
+        "#pragma once",
+        "",
+        "namespace qx::msg {",
+        "",
+    ]
+    for name, text in MESSAGES:
+        readable = text.replace("\r", "\\r").replace("\n", "\\n")
+        lines.append(f"// {readable}")
+        lines.append(f'inline constexpr char {name}[] = "{escape(text)}";')
+    lines += ["", "}  // namespace qx::msg", ""]
+    root = pathlib.Path(__file__).resolve().parent.parent
+    (root / "src/core/messages.hpp").write_text("\n".join(lines), encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

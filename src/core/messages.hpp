@@ -1,0 +1,76 @@
+// The program's own texts, in Shift-JIS. Written by scripts/gen_messages.py from its
+// table; each text's readable form stands beside it.
+#pragma once
+
+namespace qx::msg {
+
+// \r\nエラー :%s\r\n
+inline constexpr char kFmtFatalError[] = "\r\n\203G\203\211\201[ :%s\r\n";
+// キー定義ﾌｧｲﾙQX.KEYエラー :%s\n
+inline constexpr char kFmtKeyFileError[] = "\203L\201[\222\350\213`\314\247\262\331QX.KEY\203G\203\211\201[ :%s\n";
+// \r\nqx を終了しました。\r\n
+inline constexpr char kFarewell[] = "\r\nqx \202\360\217I\227\271\202\265\202\334\202\265\202\275\201B\r\n";
+// ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください
+inline constexpr char kErrTmpNotSet[] = "\303\335\316\337\327\330\303\336\250\332\270\304\330\202\360\212\302\213\253\225\317\220\224 TMP \202\311\220\335\222\350\202\265\202\304\202\255\202\276\202\263\202\242";
+// 環境変数 TMP が長過ぎます (70 ﾊﾞｲﾄまで)
+inline constexpr char kErrTmpTooLong[] = "\212\302\213\253\225\317\220\224 TMP \202\252\222\267\211\337\202\254\202\334\202\267 (70 \312\336\262\304\202\334\202\305)";
+// ﾌﾘｰｴﾘｱが無い
+inline constexpr char kErrNoFreeArea[] = "\314\330\260\264\330\261\202\252\226\263\202\242";
+// ｶﾚﾝﾄ
+inline constexpr char kErrCurrent[] = "\266\332\335\304";
+// getdiskfree
+inline constexpr char kErrGetDiskFree[] = "getdiskfree";
+// ﾗｲﾄｴﾗｰ
+inline constexpr char kErrWrite[] = "\327\262\304\264\327\260";
+// ﾘｰﾄﾞｴﾗｰ
+inline constexpr char kErrRead[] = "\330\260\304\336\264\327\260";
+// ｵｰﾌﾟﾝ
+inline constexpr char kErrOpen[] = "\265\260\314\337\335";
+// ﾌｧｲﾙ:%s\n
+inline constexpr char kFmtFilePath[] = "\314\247\262\331:%s\n";
+// ﾌｧｲﾙQX.KEYが無い
+inline constexpr char kErrNoKeyFile[] = "\314\247\262\331QX.KEY\202\252\226\263\202\242";
+// ﾌｧｲﾙQX.EXTが無い
+inline constexpr char kErrNoExtFile[] = "\314\247\262\331QX.EXT\202\252\226\263\202\242";
+// ﾌｧｲﾙ QX.EXT over
+inline constexpr char kErrExtOver[] = "\314\247\262\331 QX.EXT over";
+// QX.EXT
+inline constexpr char kErrExtNoCommand[] = "QX.EXT";
+// ｷｰ
+inline constexpr char kReasonKey[] = "\267\260";
+// 拡張子
+inline constexpr char kReasonExtension[] = "\212g\222\243\216q";
+// 拡張子が長い
+inline constexpr char kReasonExtensionLong[] = "\212g\222\243\216q\202\252\222\267\202\242";
+// 処理が無い
+inline constexpr char kReasonNoCommand[] = "\217\210\227\235\202\252\226\263\202\242";
+// ｵｰﾊﾞｰﾌﾛｰ
+inline constexpr char kReasonOverflow[] = "\265\260\312\336\260\314\333\260";
+// \r\n1ﾃﾞｨﾚｸﾄﾘのﾌｧｲﾙ数が%i個をｵｰﾊﾞｰ
+inline constexpr char kFmtTooManyFiles[] = "\r\n1\303\336\250\332\270\304\330\202\314\314\247\262\331\220\224\202\252%i\214\302\202\360\265\260\312\336\260";
+// \r\nﾄﾞﾗｲﾌﾞ%c は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします
+inline constexpr char kFmtDriveUnusable[] = "\r\n\304\336\327\262\314\336%c \202\315\216g\202\246\202\334\202\271\202\361\201I\303\335\316\337\327\330\303\336\250\332\270\304\330\202\311\276\257\304\202\265\202\334\202\267";
+// DIR_HEAD.QX ｵｰﾌﾟﾝ
+inline constexpr char kErrDirHeadOpen[] = "DIR_HEAD.QX \265\260\314\337\335";
+// %4i%8lukBﾌﾘｰ%5lukB/%5lukB%3i/%3iｺ
+inline constexpr char kFmtStatusMarked[] = "%4i%8lukB\314\330\260%5lukB/%5lukB%3i/%3i\272";
+// %4i%8lukBﾌﾘｰ        %5lukB    %3iｺ
+inline constexpr char kFmtStatus[] = "%4i%8lukB\314\330\260        %5lukB    %3i\272";
+// %4i%8lukBﾌﾘｰ%6lukB      %3iｺ    
+inline constexpr char kFmtStatusOther[] = "%4i%8lukB\314\330\260%6lukB      %3i\272    ";
+// % が無い
+inline constexpr char kErrPercentMissing[] = "% \202\252\226\263\202\242";
+// COM_BUF over
+inline constexpr char kErrComBufOver[] = "COM_BUF over";
+// COM_MAX over
+inline constexpr char kErrComMaxOver[] = "COM_MAX over";
+// QX_BAT.BAT ｵｰﾌﾟﾝ
+inline constexpr char kErrHandOffOpen[] = "QX_BAT.BAT \265\260\314\337\335";
+// プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！
+inline constexpr char kFmtNotOnPath[] = "\203v\203\215\203O\203\211\203\200 '%s' \202\252 PATH \202\314\222\312\202\301\202\275\303\336\250\332\270\304\330\202\311\215\335\202\350\202\334\202\271\202\361\201I";
+//  実行出来ませんでした
+inline constexpr char kMsgCannotRun[] = " \216\300\215s\217o\227\210\202\334\202\271\202\361\202\305\202\265\202\275";
+//  終了ステータス:%i
+inline constexpr char kFmtExitStatus[] = " \217I\227\271\203X\203e\201[\203^\203X:%i";
+
+}  // namespace qx::msg

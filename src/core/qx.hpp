@@ -1,0 +1,78 @@
+// Qx: the whole state of one run of the program, and the services it reaches the platform
+// through. Every operation of the program is a function of it; a test can build many.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/state.hpp"
+#include "dos/clock.hpp"
+#include "dos/dos.hpp"
+#include "screen/console.hpp"
+
+namespace qx {
+
+struct Qx {
+  Qx(dos::Dos& dos_services, Console& console_services, dos::Clock& clock_service)
+      : dos(dos_services), con(console_services), clock(clock_service) {
+    for (ExtRule& rule : ext_rules) rule.label = ext_text_area.data();
+  }
+  Qx(const Qx&) = delete;
+  Qx& operator=(const Qx&) = delete;
+
+  dos::Dos& dos;
+  Console& con;
+  dos::Clock& clock;
+
+  // Panes.
+  std::int16_t current_pane = 0;
+  std::array<FileTable, 2> file_table{};
+  std::array<PaneState, 2> pane{};
+  std::int16_t marked_count = 0;
+  std::uint32_t marked_kb = 0;
+  bool same_path = false;
+  char current_dir[80] = {};
+  char tmp_dir[81] = {};
+  std::int16_t sort_mode = 1;
+
+  // Key bindings.
+  std::array<KeyBinding, kBindingRows> bindings{};
+  std::array<char, kBindingTextArea> binding_text_area{};
+  std::int16_t selected_binding = 0;
+  std::array<std::array<char, 81>, kHelpRows> key_help_rows{};
+
+  // Extension rules.
+  std::array<ExtRule, kExtRules> ext_rules{};
+  std::array<char, kExtTextArea> ext_text_area{};
+  char extract_command[kExtractCommand] = {};
+
+  // Header texts of the current pane.
+  std::array<HeaderText, kPaneEntries> header_cache{};
+  std::int16_t header_scan_index = 0;
+
+  // Display options and derived widths.
+  DisplayOptions display{};
+  std::int16_t header_width = 67;
+  std::int16_t other_column = 81;
+
+  // Key and idle state.
+  std::uint16_t current_key = 0;
+  std::int16_t idle_minutes = 0;
+  char last_minute_digit = 0;
+  char date_text[9] = {};
+
+  // Command results.
+  std::int16_t post_command_state = 0;
+  std::int16_t last_exit_status = 0;
+  std::int16_t last_start_error = 0;
+  std::array<char, 256> last_program_name{};
+
+  // Start-up state.
+  std::array<char, 63> title_text{};
+  bool break_was_on = false;
+  bool key_line_was_shown = false;
+  std::unique_ptr<ScreenBuffer> user_screen;
+};
+
+}  // namespace qx

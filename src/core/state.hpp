@@ -1,0 +1,80 @@
+// The data model of qx: every table, field width, limit and initial value of the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "screen/console.hpp"
+
+namespace qx {
+
+inline constexpr int kPaneEntries = 256;
+inline constexpr int kBindingRows = 340;
+inline constexpr std::size_t kBindingTextArea = 8140;  // the reader uses at most 8,139 bytes
+inline constexpr int kHelpRows = 8;
+inline constexpr int kExtRules = 26;                    // 25 rules and the end slot
+inline constexpr std::size_t kExtTextArea = 260;
+inline constexpr std::size_t kExtractCommand = 64;
+inline constexpr std::size_t kHeaderText = 68;          // 67 bytes and NUL
+inline constexpr int kListRows = 17;
+
+inline constexpr std::uint8_t kMarkBit = 0x40;
+
+inline constexpr std::int16_t kStartKey = 113;
+inline constexpr std::int16_t kIdleKey = 114;
+inline constexpr std::int16_t kEndRow = -1;
+inline constexpr std::int16_t kContinuationRow = -2;
+
+inline constexpr std::uint16_t kShiftKeyBit = 0x100;
+inline constexpr std::uint16_t kGrphKeyBit = 0x800;
+inline constexpr std::uint16_t kCtrlKeyBit = 0x1000;
+
+struct FileEntry {
+  std::uint8_t attr = 0;
+  char name[9] = {};
+  char ext[5] = {};
+  char display_name[13] = {};
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+  std::uint32_t size = 0;
+};
+
+struct PaneState {
+  char path[80] = {};
+  char mask[16] = "*.*";
+  std::int16_t cursor = 0;
+  std::int16_t top = 0;
+  std::int16_t entry_count = 0;
+  std::int16_t file_count = 0;
+  std::uint32_t total_kb = 0;
+  std::uint32_t free_kb = 0;
+  std::int32_t cluster_size = 1024;  // widened: a 32,768-byte cluster stays positive
+  std::uint16_t path_attr = 0x0F;
+  std::uint16_t drive_attr = 0x0F;
+};
+
+struct KeyBinding {
+  std::int16_t code = kEndRow;
+  char condition[5] = {};
+  const char* command_text = nullptr;  // inside binding_text_area
+};
+
+struct ExtRule {
+  char ext[5] = {};
+  std::uint8_t mode = 99;
+  std::uint8_t skip = 0;
+  const char* label = nullptr;  // inside ext_text_area
+};
+
+struct DisplayOptions {
+  std::int16_t size_column = 0;
+  std::int16_t date_columns = 0;
+  std::int16_t two_pane = 0;
+  std::int16_t attr_letters = 0;
+};
+
+using HeaderText = std::array<char, kHeaderText>;
+using FileTable = std::array<FileEntry, kPaneEntries>;
+
+}  // namespace qx

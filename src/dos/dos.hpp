@@ -1,0 +1,122 @@
+// The MS-DOS services, as the program uses them. Everything above this interface speaks DOS:
+// drive letters, 8.3 names in Shift-JIS, attribute bytes, date and time words, DOS error
+// numbers. The host implementation (dos/host/) maps it onto a Linux file system.
+//
+// Paths are NUL-terminated Shift-JIS DOS paths ("A:\DOC\README.TXT"); relative paths resolve
+// against the drive's current directory. Every operation returns 0 or a DOS error number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dos/errors.hpp"
+
+namespace qx::dos {
+
+// Attribute bits.
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kVolumeLabel = 0x08;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+
+// Path limits: a directory path with its final backslash, and a file path.
+inline constexpr std::size_t kMaxDirPath = 79;
+inline constexpr std::size_t kMaxFilePath = 127;
+// The DOS command tail: the arguments, each after one blank.
+inline constexpr std::size_t kMaxCommandTail = 126;
+
+// A search record, owned by the caller (searches nest).
+struct FindRecord {
+  std::uint8_t attr = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t size = 0;  // saturated at 0xFFFFFFFF
+  char name[13] = {};      // "NAME.EXT", or "NAME" without an extension
+  std::shared_ptr<void> search;  // the layer's state between find_first and find_next
+};
+
+struct DiskFree {
+  std::uint64_t bytes_per_sector = 512;
+  std::uint64_t sectors_per_cluster = 2;
+  std::uint64_t free_clusters = 0;
+  std::uint64_t total_clusters = 0;
+};
+
+enum class ShareMode { compatible, deny_write };
+enum class SeekOrigin { start, current, end };
+
+// The outcome of a program start: `error` 0 and the DOS return code word (exit code in the low
+// byte, kind of end in the high byte), or the DOS error number of a failed start.
+struct ProgramResult {
+  int error = 0;
+  std::uint16_t return_code = 0;
+};
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // Drives and current directories. Drive numbers: 0 = A.
+  virtual int current_drive() = 0;
+  virtual int set_current_drive(int drive) = 0;
+  // "X:\" for a root, "X:\DIR\SUB" otherwise. `drive_letter` 0 means the current drive.
+  // Fails (15) for an unknown or unusable drive.
+  virtual int get_current_dir(char drive_letter, std::string& out) = 0;
+  // Changes the drive's current directory; the process's own when it is the current drive.
+  virtual int change_dir(const char* path) = 0;
+  // Free space at a path's directory (not the drive's root).
+  virtual int disk_free(const char* path, DiskFree& out) = 0;
+  // Same file or directory (device and inode), whatever names reach it.
+  virtual int same_file(const char* a, const char* b, bool& same) = 0;
+
+  // Directory search with a DOS wildcard pattern and an attribute mask: "." and ".." (in a
+  // subdirectory), the volume label (labelled root), then the entries in host byte order.
+  virtual int find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
+  virtual int find_next(FindRecord& record) = 0;
+
+  // Directories and names.
+  virtual int make_dir(const char* path) = 0;
+  virtual int remove_dir(const char* path) = 0;
+  virtual int rename(const char* from, const char* to) = 0;
+  virtual int remove_file(const char* path) = 0;
+  virtual int get_attributes(const char* path, std::uint8_t& attr) = 0;
+  virtual int set_attributes(const char* path, std::uint8_t attr) = 0;
+
+  // Files (regular files only; anything else is refused with 5).
+  virtual int open(const char* path, ShareMode share, int& handle) = 0;  // for reading
+  virtual int create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
+  virtual int read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
+  virtual int write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
+  virtual int seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) = 0;
+  virtual int close(int handle) = 0;
+  virtual int file_length(int handle, std::uint32_t& length) = 0;
+  virtual int get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
+  virtual int set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
+
+  // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
+  virtual std::optional<std::string> get_env(std::string_view name) = 0;
+  // A file in the current directory, then in each directory of PATH: its DOS path.
+  virtual std::optional<std::string> find_on_path(std::string_view name) = 0;
+
+  // Ctrl-Break checking.
+  virtual bool break_checking() = 0;
+  virtual void set_break_checking(bool on) = 0;
+
+  // Starts a program with the terminal (stdin, stdout, stderr) and waits for it.
+  virtual ProgramResult run_program(std::string_view name, std::span<const std::string> args) = 0;
+  // Starts a program with stdin from /dev/null and collects its stdout and stderr.
+  virtual ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
+                                     std::string& output) = 0;
+
+  // The host path that a DOS path names (where a DOS path reaches the host).
+  virtual int host_path(const char* path, std::string& host) = 0;
+};
+
+}  // namespace qx::dos

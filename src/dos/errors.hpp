@@ -1,0 +1,29 @@
+// DOS error numbers: the one error vocabulary of the DOS services.
+#pragma once
+
+namespace qx::dos {
+
+inline constexpr int kOk = 0;
+inline constexpr int kInvalidFunction = 1;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kInvalidFormat = 11;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;
+inline constexpr int kNotSameDevice = 17;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kWriteProtected = 19;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kDiskFull = 39;
+inline constexpr int kFileExists = 80;
+inline constexpr int kCannotMake = 82;
+
+// The system's standard text for an error number.
+const char* error_text(int error);
+
+}  // namespace qx::dos
