@@ -1,0 +1,60 @@
+// Text-mode files on top of the DOS file services, as the DOS runtime's text mode reads and
+// writes them: reading ends at the first Ctrl-Z (0x1A); CR LF and LF end a line (a lone CR
+// stays a byte of the line); writing ends each line with CR LF. A file whose bytes are UTF-8
+// text (see cp932::looks_like_utf8_text) is converted to Shift-JIS as it is read; a character
+// that CP932 cannot hold becomes the full-width question mark.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "dos/dos.hpp"
+
+namespace qx::dos {
+
+class TextReader {
+ public:
+  explicit TextReader(Dos& dos) : dos_(dos) {}
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // 0 or a DOS error number.
+  int open(const char* path);
+  // Like fgets: at most `size` - 1 bytes of the next line, its "\n" included when the line
+  // ends within them, then a NUL. A longer line is returned in pieces. False at the end.
+  bool read_line(char* buffer, std::size_t size);
+  void close();
+
+ private:
+  bool fill();
+
+  Dos& dos_;
+  int handle_ = -1;
+  bool utf8_ = false;
+  bool at_end_ = false;
+  std::string pending_;     // bytes read (converted when utf8_) and not yet returned
+  std::size_t pending_pos_ = 0;
+};
+
+class TextWriter {
+ public:
+  explicit TextWriter(Dos& dos) : dos_(dos) {}
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates or empties the file; 0 or a DOS error number.
+  int create(const char* path, std::uint8_t attr = 0);
+  // Writes `text`, each "\n" as CR LF. 0 or a DOS error number (a short write is kDiskFull).
+  int write(std::string_view text);
+  // 0 or a DOS error number.
+  int close();
+
+ private:
+  Dos& dos_;
+  int handle_ = -1;
+};
+
+}  // namespace qx::dos
