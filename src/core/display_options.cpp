@@ -1,0 +1,34 @@
+#include "core/display_options.hpp"
+
+#include <cstring>
+
+#include "core/qx.hpp"
+#include "text/sjis.hpp"
+
+namespace qx {
+
+void set_display_options(Qx& qx, char* letters) {
+  if (letters == nullptr) return;
+  qx.display = DisplayOptions{};
+  sjis::upper_case(letters);
+  for (const char* p = letters; *p != '\0'; ++p) {
+    switch (*p) {
+      case 'U': qx.display.two_pane = 1; break;
+      case 'S': qx.display.size_column = 1; break;
+      case 'D': qx.display.date_columns = 1; break;
+      case 'T': qx.display.date_columns = 2; break;
+      case 'A': qx.display.attr_letters = 1; break;
+      default: break;
+    }
+  }
+}
+
+void compute_widths(Qx& qx) {
+  const int s = qx.display.size_column;
+  const int d = qx.display.date_columns;
+  const int u = qx.display.two_pane;
+  qx.header_width = static_cast<std::int16_t>(67 - 8 * s * (u + 1) - 9 * d * (u + 1) - 14 * u);
+  qx.other_column = static_cast<std::int16_t>(81 - 8 * s * u - 9 * d * u - 14 * u);
+}
+
+}  // namespace qx
