@@ -1,8 +1,43 @@
 #!/bin/sh
-# Starts qx in the current directory.
-dir=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
-: "${TMP:=${TMPDIR:-/tmp}/}"
+# QX.BAT: starts qx, and starts it again after it has handed commands to a batch file.
+#
+# qx ends with exit code 99 after writing the hand-off file qx_bat.bat into TMP; this script
+# then runs it, and its last line starts QX.BAT again where the user left off.
+dir=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
+
+# A TMP of this user's own, ending in "/": the user's TMP when only this user can write it,
+# else a private directory.
+private_tmp() {
+  t=${TMP:-}
+  if [ -n "$t" ] && [ -d "$t" ] && [ -O "$t" ] && [ ! -L "${t%/}" ] &&
+     [ -z "$(find "$t" -maxdepth 0 -perm /022 2>/dev/null)" ]; then
+    printf '%s/\n' "${t%/}"
+    return
+  fi
+  t="${TMPDIR:-/tmp}/qx-$(id -u)"
+  if [ ! -d "$t" ]; then
+    (umask 077 && mkdir -p "$t") || return 1
+  fi
+  if [ -L "$t" ] || [ ! -O "$t" ]; then
+    echo "QX.BAT: $t is not a private directory of this user" >&2
+    return 1
+  fi
+  chmod 700 "$t"
+  printf '%s/\n' "$t"
+}
+
+TMP=$(private_tmp) || exit 1
 export TMP
-PATH="$dir:$PATH"
+# Own directory first (the restart line names QX.BAT), then the user's configuration and the
+# shipped defaults last, so a QX.KEY in the current directory or earlier on PATH wins.
+config="${XDG_CONFIG_HOME:-$HOME/.config}/qx"
+defaults="$(dirname -- "$dir")/share/qx"
+PATH="$dir:$PATH:$config:$defaults"
 export PATH
-exec "$dir/qx" "$@"
+
+"$dir/qx" "$@"
+status=$?
+if [ "$status" -eq 99 ] && [ -f "${TMP}qx_bat.bat" ]; then
+  exec sh "${TMP}qx_bat.bat"
+fi
+exit "$status"
