@@ -1,0 +1,159 @@
+#include "screen/file_list.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "core/qx.hpp"
+#include "screen/entry_row.hpp"
+#include "screen/message_area.hpp"
+#include "screen/row_writer.hpp"
+#include "screen/scrolling.hpp"
+#include "text/sjis.hpp"
+
+namespace qx {
+namespace {
+
+constexpr int kFirstListRow = 4;
+constexpr int kFirstHelpRow = 21;
+constexpr int kClockColumn = 72;
+constexpr std::uint16_t kEndMarkerAttribute = 6;
+constexpr std::uint16_t kBlankRowAttribute = 7;
+constexpr std::uint16_t kHelpAttribute = 0x207;
+constexpr std::uint16_t kClockAttribute = 0x403;
+constexpr std::uint16_t kSeparatorAttribute = 0x803;
+constexpr std::string_view kEndMarker =
+    "- End of dir -------------------------------------------------------------------";
+constexpr std::string_view kShortEndMarker = " End of dir";
+static_assert(kEndMarker.size() == kScreenColumns);
+
+// Columns of the current pane's list rows.
+int list_width(const Qx& qx) { return std::clamp(qx.other_column - 1, 1, kScreenColumns); }
+
+bool is_shown(const PaneState& pane, int k) {
+  return k >= 0 && k < std::min<int>(pane.entry_count, kPaneEntries);
+}
+
+// The header column's text: the attribute letters when they are on, then the header, cut to
+// `header_width` bytes without splitting a double-byte character.
+std::string_view header_text(const Qx& qx, int k, std::array<char, 5 + kHeaderText>& buffer) {
+  std::size_t length = 0;
+  if (qx.display.attr_letters) {
+    const std::uint8_t attr = qx.file_table[qx.current_pane][k].attr;
+    buffer[0] = (attr & 0x20) ? 'A' : '_';
+    buffer[1] = (attr & 0x04) ? 'S' : '_';
+    buffer[2] = (attr & 0x02) ? 'H' : '_';
+    buffer[3] = (attr & 0x01) ? 'R' : '_';
+    buffer[4] = ' ';
+    length = 5;
+  }
+  const HeaderText& header = qx.header_cache[k];
+  const std::size_t header_length = strnlen(header.data(), kHeaderText - 1);
+  std::memcpy(buffer.data() + length, header.data(), header_length);
+  length += header_length;
+  const std::string_view text(buffer.data(), length);
+  return text.substr(0, sjis::cut_length(text, std::max<int>(qx.header_width, 0)));
+}
+
+void draw_entry_row(Qx& qx, int k, int width) {
+  const PaneState& pane = qx.pane[qx.current_pane];
+  const FileEntry& entry = qx.file_table[qx.current_pane][k];
+  int used = put_entry_row(qx.con, entry, k == pane.cursor, qx.display, width);
+  std::array<char, 5 + kHeaderText> buffer;
+  const int header_columns = std::min<int>(std::max<int>(qx.header_width, 0), width - used);
+  put_padded(qx.con, header_text(qx, k, buffer), header_columns);
+  used += header_columns;
+  put_blanks(qx.con, width - used);
+}
+
+void draw_list_rows(Qx& qx) {
+  const PaneState& pane = qx.pane[qx.current_pane];
+  const int width = list_width(qx);
+  for (int i = 0; i < kListRows; ++i) {
+    const int k = pane.top + i;
+    qx.con.goto_xy(1, kFirstListRow + i);
+    if (is_shown(pane, k)) {
+      draw_entry_row(qx, k, width);
+    } else if (k == pane.entry_count) {
+      qx.con.set_attribute(kEndMarkerAttribute);
+      put_text(qx.con, kEndMarker, width);
+    } else {
+      qx.con.set_attribute(kBlankRowAttribute);
+      put_blanks(qx.con, width);
+    }
+  }
+}
+
+void draw_key_help(Qx& qx) {
+  const int pair = help_pair_for(qx.current_key);
+  qx.con.set_attribute(kHelpAttribute);
+  for (int row = 0; row < 2; ++row) {
+    const auto& text = qx.key_help_rows[2 * pair + row];
+    qx.con.goto_xy(1, kFirstHelpRow + row);
+    put_padded(qx.con, std::string_view(text.data(), strnlen(text.data(), kScreenColumns)),
+               kScreenColumns);
+  }
+}
+
+void draw_clock(Qx& qx) {
+  const dos::DateTime now = qx.clock.now();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d ", now.hour, now.minute, now.second);
+  qx.con.set_attribute(kClockAttribute);
+  qx.con.goto_xy(kClockColumn, 1);
+  put_text(qx.con, std::string_view(text, std::strlen(text)), kScreenColumns - kClockColumn + 1);
+  const char digit = static_cast<char>('0' + (now.minute % 10 + 10) % 10);
+  if (digit != qx.last_minute_digit) {
+    qx.last_minute_digit = digit;
+    if (qx.idle_minutes < std::numeric_limits<std::int16_t>::max()) ++qx.idle_minutes;
+  }
+}
+
+}  // namespace
+
+int help_pair_for(std::uint16_t key_code) {
+  if (key_code & kShiftKeyBit) return 1;
+  if (key_code & kCtrlKeyBit) return 2;
+  if (key_code & kGrphKeyBit) return 3;
+  return 0;
+}
+
+void draw_file_list(Qx& qx) {
+  qx.con.set_window(1, 1, kScreenColumns, kScreenRows);
+  qx.con.set_cursor_shape(0);
+  draw_list_rows(qx);
+  draw_key_help(qx);
+  draw_clock(qx);
+  enter_message_area(qx.con);
+}
+
+void draw_other_pane_list(Qx& qx) {
+  const int o = qx.current_pane ^ 1;
+  PaneState& pane = qx.pane[o];
+  apply_scrolling_rule(pane, false);
+  const int column = qx.other_column;
+  const int width = kScreenColumns - column;  // after the separator cell
+  if (width < 1) return;                      // no room beside the current list
+  for (int i = 0; i < kListRows; ++i) {
+    const int k = pane.top + i;
+    qx.con.goto_xy(column, kFirstListRow + i);
+    qx.con.set_attribute(kSeparatorAttribute);
+    qx.con.put_char(' ');
+    if (is_shown(pane, k)) {
+      const int used =
+          put_entry_row(qx.con, qx.file_table[o][k], k == pane.cursor, qx.display, width);
+      put_blanks(qx.con, width - used);
+    } else if (k == pane.entry_count) {
+      qx.con.set_attribute(kEndMarkerAttribute);
+      if (put_text(qx.con, kShortEndMarker, width) < width) qx.con.clear_to_eol();
+    } else {
+      qx.con.set_attribute(kBlankRowAttribute);  // the blanks carry no separator line
+      qx.con.clear_to_eol();
+    }
+  }
+}
+
+}  // namespace qx

@@ -1,0 +1,23 @@
+// The file list view: the current pane's entries in rows 4-20 with their headers, the other
+// pane's list beside it in the two-pane display, the key help rows 21-22 and the clock.
+#pragma once
+
+#include <cstdint>
+
+namespace qx {
+
+struct Qx;
+
+// Draws the current pane's list (its `top` already brought in line by the scrolling rule), the
+// key help pair that the shift bits of `current_key` choose and the clock, which counts the
+// changes of its minute in `idle_minutes`. Leaves the message area set as the output window.
+void draw_file_list(Qx& qx);
+
+// Draws the other pane's list from `other_column` to the right edge, without headers; brings
+// that pane's `top` to its cursor first. Part of the title redraw in the two-pane display.
+void draw_other_pane_list(Qx& qx);
+
+// The key help pair (0 none, 1 SHIFT, 2 CTRL, 3 GRPH) that the shift bits of a key code choose.
+int help_pair_for(std::uint16_t key_code);
+
+}  // namespace qx

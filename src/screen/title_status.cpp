@@ -1,0 +1,118 @@
+#include "screen/title_status.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "screen/file_list.hpp"
+#include "screen/message_area.hpp"
+#include "screen/row_writer.hpp"
+
+namespace qx {
+namespace {
+
+constexpr int kTitleColumns = 62;
+constexpr int kDateColumn = 63;
+constexpr int kOtherPathColumn = 41;
+constexpr std::uint16_t kTitleAttribute = 0x403;
+constexpr std::uint16_t kTextAttribute = 0x0F;
+constexpr std::uint16_t kSeparatorAttribute = 0x803;
+
+// Two decimal digits of a date or time field.
+unsigned two_digits(int value) { return static_cast<unsigned>((value % 100 + 100) % 100); }
+
+std::string_view text_of(const char* text, std::size_t max_bytes) {
+  return std::string_view(text, strnlen(text, max_bytes));
+}
+
+void draw_title(Qx& qx) {
+  qx.con.goto_xy(1, 1);
+  qx.con.set_attribute(kTitleAttribute);
+  put_padded(qx.con, text_of(qx.title_text.data(), kTitleColumns), kTitleColumns);
+}
+
+// The date (into date_text as MM/DD/YY, on the screen as YY-MM-DD); the clock's minute.
+void draw_date(Qx& qx) {
+  const dos::DateTime now = qx.clock.now();
+  const unsigned year = two_digits(now.year);
+  const unsigned month = two_digits(now.month);
+  const unsigned day = two_digits(now.day);
+  std::snprintf(qx.date_text, sizeof qx.date_text, "%02u/%02u/%02u", month, day, year);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02u-%02u-%02u ", year, month, day);
+  qx.con.goto_xy(kDateColumn, 1);
+  put_text(qx.con, text_of(shown, sizeof shown), 9);
+  qx.last_minute_digit = static_cast<char>('0' + two_digits(now.minute) % 10);
+  qx.idle_minutes = 0;
+}
+
+// Row 2: the current pane's status, the separator cell, the other pane's status. A figure
+// wider than its field shifts the rest of the row, which is cut at the screen's edge.
+void draw_status(Qx& qx) {
+  const PaneState& c = qx.pane[qx.current_pane];
+  const PaneState& o = qx.pane[qx.current_pane ^ 1];
+  char text[160];
+  if (qx.marked_count != 0) {
+    std::snprintf(text, sizeof text, msg::kFmtStatusMarked, int{c.cluster_size},
+                  static_cast<unsigned long>(c.free_kb), static_cast<unsigned long>(qx.marked_kb),
+                  static_cast<unsigned long>(c.total_kb), int{qx.marked_count}, int{c.file_count});
+  } else {
+    std::snprintf(text, sizeof text, msg::kFmtStatus, int{c.cluster_size},
+                  static_cast<unsigned long>(c.free_kb), static_cast<unsigned long>(c.total_kb),
+                  int{c.file_count});
+  }
+  qx.con.goto_xy(1, 2);
+  qx.con.set_attribute(kTextAttribute);
+  int left = kScreenColumns - put_text(qx.con, text_of(text, sizeof text), kScreenColumns);
+  qx.con.set_attribute(kSeparatorAttribute);
+  left -= put_text(qx.con, " ", left);
+  qx.con.set_attribute(kTextAttribute);
+  std::snprintf(text, sizeof text, msg::kFmtStatusOther, int{o.cluster_size},
+                static_cast<unsigned long>(o.free_kb), static_cast<unsigned long>(o.total_kb),
+                int{o.file_count});
+  put_text(qx.con, text_of(text, sizeof text), left);
+}
+
+// A pane's drive letter and colon, its path from the backslash on and its mask. A long path
+// runs on into the next row, which the list overwrites.
+void draw_path(Qx& qx, const PaneState& pane) {
+  const std::string_view path = text_of(pane.path, sizeof pane.path - 1);
+  const std::string_view drive = path.substr(0, 2);
+  qx.con.set_attribute(pane.drive_attr);
+  put_text(qx.con, drive, static_cast<int>(drive.size()));
+  qx.con.set_attribute(pane.path_attr);
+  put_text(qx.con, path.substr(drive.size()), static_cast<int>(path.size()));
+  qx.con.set_attribute(kTextAttribute);
+  const std::string_view mask = text_of(pane.mask, sizeof pane.mask - 1);
+  put_text(qx.con, mask, static_cast<int>(mask.size()));
+}
+
+void draw_paths(Qx& qx) {
+  qx.con.goto_xy(1, 3);
+  draw_path(qx, qx.pane[qx.current_pane]);
+  if (qx.con.where_x() < kOtherPathColumn) {
+    qx.con.clear_to_eol();
+    qx.con.goto_xy(kOtherPathColumn, 3);
+  } else {
+    qx.con.set_attribute(kTextAttribute);
+    put_blanks(qx.con, 2);
+  }
+  draw_path(qx, qx.pane[qx.current_pane ^ 1]);
+  if (qx.con.where_y() == 3) qx.con.clear_to_eol();
+}
+
+}  // namespace
+
+void draw_title_status(Qx& qx) {
+  qx.con.set_window(1, 1, kScreenColumns, kScreenRows);
+  draw_title(qx);
+  draw_date(qx);
+  draw_status(qx);
+  draw_paths(qx);
+  if (qx.display.two_pane) draw_other_pane_list(qx);
+  enter_message_area(qx.con);
+}
+
+}  // namespace qx

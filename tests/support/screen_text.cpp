@@ -1,0 +1,29 @@
+#include "support/screen_text.hpp"
+
+#include "text/cp932.hpp"
+
+namespace qx::test {
+
+std::string utf8_of(const std::string& sjis) {
+  cp932::Converter converter;
+  return converter.to_utf8(sjis, "?");
+}
+
+std::string row_text(const MemoryConsole& con, int row, int first, int count) {
+  std::string bytes;
+  for (int column = first; column < first + count && column <= kScreenColumns; ++column) {
+    const Cell& cell = con.cell(column, row);
+    if (cell.kind == CellKind::wide_right) continue;
+    if (cell.kind == CellKind::wide_left) bytes.push_back(static_cast<char>(cell.code >> 8));
+    bytes.push_back(static_cast<char>(cell.code & 0xFF));
+  }
+  return utf8_of(bytes);
+}
+
+std::string row_trimmed(const MemoryConsole& con, int row) {
+  std::string text = row_text(con, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace qx::test
