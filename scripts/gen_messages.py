@@ -45,6 +45,9 @@ MESSAGES = [
     ("kFmtNotOnPath", "プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！"),
     ("kMsgCannotRun", " 実行出来ませんでした"),
     ("kFmtExitStatus", " 終了ステータス:%i"),
+    # File headers.
+    ("kFmtOpenError", "ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ"),
+    ("kHeaderError", "ｴﾗｰ"),
 ]
 
 

@@ -72,5 +72,9 @@ inline constexpr char kFmtNotOnPath[] = "\203v\203\215\203O\203\211\203\200 '%s'
 inline constexpr char kMsgCannotRun[] = " \216\300\215s\217o\227\210\202\334\202\271\202\361\202\305\202\265\202\275";
 //  終了ステータス:%i
 inline constexpr char kFmtExitStatus[] = " \217I\227\271\203X\203e\201[\203^\203X:%i";
+// ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ
+inline constexpr char kFmtOpenError[] = "\314\247\262\331:%s \265\260\314\337\335\264\327\260";
+// ｴﾗｰ
+inline constexpr char kHeaderError[] = "\264\327\260";
 
 }  // namespace qx::msg

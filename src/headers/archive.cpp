@@ -1,0 +1,122 @@
+#include "headers/archive.hpp"
+
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "headers/extract_command.hpp"
+#include "headers/filter.hpp"
+#include "headers/member_choice.hpp"
+#include "headers/member_list.hpp"
+#include "headers/program_output.hpp"
+#include "headers/read_bytes.hpp"
+#include "screen/title_status.hpp"
+#include "text/sjis.hpp"
+
+namespace qx {
+namespace {
+
+// The name a member gets when its own name is already taken in the temporary directory.
+constexpr const char* kTakenNameExt = ".000";
+
+std::size_t read_at(dos::Dos& dos, int handle, std::uint64_t offset, lzh::HeaderBytes& bytes) {
+  bytes.fill(0);
+  std::uint32_t position = 0;
+  if (offset > 0xFFFFFFFFu ||
+      dos.seek(handle, static_cast<std::int64_t>(offset), dos::SeekOrigin::start, position) !=
+          dos::kOk) {
+    return 0;
+  }
+  return read_up_to(dos, handle, bytes.data(), bytes.size());
+}
+
+std::optional<MemberList> read_archive(Qx& qx, const std::string& path) {
+  int handle = -1;
+  if (qx.dos.open(path.c_str(), dos::ShareMode::compatible, handle) != dos::kOk) {
+    return std::nullopt;
+  }
+  MemberList list = read_member_list([&qx, handle](std::uint64_t offset, lzh::HeaderBytes& bytes) {
+    return read_at(qx.dos, handle, offset, bytes);
+  });
+  qx.dos.close(handle);
+  return list;
+}
+
+bool exists(dos::Dos& dos, const std::string& path) {
+  std::uint8_t attr = 0;
+  return dos.get_attributes(path.c_str(), attr) == dos::kOk;
+}
+
+// Starts the extraction program on qx's own screen; true when it ran and ended with 0.
+bool run_extractor(Qx& qx, const std::string& archive_path, const std::string& tmp_dir,
+                   const std::string& file_name) {
+  std::string_view command(qx.extract_command, strnlen(qx.extract_command, kExtractCommand));
+  auto words = extract_command_words(command, archive_path, tmp_dir, file_name);
+  if (!words) return false;
+  std::string output;
+  std::span<const std::string> args(words->begin() + 1, words->end());
+  dos::ProgramResult result = qx.dos.run_captured((*words)[0], args, output);
+  show_program_output(qx.con, output);
+  return result.error == dos::kOk && result.return_code == 0;
+}
+
+// Reads the unpacked member into the sample and deletes the copy the program made. When the
+// member's name was taken before, the program left it under the ".000" name, or overwrote the
+// file that was there, which then stays.
+bool read_unpacked_member(Qx& qx, const std::string& tmp_dir, const Member& member,
+                          bool name_was_taken, Sample& sample) {
+  const std::string path = tmp_dir + member_file_name(member);
+  if (name_was_taken) {
+    const std::string numbered = tmp_dir + member.base + kTakenNameExt;
+    if (read_sample(qx.dos, numbered.c_str(), sample) == dos::kOk) {
+      qx.dos.remove_file(numbered.c_str());
+      return true;
+    }
+    if (read_sample(qx.dos, path.c_str(), sample) == dos::kOk) return true;
+  } else if (read_sample(qx.dos, path.c_str(), sample) == dos::kOk) {
+    qx.dos.remove_file(path.c_str());
+    return true;
+  }
+  qx.con.print_formatted(msg::kFmtOpenError, path.c_str());
+  return false;
+}
+
+void store_member_list(const MemberList& list, HeaderText& target) {
+  std::string_view names = list.names();
+  store_header(target, names.substr(0, sjis::cut_length(names, kHeaderLimit)));
+}
+
+}  // namespace
+
+void extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& path,
+                            HeaderText& target) {
+  std::optional<MemberList> list = read_archive(qx, path);
+  if (!list) qx.con.print_formatted(msg::kFmtOpenError, path.c_str());
+  if (!list || list->count == 0) {
+    store_header(target, msg::kHeaderError);
+    return;
+  }
+  store_member_list(*list, target);
+  const Member& member = list->members[static_cast<std::size_t>(choose_member(*list, entry.name))];
+  if (!is_plain_file_name(member)) return;
+  const std::string tmp_dir(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir));
+  const bool name_was_taken = exists(qx.dos, tmp_dir + member_file_name(member));
+  if (!run_extractor(qx, path, tmp_dir, member_file_name(member))) {
+    draw_title_status(qx);
+    return;
+  }
+  Sample sample;
+  if (!read_unpacked_member(qx, tmp_dir, member, name_was_taken, sample)) {
+    store_header(target, msg::kHeaderError);
+    return;
+  }
+  convert_utf8_sample(sample);
+  HeaderBuffer header;
+  filter_text(sample, header);
+  store_header(target, header.text());
+}
+
+}  // namespace qx

@@ -1,0 +1,44 @@
+// The member list of an LZH archive: the names of its first 100 members as stored, each
+// followed by a blank, and a table of their names split into base name and extension.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "headers/lzh_header.hpp"
+
+namespace qx {
+
+inline constexpr int kMaxMembers = 100;
+inline constexpr std::size_t kMemberListText = 1024;
+// Where an archive may begin after a prefix: 89 bytes past the end of a full first read.
+inline constexpr std::uint64_t kPrefixSkip = 89;
+static_assert(lzh::kHeaderRead + kPrefixSkip == 128);
+
+struct Member {
+  char base[9] = {};  // the name up to its first dot, upper-cased
+  char ext[4] = {};   // the part after the first dot, upper-cased; empty without a dot
+};
+
+struct MemberList {
+  std::array<Member, kMaxMembers> members{};
+  int count = 0;
+  std::array<char, kMemberListText> text{};
+  std::size_t text_length = 0;
+
+  std::string_view names() const { return {text.data(), text_length}; }
+  void add(std::string_view stored_name);
+};
+
+// Reads up to 39 bytes at an offset of the archive into `bytes` (zeroed first); returns the
+// count read.
+using ArchiveReader = std::function<std::size_t(std::uint64_t offset, lzh::HeaderBytes& bytes)>;
+
+// Walks the member headers from the start of the archive, or from offset 128 when the archive
+// does not begin with a member, until a header is short or not a member, or 100 are counted.
+MemberList read_member_list(const ArchiveReader& read);
+
+}  // namespace qx
