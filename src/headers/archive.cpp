@@ -25,9 +25,8 @@ constexpr const char* kTakenNameExt = ".000";
 std::size_t read_at(dos::Dos& dos, int handle, std::uint64_t offset, lzh::HeaderBytes& bytes) {
   bytes.fill(0);
   std::uint32_t position = 0;
-  if (offset > 0xFFFFFFFFu ||
-      dos.seek(handle, static_cast<std::int64_t>(offset), dos::SeekOrigin::start, position) !=
-          dos::kOk) {
+  if (offset > 0xFFFFFFFFu || dos.seek(handle, static_cast<std::int64_t>(offset),
+                                       dos::SeekOrigin::start, position) != dos::kOk) {
     return 0;
   }
   return read_up_to(dos, handle, bytes.data(), bytes.size());

@@ -6,7 +6,7 @@ std::vector<std::string> line_words(std::string_view line) {
   std::vector<std::string> words;
   std::size_t start = 0;
   while (true) {
-    std::size_t end = start;
+    std::size_t end = start < line.size() ? start + 1 : start;  // its first byte, whatever it is
     while (end < line.size() && static_cast<unsigned char>(line[end]) > 0x20) ++end;
     words.emplace_back(line.substr(start, end - start));
     if (end >= line.size()) break;

@@ -10,8 +10,9 @@ namespace qx {
 
 inline constexpr std::size_t kMaxCommandWords = 26;
 
-// The blank-separated words of a line: a word ends at the first byte of 0x20 or below, and
-// the blanks (0x20 only) after it are skipped. An empty line gives one empty word.
+// The blank-separated words of a line: a word begins with whatever byte follows the blanks
+// (0x20 only) before it and ends before the next byte of 0x20 or below. An empty line gives one
+// empty word.
 std::vector<std::string> line_words(std::string_view line);
 
 // The words of `command` followed by the archive's path, the temporary directory and the

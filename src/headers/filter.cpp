@@ -1,5 +1,6 @@
 #include "headers/filter.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -93,23 +94,28 @@ struct Filter {
     }
   }
 
-  void special() {
+  void control(unsigned char) { blank(); }
+  void special(unsigned char) {
     if (!s.at_end()) s.take();
   }
+  void drop(unsigned char) {}
 
-  void step() {
-    unsigned char b = s.take();
-    switch (header_char_class[b]) {
-      case kClassControl: blank(); break;
-      case kClassWord: word(b); break;
-      case kClassKanjiLead: kanji(b); break;
-      case kClassPunctuation: punctuation(b); break;
-      case kClassSymbolLead: symbol(b); break;
-      case kClassSpecialLead: special(); break;
-      default: break;  // decoration
-    }
-  }
+  void step();
 };
+
+// What the filter does with a byte, by its class (class 3 is not used).
+using Handler = void (Filter::*)(unsigned char);
+constexpr std::array<Handler, 8> kHandlers = {
+    &Filter::control,     &Filter::word,   &Filter::kanji,   &Filter::drop,
+    &Filter::punctuation, &Filter::symbol, &Filter::special, &Filter::drop,
+};
+
+static_assert(std::ranges::all_of(header_char_class, [](std::uint8_t c) { return c < 8; }));
+
+void Filter::step() {
+  unsigned char b = s.take();
+  (this->*kHandlers[header_char_class[b]])(b);
+}
 
 }  // namespace
 

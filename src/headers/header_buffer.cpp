@@ -1,7 +1,6 @@
 #include "headers/header_buffer.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "text/sjis.hpp"
 
@@ -33,7 +32,7 @@ void HeaderBuffer::finish() {
 
 void store_header(HeaderText& target, std::string_view text) {
   std::size_t n = std::min(text.size(), kHeaderLimit);
-  std::memcpy(target.data(), text.data(), n);
+  text.copy(target.data(), n);
   target[n] = '\0';
 }
 

@@ -15,8 +15,7 @@ std::uint32_t little_endian(const HeaderBytes& bytes, std::size_t offset, std::s
 }
 
 std::string_view name_at(const HeaderBytes& bytes, std::size_t offset, std::size_t length) {
-  std::string_view room(reinterpret_cast<const char*>(bytes.data()) + offset,
-                        kHeaderRead - offset);
+  std::string_view room(reinterpret_cast<const char*>(bytes.data()) + offset, kHeaderRead - offset);
   return room.substr(0, sjis::cut_length(room, std::min(length, room.size())));
 }
 
@@ -35,8 +34,7 @@ std::optional<MemberHeader> parse_member_header(const HeaderBytes& bytes) {
     return MemberHeader{name_at(bytes, kExtName, ext_size - kExtOverhead),
                         little_endian(bytes, kHeaderSize, 2) + packed};
   }
-  return MemberHeader{name_at(bytes, kName, bytes[kNameLength]),
-                      bytes[kHeaderSize] + 2u + packed};
+  return MemberHeader{name_at(bytes, kName, bytes[kNameLength]), bytes[kHeaderSize] + 2u + packed};
 }
 
 }  // namespace qx::lzh

@@ -36,8 +36,8 @@ using HeaderBytes = std::array<unsigned char, kHeaderRead>;
 
 // What one member header gives.
 struct MemberHeader {
-  std::string_view name;      // as stored, cut Shift-JIS-safely to the bytes read
-  std::uint64_t length = 0;   // from this header's start to the next one
+  std::string_view name;     // as stored, cut Shift-JIS-safely to the bytes read
+  std::uint64_t length = 0;  // from this header's start to the next one
 };
 
 // The first bytes of the method ID are "-lh".

@@ -1,7 +1,6 @@
 #include "headers/member_list.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "text/sjis.hpp"
@@ -12,7 +11,7 @@ namespace {
 // Copies at most `room` bytes of `part`, cut Shift-JIS-safely, and upper-cases them.
 void copy_upper(char* target, std::size_t room, std::string_view part) {
   std::size_t n = sjis::cut_length(part, room);
-  std::memcpy(target, part.data(), n);
+  part.copy(target, n);
   target[n] = '\0';
   sjis::upper_case(target, n);
 }
