@@ -1,0 +1,98 @@
+#include "config/ext_file.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "config/config_file.hpp"
+#include "config/ext_rule_line.hpp"
+#include "core/exits.hpp"
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+
+namespace qx::config {
+namespace {
+
+inline constexpr int kMaxRules = kExtRules - 1;     // the slot after the last rule ends the table
+inline constexpr std::size_t kLabelsEnd = 1 + 233;  // labels after the empty text at the start
+inline constexpr std::uint8_t kEndMode = 99;
+inline constexpr std::size_t kMaxExtractCommand = kExtractCommand - 1;
+static_assert(kLabelsEnd <= kExtTextArea);
+
+class ExtFileReader {
+ public:
+  ExtFileReader(Qx& qx, LineSource& lines) : qx_(qx), lines_(lines) {}
+  void run();
+
+ private:
+  void take_extract_command(std::string_view text);
+  void take_rule(std::string_view line);
+
+  Qx& qx_;
+  LineSource& lines_;
+  int rule_count_ = 0;
+  std::size_t labels_end_ = 1;
+};
+
+void ExtFileReader::run() {
+  qx_.ext_text_area[0] = '\0';
+  for (ExtRule& rule : qx_.ext_rules) rule = ExtRule{.label = qx_.ext_text_area.data()};
+  char buffer[kLineBuffer];
+  while (lines_.read_line(buffer, sizeof buffer)) {
+    std::string_view line(buffer);
+    if (line.starts_with('*')) take_extract_command(line.substr(1));
+    if (line.starts_with('.')) take_rule(line);
+  }
+  qx_.ext_rules[rule_count_].mode = kEndMode;
+  auto first = static_cast<unsigned char>(qx_.extract_command[0]);
+  if (first <= 0x20) fatal_error(qx_, msg::kErrExtNoCommand);
+}
+
+void ExtFileReader::take_extract_command(std::string_view text) {
+  text = text.substr(0, text.find('\n'));
+  // A command that does not fit is refused: a cut one could run something not written.
+  if (text.size() > kMaxExtractCommand) fatal_error(qx_, msg::kErrExtOver);
+  std::memcpy(qx_.extract_command, text.data(), text.size());
+  qx_.extract_command[text.size()] = '\0';
+}
+
+void ExtFileReader::take_rule(std::string_view line) {
+  RuleFields fields = scan_rule_line(line);
+  // An extension of more than 4 characters with its dot matches no entry: the line is ignored.
+  if (fields.ext.size() >= sizeof ExtRule::ext) return;
+  if (rule_count_ == kMaxRules) fatal_error(qx_, msg::kErrExtOver);
+  if (labels_end_ + fields.label.size() + 1 > kLabelsEnd) fatal_error(qx_, msg::kErrExtOver);
+  char* label = qx_.ext_text_area.data() + labels_end_;
+  std::memcpy(label, fields.label.data(), fields.label.size());
+  label[fields.label.size()] = '\0';
+  labels_end_ += fields.label.size() + 1;
+  ExtRule& rule = qx_.ext_rules[rule_count_++];
+  std::memcpy(rule.ext, fields.ext.data(), fields.ext.size());
+  rule.mode = static_cast<std::uint8_t>(fields.mode);
+  rule.skip = static_cast<std::uint8_t>(fields.skip);
+  rule.label = label;
+}
+
+}  // namespace
+}  // namespace qx::config
+
+namespace qx {
+
+void read_ext_lines(Qx& qx, config::LineSource& lines) { config::ExtFileReader(qx, lines).run(); }
+
+void read_ext_file(Qx& qx) {
+  dos::TextReader reader(qx.dos);
+  config::open_config_file(qx, "QX.EXT", msg::kErrNoExtFile, reader);
+  config::TextFileLines lines(reader);
+  read_ext_lines(qx, lines);
+  reader.close();
+}
+
+const ExtRule* find_ext_rule(const Qx& qx, std::string_view ext) {
+  for (const ExtRule& rule : qx.ext_rules) {
+    if (rule.mode == config::kEndMode) return nullptr;
+    if (ext == rule.ext) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace qx
