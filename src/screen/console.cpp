@@ -1,7 +1,10 @@
 #include "screen/console.hpp"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+
+#include "text/sjis.hpp"
 
 namespace qx {
 
@@ -12,9 +15,9 @@ void Console::print_formatted(const char* format, ...) {
   int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (n < 0) return;
-  std::size_t length = static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n)
-                                                                    : sizeof buffer - 1;
-  put_string(std::string_view(buffer, length));
+  // Output cut at the buffer's end never ends in half a double-byte character.
+  std::string_view text(buffer, std::min(static_cast<std::size_t>(n), sizeof buffer - 1));
+  put_string(text.substr(0, sjis::cut_length(text, text.size())));
 }
 
 }  // namespace qx

@@ -31,7 +31,7 @@ struct KeyEvent {
   std::uint8_t shift = 0;
 };
 
-// Raised by wait_key when the script has no key left and no starve hook ends the run.
+// Raised by wait_key when the script has no key left.
 struct KeyScriptExhausted {};
 
 class MemoryConsole : public Console {
@@ -75,12 +75,27 @@ class MemoryConsole : public Console {
   int cursor_shape() const { return cursor_shape_; }
   std::uint16_t attribute() const { return attribute_; }
 
+ protected:
+  // What the output did, for a backend that writes it through to a terminal as text: a glyph
+  // placed (the left half of a double-width one), "\r", "\n" or "\b" acted on, the cursor moved
+  // forward by ESC[nC, a clear to the window's edge.
+  virtual void echo_glyph(const Cell&) {}
+  virtual void echo_control(char) {}
+  virtual void echo_cursor_forward(int) {}
+  virtual void echo_clear_to_eol() {}
+
  private:
   void put_byte(unsigned char c);
+  bool collect_escape(unsigned char c);
   void put_glyph(std::uint16_t code, bool wide);
+  void place_single(std::uint16_t code);
+  void place_wide(std::uint16_t code);
+  void detach_wide_half(int column, int row);
+  void repair_row(int row);
   void newline();
   void scroll_window();
   void escape_sequence(char final, std::string_view params);
+  void select_graphic_rendition(std::string_view params);
 
   CellGrid cells_{};
   int left_ = 1, top_ = 1, right_ = kScreenColumns, bottom_ = kScreenRows;
@@ -88,8 +103,8 @@ class MemoryConsole : public Console {
   std::uint16_t attribute_ = 0x0F;
   int cursor_shape_ = 1;
   bool key_line_shown_ = false;
-  int pending_lead_ = -1;       // a lead byte waiting for its trail byte
-  std::string escape_;          // an escape sequence being collected
+  int pending_lead_ = -1;  // a lead byte waiting for its trail byte
+  std::string escape_;     // an escape sequence being collected
   bool in_escape_ = false;
   std::deque<KeyEvent> script_;
   std::uint8_t held_shift_ = 0;

@@ -1,0 +1,444 @@
+#include "screen/terminal/terminal_console.hpp"
+
+#include <fcntl.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include "screen/terminal/terminal_signals.hpp"
+
+namespace qx {
+namespace {
+
+using terminal::InputEvent;
+using terminal::ScreenState;
+
+constexpr int kShiftPollMs = 30;          // the Linux console's shift state is polled this often
+constexpr std::size_t kOutLimit = 16384;  // written-through text is written out at this size
+constexpr std::size_t kPendingLimit = 256;
+constexpr std::size_t kLogLines = 25;  // the end writes at most these last lines
+constexpr std::size_t kLogLineLimit = 1024;
+
+// The program screen on the alternate screen, without autowrap (the last cell never scrolls).
+constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l";
+constexpr std::string_view kLeaveProgramScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr std::string_view kResetCursorShape = "\x1b[0 q";
+// Progressive keyboard protocol: disambiguate, event types, alternate keys, all keys.
+constexpr std::string_view kPushProtocol = "\x1b[>15u";
+constexpr std::string_view kPopProtocol = "\x1b[<u";
+constexpr std::string_view kQueries = "\x1b[?u\x1b[c";
+
+std::int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+termios raw_modes(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                      IXON | IXOFF);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+int open_terminal() {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  const char* name = ::ttyname(STDIN_FILENO);
+  return name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+}
+
+// The Linux console's shift state (TIOCLINUX subcode 6), as shift_state bits; -1 elsewhere.
+int kernel_shift_state(int fd) {
+  char arg = TIOCL_GETSHIFTSTATE;
+  if (::ioctl(fd, TIOCLINUX, &arg) != 0) return -1;
+  const auto bits = static_cast<unsigned char>(arg);
+  int shift = 0;
+  if (bits & (1 << 0 | 1 << 4 | 1 << 5)) shift |= kShiftBit;  // shift, left, right
+  if (bits & (1 << 2 | 1 << 6 | 1 << 7)) shift |= kCtrlBit;   // ctrl, left, right
+  if (bits & (1 << 1 | 1 << 3)) shift |= kGrphBit;            // AltGr, Alt
+  return shift;
+}
+
+int min_wait(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open(const TerminalOptions& options,
+                                                       std::string* error) {
+  auto fail = [&](const char* text) {
+    if (error) *error = text;
+    return nullptr;
+  };
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    return fail("端末の上で起動してください (標準入力と標準出力が端末ではありません)");
+  }
+  const int fd = open_terminal();
+  if (fd < 0) return fail("端末を開けません");
+  termios original{};
+  if (::tcgetattr(fd, &original) != 0) {
+    ::close(fd);
+    return fail("端末の設定を読めません");
+  }
+  const bool linux_console = kernel_shift_state(fd) >= 0;
+  std::string signal_error;
+  if (!terminal::install_terminal_signals(fd, original, !linux_console, &signal_error)) {
+    ::close(fd);
+    if (error) *error = signal_error;
+    return nullptr;
+  }
+  const termios raw = raw_modes(original);
+  ::tcsetattr(fd, TCSANOW, &raw);
+  std::unique_ptr<TerminalConsole> console(
+      new TerminalConsole(fd, original, raw, options, linux_console));
+  if (options.query_keyboard_protocol) console->query_terminal();
+  return console;
+}
+
+TerminalConsole::TerminalConsole(int tty_fd, const termios& original, const termios& raw,
+                                 const TerminalOptions& options, bool linux_console)
+    : tty_fd_(tty_fd),
+      original_(original),
+      raw_(raw),
+      options_(options),
+      linux_console_(linux_console),
+      decoder_(options.esc_timeout_ms),
+      painter_(!linux_console) {}
+
+TerminalConsole::~TerminalConsole() { finish(); }
+
+void TerminalConsole::finish() {
+  if (finished_) return;
+  if (program_screen_) {
+    std::string lines = message_lines();
+    show_user_screen();
+    write_now(lines);
+  }
+  finished_ = true;
+  out_ += "\x1b[0m\x1b[?25h";
+  write_pending();
+  terminal::remove_terminal_signals();
+  ::tcsetattr(tty_fd_, TCSADRAIN, &original_);
+  ::close(tty_fd_);
+}
+
+// ---- Output --------------------------------------------------------------------------------
+
+void TerminalConsole::write_now(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(tty_fd_, bytes.data(), bytes.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;  // the terminal is gone; the next read ends the program
+    bytes_written_ += static_cast<std::uint64_t>(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TerminalConsole::write_pending() {
+  write_now(out_);
+  out_.clear();
+}
+
+void TerminalConsole::flush() {
+  if (finished_) return;
+  if (terminal::take_resize()) check_size();
+  if (program_screen_ && !too_small_) {
+    terminal::CursorState cursor{cursor_column(), cursor_row(), cursor_shape() != 0,
+                                 cursor_shape()};
+    painter_.paint(cells(), cursor, out_);
+  }
+  write_pending();
+}
+
+void TerminalConsole::show_program_screen() {
+  if (program_screen_ || finished_) return;
+  write_pending();
+  write_now(kEnterProgramScreen);
+  protocol_pushed_ = protocol_supported_;
+  if (protocol_pushed_) write_now(kPushProtocol);
+  terminal::set_screen_state(protocol_pushed_ ? ScreenState::program_protocol
+                                              : ScreenState::program);
+  program_screen_ = true;
+  painter_.invalidate();
+  check_size();
+}
+
+void TerminalConsole::show_user_screen() {
+  if (!program_screen_) return;
+  terminal::set_screen_state(ScreenState::user);
+  std::string bytes;
+  if (protocol_pushed_) bytes += kPopProtocol;
+  if (!linux_console_) bytes += kResetCursorShape;
+  bytes += kLeaveProgramScreen;
+  write_now(bytes);
+  program_screen_ = false;
+  protocol_pushed_ = false;
+  protocol_held_ = 0;
+  out_.clear();
+  painter_.invalidate();
+}
+
+// A terminal smaller than the screen shows a message of its own until it is large enough.
+void TerminalConsole::check_size() {
+  winsize size{};
+  if (::ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+  }
+  const bool small = columns_ < kScreenColumns || rows_ < kScreenRows;
+  if (!program_screen_) {
+    too_small_ = small;
+    return;
+  }
+  painter_.invalidate();
+  too_small_ = small;
+  if (too_small_) draw_too_small();
+}
+
+void TerminalConsole::draw_too_small() {
+  out_ += "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H端末が小さすぎます (";
+  out_ += std::to_string(columns_) + "x" + std::to_string(rows_) + ")";
+  out_ += "\x1b[2;1H80x25 以上に広げてください";
+}
+
+// The lines written since the cursor was last placed (the error text and the farewell at the
+// end), without blank lines before and after, as UTF-8.
+std::string TerminalConsole::message_lines() {
+  std::string out;
+  std::size_t first = 0, last = message_log_.size();
+  auto blank = [](const std::string& line) {
+    return line.find_first_not_of(' ') == std::string::npos;
+  };
+  while (first < last && blank(message_log_[first])) ++first;
+  while (last > first && blank(message_log_[last - 1])) --last;
+  for (std::size_t i = first; i < last; ++i) {
+    std::string line = message_log_[i];
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+void TerminalConsole::log_text(std::string_view text) {
+  if (message_log_.empty()) message_log_.emplace_back();
+  std::string& line = message_log_.back();
+  if (line.size() + text.size() <= kLogLineLimit) line += text;
+}
+
+void TerminalConsole::log_line_feed() {
+  message_log_.emplace_back();
+  while (message_log_.size() > kLogLines) message_log_.pop_front();
+}
+
+void TerminalConsole::goto_xy(int column, int row) {
+  show_program_screen();
+  message_log_.clear();
+  MemoryConsole::goto_xy(column, row);
+}
+
+void TerminalConsole::text_mode_25() {
+  show_program_screen();
+  message_log_.clear();
+  MemoryConsole::text_mode_25();
+}
+
+void TerminalConsole::set_cursor_shape(int shape) {
+  MemoryConsole::set_cursor_shape(shape);
+  if (writing_through()) out_ += shape == 0 ? "\x1b[?25l" : "\x1b[?25h";
+}
+
+void TerminalConsole::save_screen(ScreenBuffer&) { user_screen_saved_ = true; }
+
+void TerminalConsole::restore_screen(const ScreenBuffer&) { show_user_screen(); }
+
+void TerminalConsole::echo_glyph(const Cell& cell) {
+  const std::string_view text = painter_.glyphs().glyph(cell).text;
+  if (!writing_through()) {
+    log_text(text);
+    return;
+  }
+  painter_.select_attribute(cell.attribute, out_);
+  out_ += text;
+  if (out_.size() >= kOutLimit) write_pending();
+}
+
+void TerminalConsole::echo_control(char c) {
+  if (writing_through()) {
+    out_ += c;
+  } else if (c == '\n') {
+    log_line_feed();
+  }
+}
+
+void TerminalConsole::echo_cursor_forward(int columns) {
+  if (writing_through()) {
+    out_ += "\x1b[" + std::to_string(columns) + "C";
+  } else {
+    log_text(std::string(static_cast<std::size_t>(columns), ' '));
+  }
+}
+
+void TerminalConsole::echo_clear_to_eol() {
+  if (!writing_through()) return;
+  painter_.select_attribute(0x07, out_);
+  out_ += "\x1b[K";
+}
+
+void TerminalConsole::external_program_starts() {
+  show_user_screen();
+  out_ += "\x1b[0m\x1b[?25h";
+  write_pending();
+  painter_.invalidate();
+  ::tcsetattr(tty_fd_, TCSADRAIN, &original_);
+}
+
+void TerminalConsole::external_program_ended() {
+  ::tcsetattr(tty_fd_, TCSANOW, &raw_);
+  painter_.invalidate();
+  if (terminal::take_resize()) check_size();
+}
+
+// ---- Input ---------------------------------------------------------------------------------
+
+void TerminalConsole::query_terminal() {
+  write_now(kQueries);
+  const std::int64_t deadline = now_ms() + options_.reply_timeout_ms;
+  while (!replies_done_) {
+    const std::int64_t left = deadline - now_ms();
+    if (left <= 0) break;
+    wait_for_input(static_cast<int>(left));
+    while (auto event = decoder_.next(now_ms())) {
+      if (event->kind == InputEvent::Kind::key && pending_.size() < kPendingLimit) {
+        pending_.push_back(*event);
+      } else {
+        handle_event(*event);
+      }
+    }
+  }
+}
+
+void TerminalConsole::handle_event(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::protocol_reply:
+      protocol_supported_ = true;
+      if (program_screen_ && !protocol_pushed_) {  // an answer that came late
+        write_now(kPushProtocol);
+        protocol_pushed_ = true;
+        terminal::set_screen_state(ScreenState::program_protocol);
+      }
+      break;
+    case InputEvent::Kind::attributes_reply:
+      replies_done_ = true;
+      break;
+    case InputEvent::Kind::modifiers:
+      if (protocol_pushed_) protocol_held_ = event.shift;
+      break;
+    case InputEvent::Kind::key:
+      break;
+  }
+}
+
+std::optional<InputEvent> TerminalConsole::next_event() {
+  if (!pending_.empty()) {
+    InputEvent event = pending_.front();
+    pending_.pop_front();
+    return event;
+  }
+  while (auto event = decoder_.next(now_ms())) {
+    if (event->kind == InputEvent::Kind::key) return event;
+    handle_event(*event);
+  }
+  return std::nullopt;
+}
+
+std::uint16_t TerminalConsole::wait_key() { return read_key(-1); }
+
+std::uint16_t TerminalConsole::poll_key(int wait_ms) { return read_key(std::max(wait_ms, 0)); }
+
+// wait_ms < 0: until a key. Otherwise at most wait_ms, and a modifier pressed or released
+// alone ends the wait too (one pass without a key, so the key help rows follow it).
+std::uint16_t TerminalConsole::read_key(int wait_ms) {
+  flush();
+  const std::int64_t start = now_ms();
+  const std::uint8_t held_before = live_shift();
+  while (true) {
+    read_available();
+    if (auto event = next_event()) {
+      last_key_shift_ = event->shift;
+      return event->key;
+    }
+    last_key_shift_ = 0;
+    if (wait_ms >= 0 && live_shift() != held_before) return 0;
+    const std::int64_t now = now_ms();
+    int wait = -1;
+    if (wait_ms >= 0) {
+      const std::int64_t left = start + wait_ms - now;
+      if (left <= 0) return 0;
+      wait = static_cast<int>(left);
+    }
+    if (auto deadline = decoder_.deadline()) {
+      wait = min_wait(wait, static_cast<int>(std::max<std::int64_t>(*deadline - now, 0) + 1));
+    }
+    if (linux_console_) wait = min_wait(wait, kShiftPollMs);
+    wait_for_input(wait);
+  }
+}
+
+void TerminalConsole::read_available() {
+  for (int i = 0; i < 4; ++i) {
+    pollfd p{tty_fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+    char buffer[1024];
+    ssize_t n = ::read(tty_fd_, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) terminal_lost();
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms());
+  }
+}
+
+void TerminalConsole::wait_for_input(int timeout_ms) {
+  pollfd fds[2] = {{tty_fd_, POLLIN, 0}, {terminal::resize_wake_fd(), POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeout_ms);
+  if (ready <= 0) return;
+  if (fds[1].revents & POLLIN) {
+    if (terminal::take_resize()) {
+      check_size();
+      flush();
+    }
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_available();
+}
+
+std::uint8_t TerminalConsole::live_shift() {
+  std::uint8_t shift = protocol_pushed_ ? protocol_held_ : 0;
+  if (linux_console_) {
+    const int kernel = kernel_shift_state(tty_fd_);
+    if (kernel > 0) shift |= static_cast<std::uint8_t>(kernel);
+  }
+  return shift;
+}
+
+std::uint8_t TerminalConsole::shift_state() {
+  return static_cast<std::uint8_t>(live_shift() | last_key_shift_);
+}
+
+// The terminal hung up: nothing can be shown or read any more.
+void TerminalConsole::terminal_lost() {
+  terminal::restore_terminal_now();
+  ::raise(SIGHUP);
+  std::_Exit(128 + SIGHUP);
+}
+
+}  // namespace qx

@@ -1,0 +1,129 @@
+// The console on a real terminal. The cell model is the in-memory console's; this backend
+// shows it on the terminal's alternate screen (the program screen) and reads the keyboard.
+//
+// Two surfaces. At start the terminal's normal screen (the user screen) is shown: text output
+// is written through to it as text. goto_xy and text_mode_25 bring the program screen back
+// with a full redraw; from then on only changed cells are written, at every flush (flush runs
+// before every key wait). save_screen only records that a user screen exists; restore_screen
+// shows the normal screen again. Keys are read raw without echo on both surfaces; around an
+// external program the terminal has its original modes. Nothing is written to file descriptors
+// 1 and 2: all output goes to the terminal device opened here.
+//
+// shift_state: the modifiers held with the key that the last poll_key or wait_key returned
+// (0 after a poll that returned none), together with the live state where the terminal
+// reports it (the progressive keyboard protocol on the program screen, the Linux console's
+// kernel shift state). So the main loop composes a key code from poll_key, then shift_state.
+//
+// The end (finish, or the destructor) leaves the program screen and writes the message
+// area's last lines onto the normal screen, so a fatal error stays readable: the lines written
+// since the cursor was last placed with goto_xy (the error text and the farewell), not rows of
+// the screen, since the farewell scrolls the error text above the message area.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "screen/memory_console.hpp"
+#include "screen/terminal/key_decoder.hpp"
+#include "screen/terminal/screen_painter.hpp"
+
+namespace qx {
+
+struct TerminalOptions {
+  int esc_timeout_ms = 50;     // a lone ESC counts as the ESC key after this much silence
+  int reply_timeout_ms = 500;  // how long opening waits for the terminal's query answers
+  bool query_keyboard_protocol = true;
+};
+
+class TerminalConsole final : public MemoryConsole {
+ public:
+  // Takes over the controlling terminal: raw mode, the signal handlers, the keyboard protocol
+  // query. Null, with a message in `error`, when stdin or stdout is no terminal.
+  static std::unique_ptr<TerminalConsole> open(const TerminalOptions& options, std::string* error);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Leaves the program screen, writes the message area's last lines onto the normal screen and
+  // gives the terminal its original modes. Called again, it does nothing.
+  void finish();
+
+  void goto_xy(int column, int row) override;
+  void set_cursor_shape(int shape) override;
+  void text_mode_25() override;
+  void save_screen(ScreenBuffer& buffer) override;
+  void restore_screen(const ScreenBuffer& buffer) override;
+  std::uint16_t wait_key() override;
+  std::uint16_t poll_key(int wait_ms = 0) override;
+  std::uint8_t shift_state() override;
+  void external_program_starts() override;
+  void external_program_ended() override;
+  void flush() override;
+
+  bool program_screen_shown() const { return program_screen_; }
+  bool keyboard_protocol_supported() const { return protocol_supported_; }
+  bool user_screen_saved() const { return user_screen_saved_; }
+  std::uint64_t bytes_written() const { return bytes_written_; }
+
+ protected:
+  void echo_glyph(const Cell& cell) override;
+  void echo_control(char c) override;
+  void echo_cursor_forward(int columns) override;
+  void echo_clear_to_eol() override;
+
+ private:
+  TerminalConsole(int tty_fd, const termios& original, const termios& raw,
+                  const TerminalOptions& options, bool linux_console);
+
+  // Output.
+  void write_now(std::string_view bytes);
+  void write_pending();
+  void show_program_screen();
+  void show_user_screen();
+  void check_size();
+  void draw_too_small();
+  std::string message_lines();
+  void log_text(std::string_view text);
+  void log_line_feed();
+  bool writing_through() const { return !program_screen_ && !finished_; }
+
+  // Input.
+  void query_terminal();
+  std::uint16_t read_key(int wait_ms);
+  std::optional<terminal::InputEvent> next_event();
+  void handle_event(const terminal::InputEvent& event);
+  void read_available();
+  void wait_for_input(int timeout_ms);
+  std::uint8_t live_shift();
+  [[noreturn]] void terminal_lost();
+
+  int tty_fd_;
+  termios original_;
+  termios raw_;
+  TerminalOptions options_;
+  bool linux_console_;
+  terminal::KeyDecoder decoder_;
+  terminal::ScreenPainter painter_;
+  std::deque<terminal::InputEvent> pending_;  // keys read while waiting for query answers
+  std::string out_;
+  std::deque<std::string> message_log_;  // lines written on the program screen since goto_xy
+  std::uint64_t bytes_written_ = 0;
+  bool program_screen_ = false;
+  bool too_small_ = false;
+  int columns_ = kScreenColumns;
+  int rows_ = kScreenRows;
+  bool protocol_supported_ = false;
+  bool protocol_pushed_ = false;
+  bool replies_done_ = false;
+  bool user_screen_saved_ = false;
+  bool finished_ = false;
+  std::uint8_t protocol_held_ = 0;
+  std::uint8_t last_key_shift_ = 0;
+};
+
+}  // namespace qx
