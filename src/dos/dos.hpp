@@ -39,6 +39,7 @@ struct FindRecord {
   std::uint16_t date = 0;
   std::uint32_t size = 0;  // saturated at 0xFFFFFFFF
   char name[13] = {};      // "NAME.EXT", or "NAME" without an extension
+  bool link = false;       // a symbolic link, shown as what it points to (walks do not follow)
   std::shared_ptr<void> search;  // the layer's state between find_first and find_next
 };
 

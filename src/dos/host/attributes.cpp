@@ -1,0 +1,138 @@
+#include "dos/host/attributes.hpp"
+
+#include <fcntl.h>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dos/dos.hpp"
+#include "dos/host/errno_map.hpp"
+#include "dos/host/unique_fd.hpp"
+
+namespace qx::dos::host {
+namespace {
+
+constexpr const char* kXattrName = "user.DOSATTRIB";
+constexpr std::uint8_t kXattrBits = kHidden | kSystem | kArchive;
+constexpr std::uint8_t kFatBits = kReadOnly | kHidden | kSystem | kArchive;
+
+bool unsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
+
+std::uint8_t base_attributes(const struct stat& st) {
+  std::uint8_t attr = S_ISDIR(st.st_mode) ? kDirectory : 0;
+  if ((st.st_mode & S_IWUSR) == 0) attr |= kReadOnly;
+  return attr;
+}
+
+// The xattr's bits: true when present and readable as "0x%x".
+bool read_xattr(const std::string& path, std::uint8_t& bits, int& err) {
+  char value[32];
+  ssize_t n = getxattr(path.c_str(), kXattrName, value, sizeof value - 1);
+  if (n < 0) {
+    err = errno;
+    return false;
+  }
+  value[n] = '\0';
+  char* end = nullptr;
+  unsigned long v = std::strtoul(value, &end, 16);  // takes the 0x prefix
+  if (end == value) return false;
+  bits = static_cast<std::uint8_t>(v) & kXattrBits;
+  return true;
+}
+
+UniqueFd open_for_ioctl(const std::string& path) {
+  return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+bool read_fat(const std::string& path, std::uint8_t& attr) {
+  UniqueFd fd = open_for_ioctl(path);
+  __u32 bits = 0;
+  if (!fd.valid() || ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) return false;
+  attr = static_cast<std::uint8_t>(bits & kFatBits);
+  return true;
+}
+
+int write_fat(const std::string& path, const struct stat& st, std::uint8_t attr) {
+  UniqueFd fd = open_for_ioctl(path);
+  if (!fd.valid()) return dos_error(errno);
+  __u32 bits = attr & kFatBits;
+  if (S_ISDIR(st.st_mode)) bits |= ATTR_DIR;
+  if (ioctl(fd.get(), FAT_IOCTL_SET_ATTRIBUTES, &bits) != 0) return dos_error(errno);
+  return kOk;
+}
+
+int write_xattr(const std::string& path, std::uint8_t bits) {
+  char value[16];
+  int n = std::snprintf(value, sizeof value, "0x%x", static_cast<unsigned>(bits));
+  if (setxattr(path.c_str(), kXattrName, value, static_cast<std::size_t>(n), 0) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+int set_mode(const std::string& path, mode_t mode) {
+  return chmod(path.c_str(), mode) == 0 ? kOk : dos_error(errno);
+}
+
+}  // namespace
+
+std::uint8_t default_attributes(const struct stat& st, std::string_view host_name,
+                                std::string_view dos_name) {
+  std::uint8_t attr = base_attributes(st);
+  if (!host_name.empty() && host_name[0] == '.') return attr | kHidden;
+  if (dos_name == "DIR_HEAD.QX") return attr | kHidden | kSystem;
+  return S_ISDIR(st.st_mode) ? attr : attr | kArchive;
+}
+
+std::uint8_t read_attributes(const AttrPlace& place, const struct stat& st, bool& no_xattr) {
+  std::uint8_t attr = 0;
+  if (place.fat && read_fat(place.host_path, attr)) return attr | base_attributes(st);
+  if (!no_xattr && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    std::uint8_t bits = 0;
+    int err = 0;
+    if (read_xattr(place.host_path, bits, err)) return base_attributes(st) | bits;
+    if (unsupported(err)) no_xattr = true;
+  }
+  return default_attributes(st, place.host_name, place.dos_name);
+}
+
+std::uint8_t entry_attributes(DirTable& table, std::size_t index, const std::string& host_path,
+                              const struct stat& st) {
+  AttrSlot& slot = table.attrs[index];
+  std::int64_t changed = ctime_ns(st);
+  if (slot.ino == st.st_ino && slot.ctime_ns == changed) return slot.attr;
+  const NamedEntry& e = table.entries[index];
+  std::uint8_t attr = read_attributes({host_path, e.host, e.dos, table.fat}, st, table.no_xattr);
+  slot = {st.st_ino, changed, attr};
+  return attr;
+}
+
+int write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t attr) {
+  if (place.fat) return write_fat(place.host_path, st, attr);
+  bool is_file = !S_ISDIR(st.st_mode);
+  mode_t mode = st.st_mode & 07777;
+  mode_t wanted = !is_file ? mode : (attr & kReadOnly) != 0 ? mode & ~mode_t{0222} : mode | S_IWUSR;
+  std::uint8_t bits = attr & kXattrBits;
+  std::uint8_t present = 0;
+  int err = 0;
+  bool has_xattr = read_xattr(place.host_path, present, err);
+  bool defaults = bits == (default_attributes(st, place.host_name, place.dos_name) & kXattrBits);
+  if (has_xattr || !defaults) {
+    // A file's extended attributes need write access to it.
+    if (is_file && (mode & S_IWUSR) == 0 && set_mode(place.host_path, mode | S_IWUSR) == kOk) {
+      mode |= S_IWUSR;
+    }
+    err = write_xattr(place.host_path, bits);
+    if (err != 0 && !(unsupported(err) && defaults)) {
+      if (mode != (st.st_mode & 07777)) set_mode(place.host_path, st.st_mode & 07777);
+      return unsupported(err) ? kAccessDenied : dos_error(err);
+    }
+  }
+  return wanted == mode ? kOk : set_mode(place.host_path, wanted);
+}
+
+}  // namespace qx::dos::host

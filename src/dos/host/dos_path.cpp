@@ -1,0 +1,82 @@
+#include "dos/host/dos_path.hpp"
+
+#include "text/sjis.hpp"
+
+namespace qx::dos::host {
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool parse_dos_path(std::string_view path, DosPath& out) {
+  out = DosPath{};
+  if (path.size() >= 2 && path[1] == ':') {
+    char letter = path[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return false;
+    out.drive = letter - 'A';
+    path.remove_prefix(2);
+  }
+  if (path.empty()) return out.drive >= 0;
+  out.rooted = is_separator(path[0]);
+  std::string part;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (sjis::is_lead_byte(path[i]) && i + 1 < path.size()) {
+      part.append(path.substr(i, 2));
+      ++i;
+    } else if (is_separator(path[i])) {
+      if (!part.empty()) out.parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part.push_back(path[i]);
+    }
+  }
+  if (!part.empty()) out.parts.push_back(std::move(part));
+  return true;
+}
+
+bool absolute_parts(const DosPath& path, const std::vector<std::string>& cwd,
+                    std::vector<std::string>& out) {
+  out = path.rooted ? std::vector<std::string>() : cwd;
+  for (const std::string& part : path.parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (out.empty()) return false;
+      out.pop_back();
+      continue;
+    }
+    out.push_back(upper_dos(part));
+  }
+  return true;
+}
+
+std::string dos_path_text(int drive, const std::vector<std::string>& parts) {
+  std::string out;
+  out.push_back(static_cast<char>('A' + drive));
+  out += ":\\";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.push_back('\\');
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string upper_dos(std::string_view text) {
+  std::string out(text);
+  sjis::upper_case_ascii(out.data(), out.size());
+  return out;
+}
+
+bool has_backslash(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (sjis::is_lead_byte(text[i])) {
+      ++i;
+    } else if (text[i] == '\\') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace qx::dos::host

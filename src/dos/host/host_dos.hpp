@@ -1,0 +1,141 @@
+// The DOS services on a Linux host. Drives map to host directories (QX_DRIVES), names to 8.3
+// names through per-directory tables, attributes to the write bits and user.DOSATTRIB, and
+// programs start through posix_spawn. Not final: a test may derive to inject one fault.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dos/dos.hpp"
+#include "dos/host/dir_cache.hpp"
+#include "dos/host/drive_table.hpp"
+#include "dos/host/unique_fd.hpp"
+#include "text/cp932.hpp"
+
+namespace qx::dos {
+
+// What the host process starts with: its environment and its working directory.
+struct HostEnvironment {
+  std::vector<std::pair<std::string, std::string>> variables;
+  std::string working_dir;
+};
+
+// A snapshot of environ and getcwd.
+HostEnvironment process_environment();
+
+class HostDos : public Dos {
+ public:
+  explicit HostDos(HostEnvironment env);
+  ~HostDos() override;
+  HostDos(HostDos&&) noexcept;
+  HostDos& operator=(HostDos&&) noexcept;
+
+  int current_drive() override;
+  int set_current_drive(int drive) override;
+  int get_current_dir(char drive_letter, std::string& out) override;
+  int change_dir(const char* path) override;
+  int disk_free(const char* path, DiskFree& out) override;
+  int same_file(const char* a, const char* b, bool& same) override;
+
+  int find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
+  int find_next(FindRecord& record) override;
+
+  int make_dir(const char* path) override;
+  int remove_dir(const char* path) override;
+  int rename(const char* from, const char* to) override;
+  int remove_file(const char* path) override;
+  int get_attributes(const char* path, std::uint8_t& attr) override;
+  int set_attributes(const char* path, std::uint8_t attr) override;
+
+  int open(const char* path, ShareMode share, int& handle) override;
+  int create(const char* path, std::uint8_t attr, int& handle) override;
+  int read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
+  int write(int handle, const void* data, std::size_t size, std::size_t& count) override;
+  int seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
+  int close(int handle) override;
+  int file_length(int handle, std::uint32_t& length) override;
+  int get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
+  int set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
+
+  std::optional<std::string> get_env(std::string_view name) override;
+  std::optional<std::string> find_on_path(std::string_view name) override;
+
+  bool break_checking() override;
+  void set_break_checking(bool on) override;
+
+  ProgramResult run_program(std::string_view name, std::span<const std::string> args) override;
+  ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
+                             std::string& output) override;
+
+  int host_path(const char* path, std::string& host) override;
+
+ private:
+  struct SearchState;
+  struct ProgramCommand;
+
+  // A DOS path resolved to the host: the parent directory's table and the entry in it.
+  struct Located {
+    int drive = 0;
+    std::vector<std::string> parts;  // absolute DOS components, upper-cased
+    std::string given;               // the last component as written
+    std::string dir_host;            // the parent's host path (the root's own for a root)
+    struct stat dir_st {};
+    std::shared_ptr<host::DirTable> dir;  // null for a root
+    const host::NamedEntry* entry = nullptr;
+    bool exists = false;
+    bool link = false;  // the entry is a symbolic link
+    std::string host;   // host path (when it exists)
+    struct stat st {};
+    bool is_root() const { return parts.empty(); }
+  };
+  enum class Want { existing, parent };
+
+  // Resolution (host_dos_paths.cpp).
+  int locate(const char* path, Want want, Located& out);
+  int locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out);
+  const host::NamedEntry* lookup(std::shared_ptr<host::DirTable>& table, const std::string& dir,
+                                 std::string_view dos);
+  int host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
+                  struct stat& st);
+  bool usable(int drive);
+  bool translate_host(std::string_view host, bool allow_missing, int& drive,
+                      std::vector<std::string>& parts);
+  std::optional<std::string> dos_path_of_host(std::string_view host);
+  std::uint8_t attributes_of(Located& loc);
+  std::string new_host_name(const Located& loc, int& error);
+  void mark_changed(const Located& loc);
+
+  // Drives (host_dos_drives.cpp).
+  void set_up_drives();
+  void set_up_current_dir();
+  const std::string* variable(std::string_view name) const;
+
+  // Search (host_dos_find.cpp).
+  bool next_match(SearchState& s, FindRecord& record);
+
+  // Files (host_dos_files.cpp).
+  int add_handle(host::UniqueFd fd, int& handle);
+  int fd_of(int handle);
+
+  // Programs (host_dos_program.cpp).
+  int prepare_program(std::string_view name, std::span<const std::string> args,
+                      ProgramCommand& command);
+  int find_program(std::string_view name, std::string& host);
+  void add_argument(std::string_view word, std::vector<std::string>& argv);
+
+  std::unique_ptr<cp932::Converter> conv_;
+  HostEnvironment env_;
+  host::Drives drives_;
+  int current_ = 0;
+  host::DirCache cache_;
+  std::vector<host::UniqueFd> files_;
+  bool break_checking_ = false;
+};
+
+}  // namespace qx::dos

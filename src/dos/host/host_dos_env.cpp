@@ -1,0 +1,67 @@
+// The environment in its DOS view, and the search of a file along PATH.
+#include <sys/stat.h>
+
+#include "dos/host/dos_path.hpp"
+#include "dos/host/host_dos.hpp"
+#include "dos/host/name_table.hpp"
+
+namespace qx::dos {
+namespace {
+
+std::vector<std::string> split_list(std::string_view text, char separator) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = text.find(separator, i);
+    if (j == std::string_view::npos) j = text.size();
+    if (j > i) out.emplace_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> HostDos::get_env(std::string_view name) {
+  const std::string* value = variable(name);
+  if (value == nullptr) value = variable(host::upper_dos(name));
+  if (value == nullptr) return std::nullopt;
+  if (name == "PATH" || host::upper_dos(name) == "PATH") {
+    std::string out;
+    for (const std::string& dir : split_list(*value, ':')) {
+      if (dir[0] != '/') continue;
+      if (std::optional<std::string> dos = dos_path_of_host(dir)) {
+        if (!out.empty()) out.push_back(';');
+        out += *dos;
+      }
+    }
+    return out;
+  }
+  if (!value->empty() && (*value)[0] == '/' && value->find(':') == std::string::npos) {
+    if (std::optional<std::string> dos = dos_path_of_host(*value)) {
+      if (value->size() > 1 && value->back() == '/' && dos->back() != '\\') dos->push_back('\\');
+      return dos;
+    }
+  }
+  return host::host_name_to_sjis(*value, *conv_);
+}
+
+std::optional<std::string> HostDos::find_on_path(std::string_view name) {
+  std::vector<std::string> dirs;
+  std::string cwd;
+  if (get_current_dir(0, cwd) == kOk) dirs.push_back(cwd);
+  if (std::optional<std::string> path = get_env("PATH")) {
+    for (std::string& dir : split_list(*path, ';')) dirs.push_back(std::move(dir));
+  }
+  for (std::string dir : dirs) {
+    if (dir.back() != '\\') dir.push_back('\\');
+    std::string candidate = dir + std::string(name);
+    Located loc;
+    if (locate(candidate.c_str(), Want::existing, loc) == kOk && S_ISREG(loc.st.st_mode)) {
+      return host::dos_path_text(loc.drive, loc.parts);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace qx::dos

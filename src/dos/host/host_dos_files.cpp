@@ -1,0 +1,177 @@
+// Files through handles: open (regular files only), create, read, write, seek, close, length
+// and time.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "dos/host/attributes.hpp"
+#include "dos/host/dos_time.hpp"
+#include "dos/host/errno_map.hpp"
+#include "dos/host/host_dos.hpp"
+
+namespace qx::dos {
+namespace {
+
+constexpr int kFirstHandle = 5;        // after the five standard handles
+constexpr std::size_t kMaxFiles = 64;  // open at once
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+std::uint32_t saturate(std::uint64_t v) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, 0xFFFFFFFF));
+}
+
+// Opens a regular file, refusing anything else before and after the open (a FIFO never
+// blocks, a terminal is never taken).
+int open_regular(const std::string& path, int flags, mode_t mode, host::UniqueFd& out) {
+  host::UniqueFd fd(::open(path.c_str(), flags | kOpenFlags, mode));
+  if (!fd.valid()) return host::dos_error(errno);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+  int status = fcntl(fd.get(), F_GETFL);
+  if (status >= 0) fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK);
+  out = std::move(fd);
+  return kOk;
+}
+
+}  // namespace
+
+int HostDos::add_handle(host::UniqueFd fd, int& handle) {
+  auto free_slot =
+      std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.valid(); });
+  if (free_slot == files_.end()) {
+    if (files_.size() >= kMaxFiles) return kTooManyOpenFiles;
+    files_.emplace_back();
+    free_slot = files_.end() - 1;
+  }
+  *free_slot = std::move(fd);
+  handle = kFirstHandle + static_cast<int>(free_slot - files_.begin());
+  return kOk;
+}
+
+int HostDos::fd_of(int handle) {
+  std::size_t i = static_cast<std::size_t>(handle - kFirstHandle);
+  if (handle < kFirstHandle || i >= files_.size() || !files_[i].valid()) return -1;
+  return files_[i].get();
+}
+
+int HostDos::open(const char* path, ShareMode /*share: the host has no deny-write mode*/,
+                  int& handle) {
+  Located loc;
+  int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error;
+  if (!S_ISREG(loc.st.st_mode)) return kAccessDenied;
+  host::UniqueFd fd;
+  error = open_regular(loc.host, O_RDONLY, 0, fd);
+  return error != kOk ? error : add_handle(std::move(fd), handle);
+}
+
+int HostDos::create(const char* path, std::uint8_t attr, int& handle) {
+  Located loc;
+  int error = locate(path, Want::parent, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  host::UniqueFd fd;
+  if (loc.exists) {
+    if (!S_ISREG(loc.st.st_mode) || (attributes_of(loc) & kReadOnly) != 0) return kAccessDenied;
+    error = open_regular(loc.host, O_RDWR | O_TRUNC, 0, fd);
+  } else {
+    std::string host = new_host_name(loc, error);
+    if (error != kOk) return error;
+    mode_t mode = (attr & kReadOnly) ? 0444 : 0666;
+    error = open_regular(host, O_RDWR | O_CREAT | O_EXCL, mode, fd);
+    mark_changed(loc);
+    bool special = (attr & (kHidden | kSystem)) != 0;
+    if (error == kOk && special) error = locate_parts(loc.drive, loc.parts, Want::existing, loc);
+  }
+  if (error != kOk) return error;
+  if ((attr & (kHidden | kSystem)) != 0 || loc.exists) {
+    struct stat st {};
+    fstat(fd.get(), &st);
+    if (loc.entry != nullptr) {
+      host::AttrPlace place{loc.host, loc.entry->host, loc.entry->dos, loc.dir->fat};
+      error = host::write_attributes(place, st, static_cast<std::uint8_t>(attr | kArchive));
+      if (error != kOk) return error;
+    }
+  }
+  return add_handle(std::move(fd), handle);
+}
+
+int HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
+  count = 0;
+  int fd = fd_of(handle);
+  if (fd < 0) return kInvalidHandle;
+  while (count < size) {
+    ssize_t n = ::read(fd, static_cast<char*>(buffer) + count, size - count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return count > 0 ? kOk : host::dos_error(errno);
+    if (n == 0) break;
+    count += static_cast<std::size_t>(n);
+  }
+  return kOk;
+}
+
+int HostDos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
+  count = 0;
+  int fd = fd_of(handle);
+  if (fd < 0) return kInvalidHandle;
+  while (count < size) {
+    ssize_t n = ::write(fd, static_cast<const char*>(data) + count, size - count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return count > 0 ? kOk : host::dos_error(errno);
+    if (n == 0) break;
+    count += static_cast<std::size_t>(n);
+  }
+  return kOk;
+}
+
+int HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
+  int fd = fd_of(handle);
+  if (fd < 0) return kInvalidHandle;
+  int whence = origin == SeekOrigin::start     ? SEEK_SET
+               : origin == SeekOrigin::current ? SEEK_CUR
+                                               : SEEK_END;
+  off_t at = lseek(fd, static_cast<off_t>(offset), whence);
+  if (at < 0) return host::dos_error(errno);
+  position = saturate(static_cast<std::uint64_t>(at));
+  return kOk;
+}
+
+int HostDos::close(int handle) {
+  int fd = fd_of(handle);
+  if (fd < 0) return kInvalidHandle;
+  int result = ::close(files_[static_cast<std::size_t>(handle - kFirstHandle)].release());
+  if (result != 0 && errno != EINTR) return host::dos_error(errno);
+  return kOk;
+}
+
+int HostDos::file_length(int handle, std::uint32_t& length) {
+  int fd = fd_of(handle);
+  struct stat st {};
+  if (fd < 0) return kInvalidHandle;
+  if (fstat(fd, &st) != 0) return host::dos_error(errno);
+  length = saturate(static_cast<std::uint64_t>(st.st_size));
+  return kOk;
+}
+
+int HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
+  int fd = fd_of(handle);
+  struct stat st {};
+  if (fd < 0) return kInvalidHandle;
+  if (fstat(fd, &st) != 0) return host::dos_error(errno);
+  host::DosStamp stamp = host::pack_time(st.st_mtim.tv_sec);
+  date = stamp.date;
+  time = stamp.time;
+  return kOk;
+}
+
+int HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
+  int fd = fd_of(handle);
+  if (fd < 0) return kInvalidHandle;
+  timespec times[2] = {{0, UTIME_OMIT}, {host::unpack_time({date, time}), 0}};
+  if (futimens(fd, times) != 0) return host::dos_error(errno);
+  return kOk;
+}
+
+}  // namespace qx::dos

@@ -1,0 +1,151 @@
+// Find first / find next: "." and ".." in a subdirectory, the volume label in a labelled root,
+// then the entries in host byte order, matched against the pattern and the attribute mask.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "dos/host/attributes.hpp"
+#include "dos/host/dos_path.hpp"
+#include "dos/host/dos_time.hpp"
+#include "dos/host/host_dos.hpp"
+#include "dos/host/wildcard.hpp"
+
+namespace qx::dos {
+
+struct HostDos::SearchState {
+  enum Phase { dot, dot_dot, label, entries, done };
+
+  const HostDos* owner = nullptr;
+  std::shared_ptr<host::DirTable> table;
+  std::string dir_host;
+  host::UniqueFd dir_fd;
+  host::Wildcard pattern{""};
+  std::uint8_t mask = 0;
+  Phase phase = dot;
+  std::size_t index = 0;
+  bool subdir = false;
+  std::string label_name;
+  struct stat dir_st {};
+  struct stat parent_st {};
+  std::string path;  // scratch: the host path of the entry being read
+};
+
+namespace {
+
+constexpr std::uint8_t kSearchBits = kHidden | kSystem | kDirectory;
+
+void fill(FindRecord& r, std::string_view name, std::uint8_t attr, const struct stat& st) {
+  std::size_t n = std::min(name.size(), sizeof r.name - 1);
+  std::memcpy(r.name, name.data(), n);
+  r.name[n] = '\0';
+  r.attr = attr;
+  host::DosStamp stamp = host::pack_time(st.st_mtim.tv_sec);
+  r.date = stamp.date;
+  r.time = stamp.time;
+  std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  r.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFF));
+  r.link = false;
+}
+
+}  // namespace
+
+int HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
+  record.search.reset();
+  host::DosPath parsed;
+  if (pattern == nullptr || !host::parse_dos_path(pattern, parsed)) return kPathNotFound;
+  if (parsed.parts.empty()) return kNoMoreFiles;
+  std::string last = host::upper_dos(parsed.parts.back());
+  parsed.parts.pop_back();
+  int drive = parsed.drive < 0 ? current_ : parsed.drive;
+  if (!drives_[drive]) return kInvalidDrive;
+  std::vector<std::string> dir_parts;
+  if (!host::absolute_parts(parsed, drives_[drive]->cwd, dir_parts)) return kPathNotFound;
+  if (host::dos_path_text(drive, dir_parts).size() + (dir_parts.empty() ? 0 : 1) > kMaxDirPath) {
+    return kPathNotFound;
+  }
+  auto s = std::make_shared<SearchState>();
+  int error = host_dir_of(drive, dir_parts, s->dir_host, s->dir_st);
+  if (error != kOk) return error;
+  s->table = cache_.get(s->dir_host, s->dir_st, *conv_, error);
+  if (!s->table) return kPathNotFound;
+  s->dir_fd.reset(::open(s->dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!s->dir_fd.valid()) return kPathNotFound;
+  s->owner = this;
+  s->pattern = host::Wildcard(last);
+  s->mask = attr_mask;
+  s->subdir = !dir_parts.empty();
+  if (s->subdir) {
+    std::string parent_host;
+    dir_parts.pop_back();
+    if (host_dir_of(drive, dir_parts, parent_host, s->parent_st) != kOk) s->parent_st = s->dir_st;
+  } else {
+    s->label_name = drives_[drive]->label;
+  }
+  record.search = s;
+  return find_next(record) == kOk ? kOk : kNoMoreFiles;
+}
+
+int HostDos::find_next(FindRecord& record) {
+  auto s = std::static_pointer_cast<SearchState>(record.search);
+  if (!s || s->owner != this) return kNoMoreFiles;
+  if (next_match(*s, record)) return kOk;
+  record.search.reset();
+  return kNoMoreFiles;
+}
+
+bool HostDos::next_match(SearchState& s, FindRecord& record) {
+  bool labels_only = s.mask == kVolumeLabel;
+  bool dirs = (s.mask & kDirectory) != 0 && !labels_only;
+  switch (s.phase) {
+    case SearchState::dot:
+      s.phase = SearchState::dot_dot;
+      if (s.subdir && dirs && s.pattern.matches(".")) {
+        fill(record, ".", kDirectory, s.dir_st);
+        return true;
+      }
+      [[fallthrough]];
+    case SearchState::dot_dot:
+      s.phase = SearchState::label;
+      if (s.subdir && dirs && s.pattern.matches("..")) {
+        fill(record, "..", kDirectory, s.parent_st);
+        return true;
+      }
+      [[fallthrough]];
+    case SearchState::label:
+      s.phase = SearchState::entries;
+      if (!s.label_name.empty() && (s.mask & kVolumeLabel) != 0 &&
+          s.pattern.matches(s.label_name)) {
+        struct stat st = s.dir_st;
+        st.st_size = 0;
+        fill(record, s.label_name, kVolumeLabel, st);
+        return true;
+      }
+      [[fallthrough]];
+    case SearchState::entries:
+      while (!labels_only && s.index < s.table->entries.size()) {
+        std::size_t i = s.index++;
+        const host::NamedEntry& e = s.table->entries[i];
+        if (!s.pattern.matches(e.dos)) continue;
+        struct stat st {};
+        if (fstatat(s.dir_fd.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        bool link = S_ISLNK(st.st_mode);
+        struct stat target {};
+        if (link && fstatat(s.dir_fd.get(), e.host.c_str(), &target, 0) == 0) st = target;
+        s.path = host::join_host(s.dir_host, e.host);
+        std::uint8_t attr = host::entry_attributes(*s.table, i, s.path, st);
+        if ((attr & kSearchBits & ~s.mask) != 0) continue;
+        fill(record, e.dos, attr, st);
+        record.link = link;
+        return true;
+      }
+      s.phase = SearchState::done;
+      [[fallthrough]];
+    case SearchState::done:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace qx::dos

@@ -1,0 +1,112 @@
+// Directories and names: make and remove directories, rename, delete, attributes.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/host/attributes.hpp"
+#include "dos/host/dos_path.hpp"
+#include "dos/host/errno_map.hpp"
+#include "dos/host/host_dos.hpp"
+
+namespace qx::dos {
+namespace {
+
+int rename_no_replace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
+  if (errno != EINVAL && errno != ENOSYS)
+    return errno == EEXIST ? kAccessDenied : host::dos_error(errno);
+  // A file system without the no-replace rename: the target was looked up before.
+  struct stat st {};
+  if (lstat(to.c_str(), &st) == 0) return kAccessDenied;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? kOk : host::dos_error(errno);
+}
+
+}  // namespace
+
+int HostDos::make_dir(const char* path) {
+  Located loc;
+  int error = locate(path, Want::parent, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (loc.exists || loc.is_root()) return kAccessDenied;
+  std::string host = new_host_name(loc, error);
+  if (error != kOk) return error;
+  if (host::dos_path_text(loc.drive, loc.parts).size() + 1 > kMaxDirPath) return kPathNotFound;
+  if (::mkdir(host.c_str(), 0777) != 0) return host::dos_error(errno);
+  mark_changed(loc);
+  return kOk;
+}
+
+int HostDos::remove_dir(const char* path) {
+  Located loc;
+  int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
+  if (loc.is_root()) return kCurrentDirectory;
+  // No drive's current directory, whichever drive names it.
+  for (int d = 0; d < 26 && !loc.link; ++d) {
+    std::string cwd_host;
+    struct stat cwd_st {};
+    if (drives_[d] && host_dir_of(d, drives_[d]->cwd, cwd_host, cwd_st) == kOk &&
+        cwd_st.st_dev == loc.st.st_dev && cwd_st.st_ino == loc.st.st_ino) {
+      return kCurrentDirectory;
+    }
+  }
+  // A link to a directory goes as the link itself.
+  int result = loc.link ? ::unlink(loc.host.c_str()) : ::rmdir(loc.host.c_str());
+  if (result != 0) return host::dos_error(errno);
+  mark_changed(loc);
+  return kOk;
+}
+
+int HostDos::rename(const char* from, const char* to) {
+  Located src;
+  Located dst;
+  int error = locate(from, Want::existing, src);
+  if (error != kOk) return error;
+  if (src.is_root()) return kAccessDenied;
+  error = locate(to, Want::parent, dst);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (dst.drive != src.drive) return kNotSameDevice;
+  if (dst.exists || dst.is_root()) return kAccessDenied;
+  std::string target = new_host_name(dst, error);
+  if (error != kOk) return error;
+  error = rename_no_replace(src.host, target);
+  if (error != kOk) return error;
+  mark_changed(src);
+  mark_changed(dst);
+  return kOk;
+}
+
+int HostDos::remove_file(const char* path) {
+  Located loc;
+  int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error;
+  if (loc.is_root() || (S_ISDIR(loc.st.st_mode) && !loc.link)) return kAccessDenied;
+  if (!loc.link && (attributes_of(loc) & kReadOnly) != 0) return kAccessDenied;
+  if (::unlink(loc.host.c_str()) != 0) return host::dos_error(errno);
+  mark_changed(loc);
+  return kOk;
+}
+
+int HostDos::get_attributes(const char* path, std::uint8_t& attr) {
+  Located loc;
+  int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error;
+  attr = attributes_of(loc);
+  return kOk;
+}
+
+int HostDos::set_attributes(const char* path, std::uint8_t attr) {
+  Located loc;
+  int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error;
+  if ((attr & kVolumeLabel) != 0 || loc.is_root()) return kAccessDenied;
+  if (loc.link && !S_ISREG(loc.st.st_mode) && !S_ISDIR(loc.st.st_mode)) return kAccessDenied;
+  host::AttrPlace place{loc.host, loc.entry->host, loc.entry->dos, loc.dir->fat};
+  return host::write_attributes(place, loc.st, attr);
+}
+
+}  // namespace qx::dos

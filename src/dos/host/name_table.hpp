@@ -1,0 +1,32 @@
+// The 8.3 names of one directory's entries. The mapping depends only on the set of host names
+// (taken in byte order), never on the order the directory lists them:
+//   1. a host name that converts to CP932 and, upper-cased, is a legal 8.3 name not yet taken
+//      keeps it;
+//   2. every other name gets the lowest free alias BASE~1 .. BASE~4, then BAxxxx~1 (a hash of
+//      the host name; the next number or hash value when even that is taken).
+// Names assigned before (a rebuilt table) keep their DOS names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/cp932.hpp"
+
+namespace qx::dos::host {
+
+struct NamedEntry {
+  std::string host;  // the host name's bytes
+  std::string dos;   // "NAME.EXT" or "NAME"
+};
+
+// `hosts` sorted in byte order; `previous` sorted by host name. Returns the entries in the
+// order of `hosts`; a name for which no alias is left (not in practice) is dropped.
+std::vector<NamedEntry> assign_dos_names(std::vector<std::string> hosts,
+                                         const std::vector<NamedEntry>& previous,
+                                         cp932::Converter& conv);
+
+// The CP932 form of a host name, unconvertible characters as '_'.
+std::string host_name_to_sjis(std::string_view host, cp932::Converter& conv);
+
+}  // namespace qx::dos::host

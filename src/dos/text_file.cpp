@@ -1,0 +1,165 @@
+#include "dos/text_file.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "text/cp932.hpp"
+
+namespace qx::dos {
+namespace {
+
+constexpr std::size_t kProbeBytes = 64 * 1024;  // the bytes that decide whether a file is UTF-8
+constexpr std::size_t kChunkBytes = 16 * 1024;
+constexpr char kCtrlZ = 0x1A;
+constexpr const char* kFullWidthQuestion = "\x81\x48";
+
+// Bytes at the end of `bytes` that begin a UTF-8 character not complete within it.
+std::size_t incomplete_utf8_tail(std::string_view bytes) {
+  std::size_t n = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    auto c = static_cast<unsigned char>(bytes[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+// CR LF becomes LF; a lone CR stays.
+void append_lines(std::string_view bytes, std::string& out) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out.push_back(bytes[i]);
+  }
+}
+
+}  // namespace
+
+TextReader::~TextReader() { close(); }
+
+int TextReader::open(const char* path) {
+  close();
+  int error = dos_.open(path, ShareMode::compatible, handle_);
+  if (error != kOk) {
+    handle_ = -1;
+    return error;
+  }
+  std::vector<char> probe(kProbeBytes);
+  std::size_t count = 0;
+  std::uint32_t position = 0;
+  error = dos_.read(handle_, probe.data(), probe.size(), count);
+  if (error == kOk) error = dos_.seek(handle_, 0, SeekOrigin::start, position);
+  if (error != kOk) {
+    close();
+    return error;
+  }
+  std::string_view bytes(probe.data(), count);
+  bytes = bytes.substr(0, bytes.find(kCtrlZ));
+  utf8_ = cp932::looks_like_utf8_text(bytes);
+  return kOk;
+}
+
+bool TextReader::fill() {
+  std::vector<char> raw(kChunkBytes);
+  std::size_t count = 0;
+  if (dos_.read(handle_, raw.data(), raw.size(), count) != kOk || count == 0) {
+    at_end_ = true;
+    return false;
+  }
+  std::string_view bytes(raw.data(), count);
+  std::size_t z = bytes.find(kCtrlZ);
+  if (z != std::string_view::npos) {
+    bytes = bytes.substr(0, z);
+    at_end_ = true;
+  }
+  if (!at_end_) {
+    // Keep a character cut by the chunk, and a CR that may begin CR LF, for the next read.
+    std::size_t held = utf8_ ? incomplete_utf8_tail(bytes) : 0;
+    if (held < bytes.size() && bytes[bytes.size() - held - 1] == '\r') ++held;
+    if (held > 0 && held < bytes.size()) {
+      std::uint32_t position = 0;
+      if (dos_.seek(handle_, -static_cast<std::int64_t>(held), SeekOrigin::current, position) ==
+          kOk) {
+        bytes.remove_suffix(held);
+      }
+    }
+  }
+  if (pending_pos_ > 0) {
+    pending_.erase(0, pending_pos_);
+    pending_pos_ = 0;
+  }
+  if (utf8_) {
+    cp932::Converter conv;
+    std::string converted;
+    conv.from_utf8(bytes, converted, kFullWidthQuestion);
+    append_lines(converted, pending_);
+  } else {
+    append_lines(bytes, pending_);
+  }
+  return true;
+}
+
+bool TextReader::read_line(char* buffer, std::size_t size) {
+  if (size == 0 || handle_ < 0) return false;
+  std::size_t room = size - 1;
+  while (true) {
+    std::string_view rest = std::string_view(pending_).substr(pending_pos_);
+    std::size_t nl = rest.find('\n');
+    std::size_t take = 0;
+    if (nl != std::string_view::npos && nl + 1 <= room) {
+      take = nl + 1;
+    } else if (rest.size() >= room || (at_end_ && !rest.empty())) {
+      take = std::min(rest.size(), room);
+    } else if (at_end_) {
+      return false;
+    } else {
+      fill();
+      continue;
+    }
+    std::copy_n(rest.data(), take, buffer);
+    buffer[take] = '\0';
+    pending_pos_ += take;
+    return true;
+  }
+}
+
+void TextReader::close() {
+  if (handle_ >= 0) dos_.close(handle_);
+  handle_ = -1;
+  utf8_ = false;
+  at_end_ = false;
+  pending_.clear();
+  pending_pos_ = 0;
+}
+
+TextWriter::~TextWriter() { close(); }
+
+int TextWriter::create(const char* path, std::uint8_t attr) {
+  close();
+  int error = dos_.create(path, attr, handle_);
+  if (error != kOk) handle_ = -1;
+  return error;
+}
+
+int TextWriter::write(std::string_view text) {
+  if (handle_ < 0) return kInvalidHandle;
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  std::size_t count = 0;
+  int error = dos_.write(handle_, out.data(), out.size(), count);
+  if (error != kOk) return error;
+  return count < out.size() ? kDiskFull : kOk;
+}
+
+int TextWriter::close() {
+  if (handle_ < 0) return kOk;
+  int error = dos_.close(handle_);
+  handle_ = -1;
+  return error;
+}
+
+}  // namespace qx::dos

@@ -1,0 +1,34 @@
+// The DOS view of the environment and the search along PATH.
+#include "dos_test_util.hpp"
+
+namespace qx::test {
+namespace {
+
+TEST_F(DosTest, EnvironmentInTheDosView) {
+  dir.mkdir("bin");
+  dir.mkdir("long directory");
+  rebuild({{"PATH", host("bin") + ":/nowhere/outside:" + host("long directory")},
+           {"EDITOR_HOME", host("bin")},
+           {"GREETING", "\xE3\x81\x93\xE3\x82\x93"},  // こん in UTF-8
+           {"MIXED", "a:b"}});
+  EXPECT_EQ(dos.get_env("TMP"), "A:\\TMP\\");
+  EXPECT_EQ(dos.get_env("PATH"), "A:\\BIN;A:\\LONGDI~1");
+  EXPECT_EQ(dos.get_env("EDITOR_HOME"), "A:\\BIN");
+  EXPECT_EQ(dos.get_env("GREETING"), "\x82\xB1\x82\xF1");
+  EXPECT_EQ(dos.get_env("MIXED"), "a:b");
+  EXPECT_EQ(dos.get_env("NOT_SET"), std::nullopt);
+}
+
+TEST_F(DosTest, FindOnPathLooksInTheCurrentDirectoryFirst) {
+  dir.write("bin/QX.KEY", "path");
+  dir.write("etc/qx.ext", "ext");
+  rebuild({{"PATH", host("bin") + ":" + host("etc")}});
+  EXPECT_EQ(dos.find_on_path("QX.KEY"), "A:\\BIN\\QX.KEY");
+  EXPECT_EQ(dos.find_on_path("qx.ext"), "A:\\ETC\\QX.EXT");
+  dir.write("QX.KEY", "here");
+  EXPECT_EQ(dos.find_on_path("QX.KEY"), "A:\\QX.KEY");
+  EXPECT_EQ(dos.find_on_path("NONE.KEY"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qx::test
