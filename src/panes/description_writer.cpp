@@ -1,0 +1,94 @@
+// "wr": the description file is written under a temporary name in the same directory and put
+// in place only when it is complete, so a failure (a full disk) never costs the old file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/exits.hpp"
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "dos/text_file.hpp"
+#include "panes/descriptions.hpp"
+
+namespace qx {
+
+namespace {
+
+// Entries without a line: system files (the description file itself) and labels.
+constexpr std::uint8_t kNoLine = dos::kSystem | dos::kVolumeLabel;
+constexpr std::uint8_t kDescriptionAttr = dos::kHidden | dos::kSystem;
+constexpr int kSpareNames = 10;
+
+std::string file_in(const Qx& qx, const char* name) {
+  return std::string(qx.pane[qx.current_pane].path) + name;
+}
+
+// A name in the pane's directory that no file has: DIR_HEAD.~N0 to ~N9 (`kind` N), or ~O0 to
+// ~O9 (O). Empty when all are taken.
+std::string spare_name(Qx& qx, char kind) {
+  for (int i = 0; i < kSpareNames; ++i) {
+    char name[13];
+    std::snprintf(name, sizeof name, "DIR_HEAD.~%c%d", kind, i);
+    std::string path = file_in(qx, name);
+    std::uint8_t attr = 0;
+    if (qx.dos.get_attributes(path.c_str(), attr) != dos::kOk) return path;
+  }
+  return {};
+}
+
+// Every line of the current pane; false when a write or the close fails.
+bool write_lines(Qx& qx, dos::TextWriter& writer) {
+  const int p = qx.current_pane;
+  for (int j = 0; j < qx.pane[p].entry_count; ++j) {
+    const FileEntry& entry = qx.file_table[p][j];
+    if ((entry.attr & kNoLine) != 0) continue;
+    std::string line(entry.display_name, kLineKeyBytes);
+    line.append(qx.header_cache[j].data(), strnlen(qx.header_cache[j].data(), kHeaderText - 1));
+    line += '\n';
+    if (writer.write(line) != dos::kOk) return false;
+  }
+  return writer.close() == dos::kOk;
+}
+
+[[noreturn]] void fail_write(Qx& qx, const std::string& new_file) {
+  qx.dos.remove_file(new_file.c_str());
+  fatal_error(qx, msg::kErrWrite);
+}
+
+// Puts the written file in place of the old one. DOS rename refuses an existing name, so the
+// old file steps aside first and comes back if the new one cannot take its place.
+void replace_old_file(Qx& qx, const std::string& new_file, const std::string& file) {
+  if (qx.dos.rename(new_file.c_str(), file.c_str()) == dos::kOk) return;
+  std::uint8_t attr = 0;
+  if (qx.dos.get_attributes(file.c_str(), attr) != dos::kOk) fail_write(qx, new_file);
+  const std::string old_file = spare_name(qx, 'O');
+  if (old_file.empty() || qx.dos.rename(file.c_str(), old_file.c_str()) != dos::kOk) {
+    fail_write(qx, new_file);
+  }
+  if (qx.dos.rename(new_file.c_str(), file.c_str()) != dos::kOk) {
+    qx.dos.rename(old_file.c_str(), file.c_str());
+    fail_write(qx, new_file);
+  }
+  qx.dos.set_attributes(old_file.c_str(), 0);
+  qx.dos.remove_file(old_file.c_str());
+}
+
+}  // namespace
+
+void write_descriptions(Qx& qx) {
+  const std::string file = file_in(qx, kDescriptionFile);
+  const std::string new_file = spare_name(qx, 'N');
+  if (new_file.empty()) fatal_error(qx, msg::kErrDirHeadOpen);
+  {
+    dos::TextWriter writer(qx.dos);
+    if (writer.create(new_file.c_str()) != dos::kOk) fatal_error(qx, msg::kErrDirHeadOpen);
+    if (!write_lines(qx, writer)) {
+      writer.close();
+      fail_write(qx, new_file);
+    }
+  }
+  replace_old_file(qx, new_file, file);
+  qx.dos.set_attributes(file.c_str(), kDescriptionAttr);
+}
+
+}  // namespace qx

@@ -1,0 +1,211 @@
+#include "panes/paths.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "core/exits.hpp"
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "panes/entry.hpp"
+#include "panes/reader.hpp"
+#include "text/sjis.hpp"
+
+namespace qx {
+
+namespace {
+
+constexpr std::uint16_t kHighlighted = 0x20F;
+constexpr std::uint16_t kPlain = 0x0F;
+constexpr std::uint8_t kFindEverything = 0xFF;
+constexpr std::size_t kRootLength = 3;  // "X:\"
+
+// The drive current directory of drive `letter` as DOS reports it; false when unusable.
+bool drive_current_dir(Qx& qx, char letter, std::string& dir) {
+  return qx.dos.get_current_dir(letter, dir) == dos::kOk;
+}
+
+bool drive_usable(Qx& qx, char letter) {
+  std::string ignored;
+  return drive_current_dir(qx, letter, ignored);
+}
+
+// "X:\" stays, "X:\DIR" gets its final backslash.
+void add_backslash(std::string& dir) {
+  if (dir.size() > kRootLength) dir += '\\';
+}
+
+bool is_root_form(std::string_view path) {
+  return path.size() >= kRootLength && path[1] == ':' && path[2] == '\\';
+}
+
+// Whether a directory search of `dir` followed by "*.*" finds anything.
+bool directory_exists(Qx& qx, std::string_view dir) {
+  const std::string pattern = std::string(dir) + "*.*";
+  dos::FindRecord found;
+  return qx.dos.find_first(pattern.c_str(), kFindEverything, found) == dos::kOk;
+}
+
+void store_path(PaneState& state, std::string_view dir) {
+  const std::size_t n = std::min(dir.size(), sizeof state.path - 1);
+  std::memcpy(state.path, dir.data(), n);
+  state.path[n] = '\0';
+  std::strcpy(state.mask, "*.*");
+}
+
+// The first entry that is named `name` (name and extension), a directory when `directories`;
+// 0 when there is none.
+std::int16_t entry_named(const Qx& qx, int pane, std::string_view name, bool directories) {
+  for (int j = 0; j < qx.pane[pane].entry_count; ++j) {
+    const FileEntry& entry = qx.file_table[pane][j];
+    if (directories && (entry.attr & dos::kDirectory) == 0) continue;
+    if (entry_name_is(entry, name)) return static_cast<std::int16_t>(j);
+  }
+  return 0;
+}
+
+void place_cursor(Qx& qx, int pane, std::int16_t cursor) {
+  qx.pane[pane].cursor = cursor;
+  qx.pane[pane].top = 0;
+  if (pane == qx.current_pane) qx.header_scan_index = cursor;
+}
+
+// Shows `dir` in the pane from its first entry. `dir` fits a pane path.
+void open_dir(Qx& qx, int pane, std::string_view dir) {
+  PaneState& state = qx.pane[pane];
+  store_path(state, dir);
+  state.cursor = 0;
+  state.top = 0;
+  read_pane(qx, pane);
+  update_path_marks(qx);
+}
+
+// The pane's drive cannot be used: the message, then the temporary directory.
+void move_to_tmp_dir(Qx& qx, int pane) {
+  qx.con.print_formatted(msg::kFmtDriveUnusable, qx.pane[pane].path[0]);
+  open_dir(qx, pane, qx.tmp_dir);
+}
+
+void reread(Qx& qx, int pane) {
+  if (drive_usable(qx, qx.pane[pane].path[0])) {
+    read_pane(qx, pane);
+  } else {
+    move_to_tmp_dir(qx, pane);
+  }
+}
+
+void parent_dir(Qx& qx, int pane) {
+  PaneState& state = qx.pane[pane];
+  if (!drive_usable(qx, state.path[0])) {
+    move_to_tmp_dir(qx, pane);
+    return;
+  }
+  std::size_t length = std::strlen(state.path);
+  if (length <= kRootLength) return;
+  if (last_backslash(state.path) == length - 1) state.path[--length] = '\0';
+  const std::size_t cut = last_backslash(state.path);
+  if (cut == std::string_view::npos) return;
+  const std::string left(state.path + cut + 1);
+  state.path[cut + 1] = '\0';
+  std::strcpy(state.mask, "*.*");
+  read_pane(qx, pane);
+  place_cursor(qx, pane, entry_named(qx, pane, left, true));
+  update_path_marks(qx);
+}
+
+// "X" or "X:": the drive's current directory.
+void drive_dir(Qx& qx, int pane, char letter) {
+  std::string dir;
+  if (!drive_current_dir(qx, letter, dir)) return;
+  add_backslash(dir);
+  if (dir.size() > dos::kMaxDirPath) return;
+  open_dir(qx, pane, dir);
+}
+
+// "X:\DIR\NAME": DIR, with the cursor on NAME. The target is cut after its last backslash.
+void dir_of_name(Qx& qx, int pane, char* target) {
+  const std::size_t cut = last_backslash(target);
+  if (cut + 1 > dos::kMaxDirPath) return;
+  const std::string name(target + cut + 1);
+  target[cut + 1] = '\0';
+  if (!directory_exists(qx, target)) return;
+  store_path(qx.pane[pane], target);
+  read_pane(qx, pane);
+  place_cursor(qx, pane, entry_named(qx, pane, name, false));
+  update_path_marks(qx);
+}
+
+void absolute_dir(Qx& qx, int pane, char* target) {
+  const std::size_t length = std::strlen(target);
+  if (length == kRootLength) {
+    if (drive_usable(qx, target[0])) open_dir(qx, pane, target);
+  } else if (last_backslash(target) == length - 1) {
+    if (length <= dos::kMaxDirPath && directory_exists(qx, target)) open_dir(qx, pane, target);
+  } else if (length <= dos::kMaxFilePath) {
+    dir_of_name(qx, pane, target);
+  }
+}
+
+}  // namespace
+
+void set_pane_dir(Qx& qx, int pane, char* target) {
+  if (target == nullptr) return reread(qx, pane);
+  if (target[0] == '.' && target[1] == '.') return parent_dir(qx, pane);
+  sjis::upper_case_ascii(target, 1);
+  const char letter = target[0];
+  if (letter < 'A' || letter > 'Z') return;
+  const std::string_view text(target);
+  if (text.size() == 1 || (text.size() == 2 && text[1] == ':')) return drive_dir(qx, pane, letter);
+  if (is_root_form(text)) absolute_dir(qx, pane, target);
+}
+
+void update_current_dir(Qx& qx) {
+  std::string dir;
+  if (qx.dos.get_current_dir(0, dir) != dos::kOk) fatal_error(qx, msg::kErrCurrent);
+  add_backslash(dir);
+  if (dir.size() > dos::kMaxDirPath) fatal_error(qx, msg::kErrCurrent);
+  std::memcpy(qx.current_dir, dir.c_str(), dir.size() + 1);
+}
+
+void update_path_marks(Qx& qx) {
+  const int panes[2] = {qx.current_pane, qx.current_pane ^ 1};
+  for (int p : panes) {
+    PaneState& state = qx.pane[p];
+    std::string dir;
+    if (!drive_current_dir(qx, state.path[0], dir)) {
+      // Already in the temporary directory: its drive is unusable too, and moving again would
+      // never end.
+      if (std::strcmp(state.path, qx.tmp_dir) != 0) {
+        qx.con.print_formatted(msg::kFmtDriveUnusable, state.path[0]);
+        char target[sizeof qx.tmp_dir];
+        std::memcpy(target, qx.tmp_dir, sizeof target);
+        set_pane_dir(qx, p, target);
+      }
+      dir = qx.tmp_dir;
+    }
+    add_backslash(dir);
+    state.path_attr = dir == state.path ? kHighlighted : kPlain;
+  }
+  for (int p : panes) {
+    PaneState& state = qx.pane[p];
+    state.drive_attr = state.path[0] == qx.current_dir[0] ? kHighlighted : kPlain;
+  }
+}
+
+std::size_t last_backslash(std::string_view path) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t i = 2; i < path.size(); ++i) {
+    if (sjis::is_lead_byte(path[i])) {
+      ++i;
+    } else if (path[i] == '\\') {
+      found = i;
+    }
+  }
+  return found;
+}
+
+void switch_pane(Qx& qx) {
+  qx.current_pane = static_cast<std::int16_t>(qx.current_pane ^ 1);
+  if (!qx.same_path) set_pane_dir(qx, qx.current_pane, nullptr);
+}
+
+}  // namespace qx
