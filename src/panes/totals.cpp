@@ -17,6 +17,14 @@ constexpr std::uint8_t kNotCounted = dos::kDirectory | dos::kVolumeLabel;
 // Cluster sizes are stored in 32 bits; the DOS services already keep them to 512..32,768.
 constexpr std::uint64_t kMaxCluster = std::numeric_limits<std::int32_t>::max();
 
+// The figures at the pane's directory, or at its drive's root when the directory has gone (the
+// drive's figures are asked for, and a missing directory is no reason to end the program).
+bool disk_figures(Qx& qx, const char* path, dos::DiskFree& figures) {
+  if (qx.dos.disk_free(path, figures) == dos::kOk) return true;
+  const char root[] = {path[0], ':', '\\', '\0'};
+  return qx.dos.disk_free(root, figures) == dos::kOk;
+}
+
 }  // namespace
 
 void count_pane_files(Qx& qx, int pane) {
@@ -51,7 +59,7 @@ void count_marked(Qx& qx) {
 void read_disk_free(Qx& qx, int pane) {
   PaneState& state = qx.pane[pane];
   dos::DiskFree figures;
-  if (qx.dos.disk_free(state.path, figures) != dos::kOk) fatal_error(qx, msg::kErrGetDiskFree);
+  if (!disk_figures(qx, state.path, figures)) fatal_error(qx, msg::kErrGetDiskFree);
   const std::uint64_t cluster =
       saturated_product(figures.bytes_per_sector, figures.sectors_per_cluster);
   state.cluster_size =
