@@ -137,6 +137,7 @@ void draw_other_pane_list(Qx& qx) {
   const int column = qx.other_column;
   const int width = kScreenColumns - column;  // after the separator cell
   if (width < 1) return;                      // no room beside the current list
+  qx.con.set_window(1, 1, kScreenColumns, kScreenRows);
   for (int i = 0; i < kListRows; ++i) {
     const int k = pane.top + i;
     qx.con.goto_xy(column, kFirstListRow + i);
@@ -154,6 +155,7 @@ void draw_other_pane_list(Qx& qx) {
       qx.con.clear_to_eol();
     }
   }
+  enter_message_area(qx.con);
 }
 
 }  // namespace qx

@@ -14,7 +14,8 @@ struct Qx;
 void draw_file_list(Qx& qx);
 
 // Draws the other pane's list from `other_column` to the right edge, without headers; brings
-// that pane's `top` to its cursor first. Part of the title redraw in the two-pane display.
+// that pane's `top` to its cursor first. Part of the title redraw in the two-pane display;
+// leaves the message area set as the output window, as every redraw does.
 void draw_other_pane_list(Qx& qx);
 
 // The key help pair (0 none, 1 SHIFT, 2 CTRL, 3 GRPH) that the shift bits of a key code choose.
