@@ -165,6 +165,14 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
 std::optional<InputEvent> KeyDecoder::next(std::int64_t now_ms) {
   const bool timed_out = now_ms >= last_byte_ms_ + esc_timeout_ms_;
   while (!buffer_.empty()) {
+    if (skipping_) {
+      auto c = static_cast<unsigned char>(buffer_[0]);
+      skipping_ = c >= 0x20 && c <= 0x3F;
+      if (skipping_ || (c >= 0x40 && c <= 0x7E)) {
+        buffer_.erase(0, 1);
+        continue;
+      }
+    }
     Step step = decode(buffer_, timed_out);
     if (step.status == Status::incomplete) return std::nullopt;
     buffer_.erase(0, std::max<std::size_t>(step.length, 1));
@@ -199,7 +207,7 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view bytes, bool final) {
   return step;
 }
 
-KeyDecoder::Step KeyDecoder::decode_csi(std::string_view bytes, bool final) {
+KeyDecoder::Step KeyDecoder::decode_csi(std::string_view bytes, bool) {
   if (bytes.size() > 2 && bytes[2] == '[') {  // Linux console f1-f5: ESC [ [ A-E
     if (bytes.size() < 4) return {Status::incomplete};
     char c = bytes[3];
@@ -210,14 +218,14 @@ KeyDecoder::Step KeyDecoder::decode_csi(std::string_view bytes, bool final) {
   while (i < bytes.size()) {
     auto c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x40 && c <= 0x7E) break;
-    if (c < 0x20 || c > 0x3F || i >= kMaxSequence) return {Status::consumed, i};
+    if (c < 0x20 || c > 0x3F) return {Status::consumed, i};
+    if (i >= kMaxSequence) {  // overlong: dropped up to and with its final byte
+      skipping_ = true;
+      return {Status::consumed, i};
+    }
     ++i;
   }
-  if (i == bytes.size()) {
-    (void) final;
-    return bytes.size() > kMaxSequence ? Step{Status::consumed, bytes.size()}
-                                       : Step{Status::incomplete};
-  }
+  if (i == bytes.size()) return {Status::incomplete};
   const std::size_t length = i + 1;
   std::string_view params = bytes.substr(2, i - 2);
   const char last = bytes[i];

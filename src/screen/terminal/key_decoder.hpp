@@ -64,6 +64,7 @@ class KeyDecoder {
   int esc_timeout_ms_;
   std::string buffer_;
   std::int64_t last_byte_ms_ = 0;
+  bool skipping_ = false;       // inside an overlong escape sequence
   std::uint8_t held_left_ = 0;  // modifiers held on the left and right keys (protocol events)
   std::uint8_t held_right_ = 0;
   cp932::Converter converter_;

@@ -1,0 +1,68 @@
+// Keys written into the pseudo-terminal as a terminal sends them arrive at the program as
+// PC-9801 key codes (console_demo shows each: scan code and character, then shift_state).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/harness/pty_terminal.hpp"
+
+namespace qx::e2e {
+namespace {
+
+class Keys : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(term.wait_for_text("KEYS")); }
+
+  // What the program shows after reading the key that `bytes` give.
+  std::string press(std::string_view bytes) {
+    ++count;
+    term.send(bytes);
+    const std::string marker = " N " + std::to_string(count);
+    if (!term.wait_until([&] {
+          const std::string row = term.row(2);
+          return row.size() >= marker.size() &&
+                 row.compare(row.size() - marker.size(), marker.size(), marker) == 0;
+        })) {
+      return "nothing for " + testing::PrintToString(std::string(bytes));
+    }
+    return term.row(2).substr(0, 17);
+  }
+
+  PtyTerminal term{{bin_path("console_demo"), "keys", "--esc-timeout", "40"}};
+  int count = 0;
+};
+
+TEST_F(Keys, ArriveAsKeyCodes) {
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a", "KEY 1D61 SHIFT 00"},
+      {"A", "KEY 1D41 SHIFT 01"},
+      {"*", "KEY 272A SHIFT 01"},
+      {"\r", "KEY 1C0D SHIFT 00"},
+      {"\x7f", "KEY 0E08 SHIFT 00"},
+      {"\x11", "KEY 1011 SHIFT 10"},
+      {"\x1b[A", "KEY 3A00 SHIFT 00"},
+      {"\x1b[1;5B", "KEY 3D00 SHIFT 10"},
+      {"\x1b[6~", "KEY 3600 SHIFT 00"},
+      {"\x1bOP", "KEY 6200 SHIFT 00"},
+      {"\x1b[24~", "KEY 6100 SHIFT 00"},
+      {"\x1bx", "KEY 2A78 SHIFT 08"},
+      {"\xEF\xBD\xB1", "KEY 7FB1 SHIFT 00"},  // ｱ
+  };
+  for (const Case& c : cases) EXPECT_EQ(press(c.bytes), c.shown);
+}
+
+TEST_F(Keys, LoneEscAfterTheTimeoutAndSequencesInPieces) {
+  EXPECT_EQ(press("\x1b"), "KEY 001B SHIFT 00");
+  ++count;
+  term.send("\x1b[1;");
+  term.send("2C");
+  ASSERT_TRUE(term.wait_for_text(" N " + std::to_string(count)));
+  EXPECT_EQ(term.row(2).substr(0, 17), "KEY 3C00 SHIFT 01");
+}
+
+}  // namespace
+}  // namespace qx::e2e

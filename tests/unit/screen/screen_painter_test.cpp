@@ -1,0 +1,151 @@
+#include "screen/terminal/screen_painter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/cp932.hpp"
+
+namespace qx::terminal {
+namespace {
+
+std::string sjis(const char* utf8) {
+  cp932::Converter converter;
+  std::string out;
+  converter.from_utf8(utf8, out, "?");
+  return out;
+}
+
+class Painter : public ::testing::Test {
+ protected:
+  void SetUp() override { paint(); }
+  std::string paint() {
+    std::string out;
+    painter.paint(con.cells(), cursor, out);
+    return out;
+  }
+  MemoryConsole con;
+  ScreenPainter painter{true};
+  CursorState cursor{1, 1, true, 1};
+};
+
+TEST_F(Painter, FirstPaintClearsAndDrawsEverything) {
+  painter.invalidate();
+  const std::string out = paint();
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_GE(out.size(), static_cast<std::size_t>(kScreenColumns * kScreenRows));
+}
+
+TEST_F(Painter, UnchangedScreenWritesNothing) {
+  EXPECT_EQ(paint(), "");
+  con.goto_xy(1, 1);
+  con.put_string("same as before?");
+  paint();
+  con.goto_xy(1, 1);
+  con.put_string("same as before?");  // drawn again, unchanged
+  EXPECT_EQ(paint(), "");
+}
+
+TEST_F(Painter, OnlyChangedCellsAndTheCursor) {
+  con.goto_xy(10, 5);
+  con.put_string("xy");
+  EXPECT_EQ(paint(), "\x1b[5;10Hxy\x1b[1;1H");
+  cursor.column = 40;
+  EXPECT_EQ(paint(), "\x1b[1;40H");
+  cursor.visible = false;
+  EXPECT_EQ(paint(), "\x1b[?25l");
+  cursor.column = 3;
+  EXPECT_EQ(paint(), "");  // a hidden cursor is not moved
+  cursor.visible = true;
+  cursor.shape = 2;
+  EXPECT_EQ(paint(), "\x1b[3 q\x1b[1;3H\x1b[?25h");
+}
+
+TEST_F(Painter, AttributeChangesSelectTheirRendition) {
+  con.set_attribute(0x403);
+  con.put_string("ab");
+  con.set_attribute(0x0F);
+  con.put_string("c");
+  EXPECT_EQ(paint(), "\x1b[0;36;4mab\x1b[0;97mc\x1b[1;1H");  // the cursor was at 1,1
+}
+
+TEST_F(Painter, DoubleWidthCharactersAreFollowedByAnExplicitMove) {
+  con.put_string(sjis("漢") + "a");
+  EXPECT_EQ(paint(), "漢\x1b[1;3Ha\x1b[1;1H");
+  // Overwriting the right half: the terminal loses the left one too, so both are drawn.
+  con.goto_xy(2, 1);
+  con.put_string("b");
+  EXPECT_EQ(paint(), " b\x1b[1;1H");
+}
+
+TEST(Glyphs, ColoursInAnsiOrder) {
+  struct Case {
+    std::uint16_t attribute;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0x00, "\x1b[0;30m"},    {0x01, "\x1b[0;34m"},    {0x02, "\x1b[0;32m"},
+      {0x03, "\x1b[0;36m"},    {0x04, "\x1b[0;31m"},    {0x05, "\x1b[0;35m"},
+      {0x06, "\x1b[0;33m"},    {0x07, "\x1b[0;37m"},    {0x0F, "\x1b[0;97m"},
+      {0x09, "\x1b[0;94m"},    {0x403, "\x1b[0;36;4m"}, {0x20F, "\x1b[0;97;7m"},
+      {0x107, "\x1b[0;37;5m"}, {0x803, "\x1b[0;36m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sgr_sequence(c.attribute), c.sgr) << c.attribute;
+}
+
+bool has_control_code(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(Glyphs, NoContentByteReachesTheTerminalAsAControlCode) {
+  GlyphTable table;
+  for (int code = 0; code < 256; ++code) {
+    for (std::uint16_t attribute : {0x0F, 0x80F}) {
+      Glyph g = table.glyph({static_cast<std::uint16_t>(code), attribute, CellKind::single});
+      EXPECT_FALSE(g.text.empty()) << code;
+      EXPECT_FALSE(has_control_code(g.text)) << code;
+    }
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    for (int trail = 0x40; trail <= 0xFF; ++trail) {
+      const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+      Glyph g = table.glyph({code, 0x0F, CellKind::wide_left});
+      ASSERT_FALSE(g.text.empty()) << code;
+      ASSERT_FALSE(has_control_code(g.text)) << code;
+    }
+  }
+}
+
+TEST(Glyphs, PlaceholdersControlPicturesAndTheBar) {
+  GlyphTable table;
+  struct Case {
+    Cell cell;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{'A', 0x0F, CellKind::single}, "A"},
+      {{0xB1, 0x0F, CellKind::single}, "\uFF71"},             // half-width katakana
+      {{0x80, 0x0F, CellKind::single}, "\uFFFD"},             // no character in CP932
+      {{0x88, 0x0F, CellKind::single}, "\uFFFD"},             // a lead byte alone
+      {{0x8540, 0x0F, CellKind::wide_left}, "\uFFFD\uFFFD"},  // an unassigned pair
+      {{0x8ABF, 0x0F, CellKind::wide_left}, "\u6F22"},        // 漢
+      {{0x00, 0x0F, CellKind::single}, "\u2400"},
+      {{0x1B, 0x0F, CellKind::single}, "\u241B"},
+      {{0x7F, 0x0F, CellKind::single}, "\u2421"},
+      {{' ', 0x803, CellKind::single}, "\u2502"},  // the vertical line on a blank
+      {{'x', 0x803, CellKind::single}, "x"},       // a character wins over it
+  };
+  for (const Case& c : cases) EXPECT_EQ(table.glyph(c.cell).text, c.text) << c.cell.code;
+  EXPECT_TRUE(table.glyph({'A', 0x0F, CellKind::single}).ascii);
+  EXPECT_FALSE(table.glyph({0xB1, 0x0F, CellKind::single}).ascii);
+}
+
+}  // namespace
+}  // namespace qx::terminal
