@@ -1,0 +1,78 @@
+#include "core/main_loop.hpp"
+
+#include <algorithm>
+
+#include "core/exits.hpp"
+#include "core/key_code.hpp"
+#include "core/qx.hpp"
+#include "headers/extract.hpp"
+#include "screen/file_list.hpp"
+#include "screen/scrolling.hpp"
+
+namespace qx {
+namespace {
+
+constexpr int kIdleMinutesBeforeIdleKey = 3;
+
+bool needs_header(const Qx& qx, int index) {
+  const FileEntry& e = qx.file_table[qx.current_pane][index];
+  return (e.attr & (dos::kDirectory | dos::kVolumeLabel)) == 0 && qx.header_cache[index][0] == '\0';
+}
+
+// Milliseconds until the clock's next second, so that the clock still ticks while waiting.
+int ms_to_next_second(Qx& qx) { return std::clamp(1000 - qx.clock.now().millisecond, 1, 1000); }
+
+bool idle_pass_has_work(const Qx& qx) {
+  if (qx.idle_minutes >= kIdleMinutesBeforeIdleKey) return false;  // nothing binds the idle key yet
+  return header_scan_has_work(qx);
+}
+
+}  // namespace
+
+bool header_scan_has_work(const Qx& qx) {
+  const PaneState& p = qx.pane[qx.current_pane];
+  if (qx.header_width <= 1 || p.file_count <= 0) return false;
+  for (int i = 0; i < p.entry_count; ++i) {
+    if (needs_header(qx, i)) return true;
+  }
+  return false;
+}
+
+void idle_header_step(Qx& qx) {
+  const PaneState& p = qx.pane[qx.current_pane];
+  if (qx.header_width > 1 && p.file_count > 0) {
+    if (p.cursor >= 0 && p.cursor < p.entry_count && qx.header_cache[p.cursor][0] == '\0') {
+      qx.header_scan_index = p.cursor;  // the entry under the cursor goes first
+    }
+    if (qx.header_scan_index >= 0 && qx.header_scan_index < p.entry_count &&
+        needs_header(qx, qx.header_scan_index)) {
+      extract_header(qx, qx.header_scan_index);
+    }
+  }
+  if (++qx.header_scan_index >= p.entry_count) qx.header_scan_index = 0;
+}
+
+Pass main_loop_pass(Qx& qx) {
+  apply_scrolling_rule(qx.pane[qx.current_pane]);
+  draw_file_list(qx);
+  std::uint16_t key = qx.con.poll_key(idle_pass_has_work(qx) ? 0 : ms_to_next_second(qx));
+  if (key != 0) {
+    qx.idle_minutes = 0;
+    qx.current_key = compose_key_code(key, qx.con.shift_state());
+    if (qx.current_key == kQuitKey) normal_exit(qx);
+    return Pass::key;
+  }
+  qx.current_key = shift_bits(qx.con.shift_state());
+  if (qx.idle_minutes < kIdleMinutesBeforeIdleKey) {
+    idle_header_step(qx);
+    return Pass::header_step;
+  }
+  qx.current_key = static_cast<std::uint16_t>(kIdleKey);
+  return Pass::idle_key;
+}
+
+void main_loop(Qx& qx) {
+  while (true) main_loop_pass(qx);
+}
+
+}  // namespace qx

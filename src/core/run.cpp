@@ -1,0 +1,19 @@
+#include "core/run.hpp"
+
+#include "core/exits.hpp"
+#include "core/main_loop.hpp"
+#include "core/qx.hpp"
+#include "core/startup.hpp"
+
+namespace qx {
+
+int run_qx(Qx& qx, std::span<const std::string> words) {
+  try {
+    start_up(qx, words);
+    main_loop(qx);
+  } catch (const ProgramEnd& end) {
+    return end.exit_code;
+  }
+}
+
+}  // namespace qx

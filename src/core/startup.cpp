@@ -1,0 +1,97 @@
+#include "core/startup.hpp"
+
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "config/ext_file.hpp"
+#include "config/key_file.hpp"
+#include "core/display_options.hpp"
+#include "core/exits.hpp"
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "core/title_text.hpp"
+#include "panes/paths.hpp"
+#include "panes/reader.hpp"
+#include "screen/file_list.hpp"
+#include "screen/title_status.hpp"
+
+namespace qx {
+namespace {
+
+// The DOS form of TMP must leave room for the hand-off file's name in an 80-byte path.
+constexpr std::size_t kMaxTmpLength = 70;
+constexpr char kHandOffName[] = "qx_bat.bat";
+
+void apply_option(Qx& qx, const std::string& word) {
+  if (word.size() < 2) return;
+  char letter = word[1];
+  if (letter == 'o' || letter == 'O') {
+    char letters[256] = {};
+    std::strncpy(letters, word.c_str() + 2, sizeof letters - 1);
+    set_display_options(qx, letters);
+  } else if (letter == 's' || letter == 'S') {
+    if (word.size() > 2 && word[2] >= '0' && word[2] <= '6') qx.sort_mode = word[2] - '0';
+  }
+}
+
+void set_tmp_dir(Qx& qx) {
+  std::optional<std::string> tmp = qx.dos.get_env("TMP");
+  if (!tmp) fatal_error(qx, msg::kErrTmpNotSet);
+  if (tmp->size() > kMaxTmpLength) fatal_error(qx, msg::kErrTmpTooLong);
+  std::string hand_off = *tmp + kHandOffName;
+  qx.dos.remove_file(hand_off.c_str());  // usually there is none
+  std::strcpy(qx.tmp_dir, tmp->c_str());
+  if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z') qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');
+}
+
+}  // namespace
+
+int apply_command_line(Qx& qx, std::span<const std::string> words) {
+  int directories = 0;
+  for (const std::string& word : words) {
+    if (!word.empty() && (word[0] == '/' || word[0] == '-')) {
+      apply_option(qx, word);
+      continue;
+    }
+    std::string target = word;  // set_pane_dir may change its copy
+    set_pane_dir(qx, directories == 0 ? 0 : 1, target.data());
+    ++directories;
+  }
+  return directories;
+}
+
+void prepare_screen(Qx& qx) {
+  qx.con.hide_function_key_line();
+  if (!qx.user_screen) {
+    qx.user_screen.reset(new (std::nothrow) ScreenBuffer);
+    if (!qx.user_screen) fatal_error(qx, msg::kErrNoFreeArea);
+    qx.con.save_screen(*qx.user_screen);
+  }
+  qx.con.text_mode_25();
+}
+
+void start_up(Qx& qx, std::span<const std::string> words) {
+  restore_title_text(qx);
+  qx.break_was_on = qx.dos.break_checking();
+  qx.dos.set_break_checking(false);
+  set_tmp_dir(qx);
+  qx.key_line_was_shown = qx.con.function_key_line_shown();
+  read_key_file(qx);
+  read_ext_file(qx);
+  update_current_dir(qx);
+  std::strcpy(qx.pane[0].path, qx.current_dir);
+  std::strcpy(qx.pane[1].path, qx.current_dir);
+  qx.same_path = true;
+  qx.user_screen.reset();
+  prepare_screen(qx);
+  int directories = apply_command_line(qx, words);
+  if (directories < 2) read_pane(qx, 1);
+  if (directories == 0) read_pane(qx, 0);
+  compute_widths(qx);
+  update_path_marks(qx);
+  draw_title_status(qx);
+  draw_file_list(qx);
+}
+
+}  // namespace qx
