@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
@@ -172,6 +173,18 @@ TEST(TerminalEnd, LastMessageLinesStayOnTheNormalScreen) {
   EXPECT_EQ(term.screen_text().find("PROGRAM SCREEN"), std::string::npos);
 }
 
+TEST(TerminalOpen, FailsCleanlyWithoutATerminal) {
+  const std::string command = bin_path("console_demo") + " draw </dev/null 2>&1 | cat";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  ::pclose(pipe);
+  EXPECT_EQ(output.rfind("console_demo: ", 0), 0u) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos);
+}
+
 TEST(TerminalSize, TooSmallShowsAMessageThenRedrawsWhenLargeEnough) {
   PtyTerminal term(demo("draw"), size(60, 20));
   ASSERT_TRUE(term.wait_for_text("60x20"));
@@ -200,6 +213,24 @@ TEST(TerminalSurfaces, UserScreenIsWrittenThroughAndProgramScreenComesBack) {
   EXPECT_FALSE(term.alternate_screen());
   EXPECT_EQ(term.row(1), "ユーザー画面");
   EXPECT_EQ(term.row(3), "back on the user screen");
+}
+
+TEST(TerminalSurfaces, ExternalProgramRunsWithTheOriginalModes) {
+  PtyTerminal term(demo("external"));
+  ASSERT_TRUE(term.wait_for_text("PROGRAM SCREEN"));
+  term.send(" ");
+  ASSERT_TRUE(term.wait_for_text("child running"));
+  EXPECT_FALSE(term.alternate_screen());
+  const termios cooked = term.modes();
+  EXPECT_NE(cooked.c_lflag & ECHO, 0u);
+  EXPECT_NE(cooked.c_lflag & ICANON, 0u);
+  term.send("ok\r");
+  ASSERT_TRUE(term.wait_for_text("after the child"));
+  EXPECT_NE(term.screen_text().find("child got ok"), std::string::npos);
+  EXPECT_EQ(term.modes().c_lflag & (ECHO | ICANON), 0u);
+  term.send(" ");
+  ASSERT_TRUE(term.wait_for_text("PROGRAM SCREEN AGAIN"));
+  EXPECT_TRUE(term.alternate_screen());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Keys written into the pseudo-terminal as a terminal sends them arrive at the program as
 // PC-9801 key codes (console_demo shows each: scan code and character, then shift_state).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -62,6 +63,35 @@ TEST_F(Keys, LoneEscAfterTheTimeoutAndSequencesInPieces) {
   term.send("2C");
   ASSERT_TRUE(term.wait_for_text(" N " + std::to_string(count)));
   EXPECT_EQ(term.row(2).substr(0, 17), "KEY 3C00 SHIFT 01");
+}
+
+TEST_F(Keys, NoKeyboardProtocolWhereTheTerminalDoesNotAnswer) {
+  EXPECT_EQ(term.output().find("\x1b[>"), std::string::npos);
+  EXPECT_TRUE(term.wait_for_text("HELD 00"));
+}
+
+// On a terminal that answers the protocol query, the program screen asks for event types, so
+// a modifier held alone shows in shift_state; leaving the screen pops the request.
+TEST(KeyboardProtocol, ModifiersHeldAloneAndPoppedAtTheEnd) {
+  PtyTerminal::Options options;
+  options.keyboard_protocol = true;
+  PtyTerminal term({bin_path("console_demo"), "keys"}, options);
+  ASSERT_TRUE(term.wait_for_text("HELD 00"));
+  EXPECT_NE(term.output().find("\x1b[?1049h\x1b[?7l\x1b[>15u"), std::string::npos);
+  term.send("\x1b[57441;2u");  // left SHIFT pressed
+  EXPECT_TRUE(term.wait_for_text("HELD 01"));
+  term.send("\x1b[57442;6u");  // left CTRL pressed
+  EXPECT_TRUE(term.wait_for_text("HELD 11"));
+  term.send("\x1b[97:65;6u");  // CTRL+SHIFT+a
+  EXPECT_TRUE(term.wait_for_text("KEY 1D01 SHIFT 11 N 1"));
+  term.send("\x1b[57442;6:3u\x1b[57441;2:3u");  // both released
+  EXPECT_TRUE(term.wait_for_text("HELD 00"));
+  term.signal(SIGTERM);
+  term.wait_exit();
+  const std::size_t pop = term.output().rfind("\x1b[<u");
+  ASSERT_NE(pop, std::string::npos);
+  EXPECT_LT(pop, term.output().rfind("\x1b[?1049l"));
+  EXPECT_FALSE(term.alternate_screen());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ using terminal::ScreenState;
 constexpr int kShiftPollMs = 30;          // the Linux console's shift state is polled this often
 constexpr std::size_t kOutLimit = 16384;  // written-through text is written out at this size
 constexpr std::size_t kPendingLimit = 256;
+constexpr int kFlushAfterMs = 50;      // output waits at most this long for a key wait
 constexpr std::size_t kLogLines = 25;  // the end writes at most these last lines
 constexpr std::size_t kLogLineLimit = 1024;
 
@@ -152,6 +153,7 @@ void TerminalConsole::write_pending() {
 }
 
 void TerminalConsole::flush() {
+  unflushed_since_ms_ = -1;
   if (finished_) return;
   if (terminal::take_resize()) check_size();
   if (program_screen_ && !too_small_) {
@@ -247,6 +249,15 @@ void TerminalConsole::goto_xy(int column, int row) {
   message_log_.clear();
   MemoryConsole::goto_xy(column, row);
 }
+
+void TerminalConsole::put_string(std::string_view text) {
+  const std::int64_t now = now_ms();
+  if (unflushed_since_ms_ < 0) unflushed_since_ms_ = now;
+  MemoryConsole::put_string(text);
+  if (now - unflushed_since_ms_ >= kFlushAfterMs) flush();
+}
+
+void TerminalConsole::put_char(char c) { put_string(std::string_view(&c, 1)); }
 
 void TerminalConsole::text_mode_25() {
   show_program_screen();

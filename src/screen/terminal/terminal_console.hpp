@@ -3,11 +3,13 @@
 //
 // Two surfaces. At start the terminal's normal screen (the user screen) is shown: text output
 // is written through to it as text. goto_xy and text_mode_25 bring the program screen back
-// with a full redraw; from then on only changed cells are written, at every flush (flush runs
-// before every key wait). save_screen only records that a user screen exists; restore_screen
-// shows the normal screen again. Keys are read raw without echo on both surfaces; around an
-// external program the terminal has its original modes. Nothing is written to file descriptors
-// 1 and 2: all output goes to the terminal device opened here.
+// with a full redraw; from then on only changed cells are written, at every flush. Flush runs
+// before every key wait, and while text is written without a key wait (the messages of a long
+// operation) at least every 50 ms of output; call flush() before a long silent operation.
+// save_screen only records that a user screen exists; restore_screen shows the normal screen again.
+// Keys are read raw without echo on both surfaces; around an external program the terminal has its
+// original modes. Nothing is written to file descriptors 1 and 2: all output goes to the terminal
+// device opened here.
 //
 // shift_state: the modifiers held with the key that the last poll_key or wait_key returned
 // (0 after a poll that returned none), together with the live state where the terminal
@@ -54,6 +56,8 @@ class TerminalConsole final : public MemoryConsole {
   void finish();
 
   void goto_xy(int column, int row) override;
+  void put_string(std::string_view text) override;
+  void put_char(char c) override;
   void set_cursor_shape(int shape) override;
   void text_mode_25() override;
   void save_screen(ScreenBuffer& buffer) override;
@@ -113,6 +117,7 @@ class TerminalConsole final : public MemoryConsole {
   std::string out_;
   std::deque<std::string> message_log_;  // lines written on the program screen since goto_xy
   std::uint64_t bytes_written_ = 0;
+  std::int64_t unflushed_since_ms_ = -1;  // when output first waited for a flush
   bool program_screen_ = false;
   bool too_small_ = false;
   int columns_ = kScreenColumns;

@@ -96,7 +96,9 @@ std::string bin_path(std::string_view program) {
 }
 
 PtyTerminal::PtyTerminal(const std::vector<std::string>& argv, const Options& options)
-    : columns_(options.columns), rows_(options.rows) {
+    : columns_(options.columns),
+      rows_(options.rows),
+      keyboard_protocol_(options.keyboard_protocol) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -160,6 +162,14 @@ void PtyTerminal::pump(int timeout_ms) {
   ssize_t n = ::read(master_, buffer, sizeof buffer);
   if (n <= 0) return;
   bytes_received_ += static_cast<std::uint64_t>(n);
+  output_.append(buffer, static_cast<std::size_t>(n));
+  if (keyboard_protocol_) {  // libvterm does not know the query: answer "flags 0" first
+    std::size_t at;
+    while ((at = output_.find("\x1b[?u", protocol_scan_)) != std::string::npos) {
+      write_all(master_, "\x1b[?0u");
+      protocol_scan_ = at + 4;
+    }
+  }
   vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
   vterm_screen_flush_damage(screen_);
 }

@@ -45,6 +45,8 @@ class PtyTerminal {
     int rows = 25;
     std::vector<std::string> env;  // NAME=value, added to (or replacing in) ours
     std::string cwd;
+    // Answer the progressive keyboard protocol query as kitty-like terminals do.
+    bool keyboard_protocol = false;
   };
 
   PtyTerminal(const std::vector<std::string>& argv, const Options& options);
@@ -76,6 +78,8 @@ class PtyTerminal {
   bool running();
 
   std::uint64_t bytes_received() const { return bytes_received_; }
+  // Everything the program wrote, as bytes.
+  const std::string& output() const { return output_; }
   // The modes of the terminal as the program left them (read from the terminal side).
   termios modes() const;
   pid_t pid() const { return pid_; }
@@ -101,6 +105,9 @@ class PtyTerminal {
   int columns_;
   int rows_;
   std::uint64_t bytes_received_ = 0;
+  std::string output_;
+  bool keyboard_protocol_ = false;
+  std::size_t protocol_scan_ = 0;  // where the search for the next query goes on
   Props props_;
 };
 

@@ -1,9 +1,11 @@
 // A small program on the terminal console, for the end-to-end tests of the terminal backend.
 //   console_demo draw     the test screen (all attributes, Shift-JIS, placeholders, control
 //                         bytes, the vertical line); 'i' then 'g' runs idle passes; 'q' quits
-//   console_demo keys     shows each key read: its code, shift_state and a count
+//   console_demo keys     shows each key read (code, shift_state, a count) and the
+//                         modifiers held between keys
 //   console_demo message  writes into the message area and ends with exit code 3
 //   console_demo user     text written through on the user screen, then both surfaces
+//   console_demo external an external program between the screens
 // Option --esc-timeout N sets the ESC timeout in milliseconds.
 #include <cstdio>
 #include <cstdlib>
@@ -83,19 +85,44 @@ int run_draw(TerminalConsole& con) {
   }
 }
 
+// As the main loop does: poll with a wait, the key with shift_state; without a key, the
+// modifiers held now.
 int run_keys(TerminalConsole& con) {
   con.text_mode_25();
   con.set_cursor_shape(0);
   put_at(con, 1, 1, 0x0F, "KEYS");
-  for (int count = 1;; ++count) {
-    const std::uint16_t key = con.wait_key();
+  for (int count = 1;;) {
+    const std::uint16_t key = con.poll_key(20);
     const std::uint8_t shift = con.shift_state();
     char line[64];
-    std::snprintf(line, sizeof line, "KEY %04X SHIFT %02X N %d", key, shift, count);
-    con.goto_xy(1, 2);
+    if (key == 0) {
+      std::snprintf(line, sizeof line, "HELD %02X", shift);
+      con.goto_xy(1, 3);
+    } else {
+      std::snprintf(line, sizeof line, "KEY %04X SHIFT %02X N %d", key, shift, count++);
+      con.goto_xy(1, 2);
+    }
     con.put_string(line);
     con.clear_to_eol();
   }
+}
+
+// An external program between the two screens: it runs with the terminal's original modes.
+int run_external(TerminalConsole& con) {
+  con.text_mode_25();
+  put_at(con, 1, 1, 0x0F, "PROGRAM SCREEN");
+  con.wait_key();
+  qx::ScreenBuffer buffer{};
+  con.restore_screen(buffer);
+  con.external_program_starts();
+  const int status = std::system("echo child running; read line; echo child got $line");
+  con.external_program_ended();
+  con.put_string(status == 0 ? "after the child\r\n" : "the child failed\r\n");
+  con.wait_key();
+  con.text_mode_25();
+  put_at(con, 1, 1, 0x0F, "PROGRAM SCREEN AGAIN");
+  con.wait_key();
+  return 0;
 }
 
 int run_message(TerminalConsole& con) {
@@ -142,5 +169,6 @@ int main(int argc, char** argv) {
   if (mode == "keys") return run_keys(*con);
   if (mode == "message") return run_message(*con);
   if (mode == "user") return run_user(*con);
+  if (mode == "external") return run_external(*con);
   return run_draw(*con);
 }
