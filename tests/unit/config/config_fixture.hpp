@@ -1,0 +1,56 @@
+// A Qx on the in-memory console for the configuration readers' tests, and what they check:
+// how the run ended and what the screen shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "config/line_source.hpp"
+#include "core/exits.hpp"
+#include "core/qx.hpp"
+#include "screen/memory_console.hpp"
+#include "support/dos_fixture.hpp"
+#include "support/manual_clock.hpp"
+#include "support/screen_text.hpp"
+#include "text/cp932.hpp"
+
+namespace qx::test {
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  // The exit code with which `step` ended the program, or -1 when it returned.
+  static int exit_code_of(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const ProgramEnd& end) {
+      return end.exit_code;
+    }
+    return -1;
+  }
+
+  // Whether some screen row, without its trailing blanks, is `utf8`.
+  bool screen_shows(std::string_view utf8) const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (row_trimmed(con, row) == utf8) return true;
+    }
+    return false;
+  }
+
+  // Shift-JIS bytes of UTF-8 text.
+  static std::string sjis(std::string_view utf8) {
+    cp932::Converter converter;
+    std::string out;
+    converter.from_utf8(utf8, out, "?");
+    return out;
+  }
+
+  DosFixture fixture;
+  MemoryConsole con;
+  ManualClock clock;
+  Qx qx{fixture.dos, con, clock};
+};
+
+}  // namespace qx::test

@@ -1,0 +1,89 @@
+// The shipped QX.KEY and QX.EXT load without an error and give what their comments promise.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "config/ext_file.hpp"
+#include "config/key_file.hpp"
+#include "config_fixture.hpp"
+
+namespace qx {
+namespace {
+
+std::string shipped(const char* name) {
+  auto path = std::filesystem::path(__FILE__).parent_path() / "../../../share" / name;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class ShippedConfig : public test::ConfigTest {
+ protected:
+  const KeyBinding* row_of(std::int16_t code) const {
+    for (const KeyBinding& b : qx.bindings) {
+      if (b.code == kEndRow) break;
+      if (b.code == code) return &b;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(ShippedConfig, FilesAreShiftJisWithCrLfLineEnds) {
+  for (const char* name : {"QX.KEY", "QX.EXT"}) {
+    std::string bytes = shipped(name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    EXPECT_TRUE(bytes.ends_with("\r\n")) << name;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n') {
+        EXPECT_EQ(bytes[i - 1], '\r') << name << " byte " << i;
+      }
+    }
+    EXPECT_FALSE(cp932::looks_like_utf8_text(bytes)) << name;
+    std::string utf8 = cp932::Converter().to_utf8(bytes, "\x01");
+    EXPECT_EQ(utf8.find('\x01'), std::string::npos) << name;
+  }
+}
+
+TEST_F(ShippedConfig, KeyFileBindsKeysAndFillsEveryHelpRow) {
+  std::string text = shipped("QX.KEY");
+  std::erase(text, '\r');  // the text-mode reader's CR LF
+  config::MemoryLines lines(text);
+  ASSERT_EQ(exit_code_of([&] { read_key_lines(qx, lines); }), -1);
+  for (int i = 0; i < kHelpRows; ++i) {
+    EXPECT_EQ(std::strlen(qx.key_help_rows[i].data()), 80u) << i;
+    EXPECT_NE(std::string(qx.key_help_rows[i].data()), std::string(80, ' ')) << i;
+  }
+  ASSERT_NE(row_of(28), nullptr);  // RETURN
+  EXPECT_STREQ(row_of(28)->condition, "..");
+  ASSERT_NE(row_of(114), nullptr);  // the idle key starts the screen saver
+  EXPECT_STREQ(row_of(114)->command_text, "QXSS");
+  ASSERT_NE(row_of(115), nullptr);  // the launcher table of "lz"
+  EXPECT_STREQ(row_of(115)->condition, ".TXT");
+  // Every command begins with an internal command, "!" or a program named in upper case.
+  for (const KeyBinding& b : qx.bindings) {
+    if (b.code == kEndRow) break;
+    unsigned char c = b.command_text[0];
+    EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '!' || c == '$' || (c >= 'A' && c <= 'Z'))
+        << b.command_text;
+  }
+}
+
+TEST_F(ShippedConfig, ExtFileHasAnExtractorAndRules) {
+  std::string text = shipped("QX.EXT");
+  std::erase(text, '\r');
+  config::MemoryLines lines(text);
+  ASSERT_EQ(exit_code_of([&] { read_ext_lines(qx, lines); }), -1);
+  EXPECT_STREQ(qx.extract_command, "LHA e");
+  ASSERT_NE(find_ext_rule(qx, ".PDF"), nullptr);
+  EXPECT_EQ(find_ext_rule(qx, ".PDF")->mode, 1);
+  EXPECT_EQ(find_ext_rule(qx, ".MAG")->skip, 0x0C);
+  EXPECT_EQ(find_ext_rule(qx, ".LZH"), nullptr);  // archives are read as archives
+}
+
+}  // namespace
+}  // namespace qx
