@@ -51,7 +51,7 @@ void ExtFileReader::take_extract_command(std::string_view text) {
   text = text.substr(0, text.find('\n'));
   // A command that does not fit is refused: a cut one could run something not written.
   if (text.size() > kMaxExtractCommand) fatal_error(qx_, msg::kErrExtOver);
-  std::memcpy(qx_.extract_command, text.data(), text.size());
+  std::copy(text.begin(), text.end(), qx_.extract_command);
   qx_.extract_command[text.size()] = '\0';
 }
 
@@ -62,11 +62,11 @@ void ExtFileReader::take_rule(std::string_view line) {
   if (rule_count_ == kMaxRules) fatal_error(qx_, msg::kErrExtOver);
   if (labels_end_ + fields.label.size() + 1 > kLabelsEnd) fatal_error(qx_, msg::kErrExtOver);
   char* label = qx_.ext_text_area.data() + labels_end_;
-  std::memcpy(label, fields.label.data(), fields.label.size());
+  std::copy(fields.label.begin(), fields.label.end(), label);
   label[fields.label.size()] = '\0';
   labels_end_ += fields.label.size() + 1;
   ExtRule& rule = qx_.ext_rules[rule_count_++];
-  std::memcpy(rule.ext, fields.ext.data(), fields.ext.size());
+  std::copy(fields.ext.begin(), fields.ext.end(), rule.ext);
   rule.mode = static_cast<std::uint8_t>(fields.mode);
   rule.skip = static_cast<std::uint8_t>(fields.skip);
   rule.label = label;

@@ -48,7 +48,7 @@ std::string shown_line(std::string_view line) {
 void store_help_text(std::string_view line, std::array<char, 81>& row) {
   line = line.substr(0, line.find('\n'));
   std::size_t n = sjis::cut_length(line, kHelpColumns);
-  std::memcpy(row.data(), line.data(), n);
+  std::copy_n(line.begin(), n, row.begin());
   std::fill(row.begin() + static_cast<std::ptrdiff_t>(n), row.begin() + kHelpColumns, ' ');
   row[kHelpColumns] = '\0';
 }
@@ -123,9 +123,9 @@ void KeyFileReader::take_help_block() {
   for (int i = 0; i < 2; ++i) {
     if (!lines_.read_line(buffer_, sizeof buffer_)) return;
     // Blocks after the fourth are read as help texts and dropped: there are four pairs.
-    if (help_row_ < kHelpRows)
-      store_help_text(std::string_view(buffer_), qx_.key_help_rows[help_row_]);
-    ++help_row_;
+    if (help_row_ < kHelpRows) {
+      store_help_text(std::string_view(buffer_), qx_.key_help_rows[help_row_++]);
+    }
   }
 }
 

@@ -64,10 +64,12 @@ TEST_F(ConfigFiles, AFileThatCannotBeOpenedIsNamedBeforeTheError) {
   write("QX.EXT", "*LHA e\n");
   RefusingDos refusing(fixture.environment());
   Qx refused{refusing, con, clock};
+  con.goto_xy(1, 23);  // in the message area
   EXPECT_EQ(exit_code_of([&] { read_key_file(refused); }), kExitError);
   EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.KEY"));
   EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
   con.text_mode_25();
+  con.goto_xy(1, 23);
   EXPECT_EQ(exit_code_of([&] { read_ext_file(refused); }), kExitError);
   EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.EXT"));
   EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
