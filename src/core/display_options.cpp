@@ -13,12 +13,23 @@ void set_display_options(Qx& qx, char* letters) {
   sjis::upper_case(letters);
   for (const char* p = letters; *p != '\0'; ++p) {
     switch (*p) {
-      case 'U': qx.display.two_pane = 1; break;
-      case 'S': qx.display.size_column = 1; break;
-      case 'D': qx.display.date_columns = 1; break;
-      case 'T': qx.display.date_columns = 2; break;
-      case 'A': qx.display.attr_letters = 1; break;
-      default: break;
+      case 'U':
+        qx.display.two_pane = 1;
+        break;
+      case 'S':
+        qx.display.size_column = 1;
+        break;
+      case 'D':
+        qx.display.date_columns = 1;
+        break;
+      case 'T':
+        qx.display.date_columns = 2;
+        break;
+      case 'A':
+        qx.display.attr_letters = 1;
+        break;
+      default:
+        break;
     }
   }
 }

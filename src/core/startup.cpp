@@ -42,7 +42,8 @@ void set_tmp_dir(Qx& qx) {
   std::string hand_off = *tmp + kHandOffName;
   qx.dos.remove_file(hand_off.c_str());  // usually there is none
   std::strcpy(qx.tmp_dir, tmp->c_str());
-  if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z') qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');
+  if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z')
+    qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');
 }
 
 }  // namespace

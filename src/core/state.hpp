@@ -13,10 +13,10 @@ inline constexpr int kPaneEntries = 256;
 inline constexpr int kBindingRows = 340;
 inline constexpr std::size_t kBindingTextArea = 8140;  // the reader uses at most 8,139 bytes
 inline constexpr int kHelpRows = 8;
-inline constexpr int kExtRules = 26;                    // 25 rules and the end slot
+inline constexpr int kExtRules = 26;  // 25 rules and the end slot
 inline constexpr std::size_t kExtTextArea = 260;
 inline constexpr std::size_t kExtractCommand = 64;
-inline constexpr std::size_t kHeaderText = 68;          // 67 bytes and NUL
+inline constexpr std::size_t kHeaderText = 68;  // 67 bytes and NUL
 inline constexpr int kListRows = 17;
 
 inline constexpr std::uint8_t kMarkBit = 0x40;

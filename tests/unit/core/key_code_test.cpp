@@ -17,13 +17,13 @@ TEST(KeyCode, FoldsStopCopyAndFunctionKeysAndAddsModifiers) {
       {keys::kStop << 8, 0, 0xF0},
       {keys::kCopy << 8, 0, 0xF1},
       {keys::kF1 << 8, 0, 0xF2},
-      {(keys::kF1 + 9) << 8, 0, 0xFB},                // f10
+      {(keys::kF1 + 9) << 8, 0, 0xFB},  // f10
       {keys::kReturn << 8 | 0x0D, 0, 28},
-      {29 << 8 | 'A', kShiftBit, 0x100 | 29},         // SHIFT+A
-      {29 << 8 | 0x01, kCtrlBit, 0x1000 | 29},        // CTRL+A
-      {26 << 8 | '@', kGrphBit, 0x800 | 26},          // GRPH+@
+      {29 << 8 | 'A', kShiftBit, 0x100 | 29},   // SHIFT+A
+      {29 << 8 | 0x01, kCtrlBit, 0x1000 | 29},  // CTRL+A
+      {26 << 8 | '@', kGrphBit, 0x800 | 26},    // GRPH+@
       {keys::kF1 << 8, kShiftBit | kCtrlBit, 0x1100 | 0xF2},
-      {keys::kEsc << 8 | 0x1B, 0x02 | 0x04, 0},       // CAPS and kana bits are ignored
+      {keys::kEsc << 8 | 0x1B, 0x02 | 0x04, 0},  // CAPS and kana bits are ignored
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compose_key_code(c.key, c.shift), c.code) << std::hex << c.key;

@@ -1,0 +1,108 @@
+// The main loop: the quit key, the idle header scan, the idle key, and the wait that keeps an
+// idle qx from using the processor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/exits.hpp"
+#include "screen/keyboard_layout.hpp"
+#include "support/scenario.hpp"
+
+namespace qx::test {
+namespace {
+
+constexpr std::uint16_t kQKey = 16 << 8;
+
+TEST(MainLoop, CtrlQQuitsAtOnceButShiftCtrlQIsAnOrdinaryKey) {
+  Scenario s;
+  ASSERT_TRUE(s.start());
+  s.con.push_key(kQKey | 0x11, kCtrlBit | kShiftBit);
+  s.con.push_key(kQKey | 0x11, kCtrlBit);
+  EXPECT_EQ(s.pass(), Pass::key);
+  EXPECT_EQ(s.qx->current_key, 0x1110);
+  EXPECT_FALSE(s.exit_code);
+  EXPECT_EQ(s.pass(), std::nullopt);
+  EXPECT_EQ(s.exit_code, kExitNormal);
+}
+
+TEST(MainLoop, HeldModifiersWithoutAKeyGoIntoTheKeyCode) {
+  Scenario s;
+  ASSERT_TRUE(s.start());
+  s.con.push_shift(kShiftBit);
+  s.pass();
+  EXPECT_EQ(s.qx->current_key, kShiftKeyBit);
+}
+
+TEST(MainLoop, IdleScanExtractsTheCursorEntryFirstWithoutWaiting) {
+  Scenario s;
+  s.fx.dir.write("A.TXT", "first file\r\n");
+  s.fx.dir.write("B.TXT", "second file\r\n");
+  ASSERT_TRUE(s.start());
+  // TMP\, A.TXT, B.TXT, QX.EXT, QX.KEY: directories first, then names in order.
+  ASSERT_STREQ(s.qx->file_table[0][1].name, "A");
+  ASSERT_STREQ(s.qx->file_table[0][2].name, "B");
+  s.qx->pane[0].cursor = 2;
+  EXPECT_EQ(s.pass(), Pass::header_step);
+  EXPECT_STREQ(s.qx->header_cache[2].data(), "second file ");  // the line end became a blank
+  EXPECT_EQ(s.qx->header_cache[1][0], '\0');
+  EXPECT_TRUE(s.idle_waits.empty() || s.idle_waits.back() == 0);
+  s.run_passes(6);
+  EXPECT_STREQ(s.qx->header_cache[1].data(), "first file ");
+}
+
+TEST(MainLoop, AnIdlePassWithNothingToDoWaitsForTheNextSecond) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    bool directories_only;
+  };
+  const Case cases[] = {
+      {"every header extracted", {}, false},
+      {"header column one wide", {"-oUST"}, false},
+      {"directories only", {"A:\\DIRS\\"}, true},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.fx.dir.mkdir("DIRS/ONE");
+    s.fx.dir.mkdir("DIRS/TWO");
+    s.clock.set({2026, 12, 20, 10, 0, 0, 250});
+    ASSERT_TRUE(s.start(c.words)) << c.what;
+    s.run_passes(20);  // the two configuration files get their headers first
+    ASSERT_FALSE(s.idle_waits.empty()) << c.what;
+    EXPECT_GT(s.idle_waits.back(), 0) << c.what;
+    EXPECT_LE(s.idle_waits.back(), 1000) << c.what;
+  }
+}
+
+TEST(MainLoop, IdleKeyIsRaisedAfterThreeMinuteChangesAndStopsTheScan) {
+  Scenario s;
+  s.clock.set({2026, 12, 20, 10, 0, 30, 0});
+  ASSERT_TRUE(s.start());
+  // The clock's minute changes at 10:01, 10:02 and 10:03; the idle key comes on the first
+  // pass that draws the clock after the third change.
+  std::optional<Pass> p;
+  for (int passes = 0; passes < 2000; ++passes) {
+    const int minute_drawn = s.clock.now().minute;
+    p = s.pass();
+    if (p == Pass::idle_key) {
+      EXPECT_EQ(minute_drawn, 3);
+      break;
+    }
+    ASSERT_LE(minute_drawn, 3);
+  }
+  ASSERT_EQ(p, Pass::idle_key);
+  EXPECT_EQ(s.qx->current_key, kIdleKey);
+  // Unbound: it is raised on every idle pass, and the passes still wait.
+  s.fx.dir.write("NEW.TXT", "text");
+  s.idle_waits.clear();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.pass(), Pass::idle_key);
+  EXPECT_TRUE(std::all_of(s.idle_waits.begin(), s.idle_waits.end(), [](int w) { return w > 0; }));
+  // A key starts the count again.
+  s.con.push_key(keys::kSpace << 8 | ' ');
+  EXPECT_EQ(s.pass(), Pass::key);
+  EXPECT_EQ(s.qx->idle_minutes, 0);
+  EXPECT_EQ(s.pass(), Pass::header_step);
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -1,0 +1,50 @@
+#include "support/scenario.hpp"
+
+#include "core/exits.hpp"
+#include "core/startup.hpp"
+#include "support/screen_text.hpp"
+#include "text/cp932.hpp"
+
+namespace qx::test {
+
+Scenario::Scenario(bool with_config_files) {
+  if (with_config_files) {
+    fx.dir.write("QX.KEY", "; no bindings\r\n");
+    fx.dir.write("QX.EXT", "*LHA e\r\n");
+  }
+  qx = std::make_unique<Qx>(fx.dos, con, clock);
+  con.on_idle_wait = [this](int wait_ms) {
+    idle_waits.push_back(wait_ms);
+    clock.advance_ms(wait_ms);
+  };
+}
+
+bool Scenario::start(const std::vector<std::string>& words) {
+  cp932::Converter conv;
+  std::vector<std::string> sjis(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) conv.from_utf8(words[i], sjis[i], "_");
+  try {
+    start_up(*qx, sjis);
+    return true;
+  } catch (const ProgramEnd& end) {
+    exit_code = end.exit_code;
+    return false;
+  }
+}
+
+std::optional<Pass> Scenario::pass() {
+  try {
+    return main_loop_pass(*qx);
+  } catch (const ProgramEnd& end) {
+    exit_code = end.exit_code;
+    return std::nullopt;
+  }
+}
+
+void Scenario::run_passes(int limit) {
+  for (int i = 0; i < limit && !exit_code; ++i) pass();
+}
+
+std::string Scenario::row(int row) const { return row_trimmed(con, row); }
+
+}  // namespace qx::test
