@@ -188,9 +188,8 @@ void MemoryConsole::scroll_window() {
 }
 
 void MemoryConsole::clear_to_eol() {
-  detach_wide_half(x_, y_);
-  if (right_ < kScreenColumns) detach_wide_half(right_ + 1, y_);
   for (int x = x_; x <= right_; ++x) cells_[y_ - 1][x - 1] = {' ', attribute_, CellKind::single};
+  repair_row(y_);  // halves of double-width characters cut at either end
   echo_clear_to_eol();
 }
 

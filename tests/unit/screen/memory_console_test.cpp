@@ -206,6 +206,12 @@ TEST(MemoryConsoleWide, OverwritingHalfLeavesABlank) {
   con.goto_xy(4, 1);
   con.clear_to_eol();
   EXPECT_EQ(row_text(con, 1, 1, 4), "漢  ");
+  con.goto_xy(40, 1);  // a window edge through a double-width character
+  con.put_string(sjis("字"));
+  con.set_window(1, 1, 40, 25);
+  con.goto_xy(1, 1);
+  con.clear_to_eol();
+  EXPECT_EQ(con.cell(41, 1), (Cell{' ', 0x0F, CellKind::single}));
 }
 
 TEST(MemoryConsoleWide, ScrollingANarrowWindowRepairsCutCharacters) {
