@@ -1,0 +1,81 @@
+// The real qx in a pseudo-terminal: it starts on its own screen, quits on CTRL+Q, reports a
+// fatal error on the normal screen with exit code 1, and idles without using the processor.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/harness/pty_terminal.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qx::e2e {
+namespace {
+
+class Qx : public ::testing::Test {
+ protected:
+  Qx() {
+    dir.mkdir("tmp");
+    dir.write("QX.KEY", "; nothing bound\r\n");
+    dir.write("QX.EXT", "*LHA e\r\n");
+    dir.write("README.TXT", "A readme\r\n");
+    dir.mkdir("DOC");
+  }
+  PtyTerminal::Options options() const {
+    PtyTerminal::Options o;
+    o.cwd = dir.path().string();
+    o.env = {"QX_DRIVES=A=" + dir.path().string(), "PATH=/usr/bin:/bin",
+             "TMP=" + dir.path().string() + "/tmp/"};
+    return o;
+  }
+  test::TempDir dir;
+};
+
+TEST_F(Qx, DrawsItsScreenAndQuitsOnCtrlQ) {
+  PtyTerminal term({bin_path("qx")}, options());
+  ASSERT_TRUE(term.wait_for_text("README  .TXT"));
+  EXPECT_TRUE(term.alternate_screen());
+  EXPECT_EQ(term.row(1).rfind("qx ", 0), 0u) << term.row(1);
+  EXPECT_EQ(term.row(3).substr(0, 6), "A:\\*.*");
+  ASSERT_TRUE(term.wait_for_text("A readme"));  // extracted while idle
+  term.send("\x11");                            // CTRL+Q
+  ExitStatus status = term.wait_exit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_FALSE(term.alternate_screen());
+  EXPECT_TRUE(term.screen_text().find("qx を終了しました。") != std::string::npos);
+}
+
+TEST_F(Qx, FatalErrorStaysOnTheNormalScreenWithExitCodeOne) {
+  // An empty TMP still counts as set: the shell takes it away.
+  dir.write("run.sh", "unset TMP; exec \"$@\"\n");
+  PtyTerminal term({"/bin/sh", (dir.path() / "run.sh").string(), bin_path("qx")}, options());
+  ExitStatus status = term.wait_exit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 1);
+  EXPECT_FALSE(term.alternate_screen());
+  EXPECT_NE(term.screen_text().find("エラー :ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください"),
+            std::string::npos)
+      << term.screen_text();
+}
+
+// A spinning loop takes a whole core; an idle qx takes next to nothing. The bound is generous.
+TEST_F(Qx, IdlesWithoutUsingTheProcessor) {
+  PtyTerminal term({bin_path("qx")}, options());
+  ASSERT_TRUE(term.wait_for_text("A readme"));
+  const auto clock_text = [&] { return term.row(1).substr(term.row(1).size() - 8); };
+  const std::string first = clock_text();
+  ASSERT_TRUE(term.wait_until([&] { return clock_text() != first; }, std::chrono::seconds(5)));
+  const std::string second = clock_text();
+  ASSERT_TRUE(term.wait_until([&] { return clock_text() != second; }, std::chrono::seconds(5)));
+  std::ifstream stat("/proc/" + std::to_string(term.pid()) + "/stat");
+  std::string field;
+  for (int i = 0; i < 13 && stat >> field;) ++i;  // fields 14 and 15: user and system ticks
+  long user = 0, system = 0;
+  stat >> user >> system;
+  EXPECT_LT(user + system, 100) << "ticks of CPU time over about two seconds of idling";
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
+}
+
+}  // namespace
+}  // namespace qx::e2e
