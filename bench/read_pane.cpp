@@ -46,7 +46,7 @@ long plain_loop(const std::string& dir) {
   DIR* d = ::opendir(dir.c_str());
   long seen = 0;
   while (dirent* e = ::readdir(d)) {
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) ++seen;
   }
   ::closedir(d);

@@ -15,7 +15,7 @@ static_assert(kNameBytes == 8 && kExtBytes == 4 && kDisplayBytes == 12);
 
 void copy_bounded(char* out, std::string_view text, std::size_t max_bytes) {
   const std::size_t n = std::min(text.size(), max_bytes);
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);
   out[n] = '\0';
 }
 

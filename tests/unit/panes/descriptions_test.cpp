@@ -1,0 +1,257 @@
+#include "panes/descriptions.hpp"
+
+#include <filesystem>
+
+#include "core/exits.hpp"
+#include "core/messages.hpp"
+#include "pane_test.hpp"
+#include "panes/reader.hpp"
+
+namespace qx::test {
+namespace {
+
+constexpr std::uint8_t kHiddenSystem = dos::kHidden | dos::kSystem;
+
+class DescriptionsTest : public PaneTest {
+ protected:
+  DescriptionsTest() {
+    std::filesystem::remove(fx.host("tmp"));
+    fx.dir.write("README.TXT", "r");
+    fx.dir.write("MEMO.DOC", "m");
+    fx.dir.mkdir("SUB");
+  }
+
+  // DIR_HEAD.QX with `bytes`, the attributes `attr` (none stored when negative) and a date.
+  void description_file(const std::string& bytes, int attr = kHiddenSystem,
+                        Stamp when = stamp(1998, 6, 1)) {
+    fx.dir.write("DIR_HEAD.QX", bytes);
+    if (attr >= 0) set_attributes("A:\\DIR_HEAD.QX", static_cast<std::uint8_t>(attr));
+    set_time("A:\\DIR_HEAD.QX", when);
+  }
+  std::string header(const std::string& name) const {
+    int i = index_of(0, name);
+    EXPECT_GE(i, 0) << name;
+    return i < 0 ? "" : qx->header_cache[i].data();
+  }
+  // The host names in the directory, sorted.
+  std::string host_names() const {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(fx.dir.path())) {
+      files.push_back(e.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::string out;
+    for (const std::string& f : files) out += (out.empty() ? "" : " ") + f;
+    return out;
+  }
+  static std::string padded(std::string text, std::size_t width = 67) {
+    text.resize(width, ' ');
+    return text;
+  }
+};
+
+TEST_F(DescriptionsTest, TheCacheStartsBlankForEntriesWithoutAHeader) {
+  fx.dir.write("HIDDEN.TXT", "h");
+  set_attributes("A:\\HIDDEN.TXT", dos::kHidden);
+  qx->header_scan_index = 5;
+  read_pane(*qx, 0);
+  EXPECT_EQ(qx->header_scan_index, 0);
+  EXPECT_EQ(header("SUB"), " ");
+  EXPECT_EQ(header("HIDDEN.TXT"), " ");
+  EXPECT_EQ(header("README.TXT"), "");
+}
+
+TEST_F(DescriptionsTest, LinesGiveHeadersByTheirDisplayName) {
+  const std::string kanji = "\x90\xE0\x96\xBE";  // 説明
+  std::string lead_at_78 = "MEMO    .DOC" + std::string(66, 'x') + "\x90\xE0";
+  description_file(
+      "README  .TXTfirst\r\n"
+      "README  .TXTThe manual\r\n"    // a later line wins
+      " MEMO    .DOCindented\r\n"     // first byte blank: skipped
+      "MEMO    .DOC\r\n"              // 12 bytes: skipped
+      "memo    .DOCcase differs\r\n"  // no entry of that name
+      "NONE    .TXTnothing\r\n"
+      "SUB         " +
+      kanji + "\n" + lead_at_78 + "\r\n");
+  read_pane(*qx, 0);
+  EXPECT_EQ(header("README.TXT"), padded("The manual"));
+  EXPECT_EQ(header("SUB"), padded(kanji));
+  EXPECT_EQ(header("MEMO.DOC"), std::string(66, 'x'));  // the cut lead byte is dropped
+  EXPECT_EQ(header("DIR_HEAD.QX"), " ");                // hidden: nothing to show
+}
+
+TEST_F(DescriptionsTest, ALongLineGives67Bytes) {
+  description_file("README  .TXT" + std::string(88, 'a') + "\r\nMEMO    .DOCmemo\r\n");
+  read_pane(*qx, 0);
+  EXPECT_EQ(header("README.TXT"), std::string(67, 'a'));
+  EXPECT_EQ(header("MEMO.DOC"), padded("memo"));
+}
+
+TEST_F(DescriptionsTest, AUtf8FileIsReadAsShiftJis) {
+  description_file("README  .TXT説明\n");
+  read_pane(*qx, 0);
+  EXPECT_EQ(header("README.TXT"), padded("\x90\xE0\x96\xBE"));
+}
+
+TEST_F(DescriptionsTest, OnlyAHiddenSystemFileThatIsListedIsRead) {
+  struct Case {
+    int attr;  // negative: nothing stored, the name alone decides
+    const char* mask;
+    bool read;
+  };
+  const Case cases[] = {
+      {kHiddenSystem, "*.*", true},
+      {kHiddenSystem | dos::kArchive, "*.*", true},
+      {-1, "*.*", true},
+      {dos::kHidden, "*.*", false},
+      {dos::kSystem, "*.*", false},
+      {dos::kArchive, "*.*", false},
+      {kHiddenSystem | dos::kReadOnly, "*.*", false},
+      {kHiddenSystem, "*.TXT", false},  // the mask leaves the file out of the listing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attr);
+    std::filesystem::remove(fx.host("DIR_HEAD.QX"));
+    fx.rebuild();  // forget what the last file stored
+    description_file("README  .TXTdescribed\r\n", c.attr);
+    std::strcpy(qx->pane[0].mask, c.mask);
+    read_pane(*qx, 0);
+    EXPECT_EQ(header("README.TXT"), c.read ? padded("described") : "");
+    set_attributes("A:\\DIR_HEAD.QX", 0);
+  }
+}
+
+TEST_F(DescriptionsTest, AFileChangedAfterTheDescriptionsBefore2000KeepsNone) {
+  struct Case {
+    Stamp description, file;
+    bool read;
+  };
+  const Case cases[] = {
+      {stamp(1998, 6, 1, 12, 0), stamp(1998, 5, 1, 12, 0), true},
+      {stamp(1998, 6, 1, 12, 0), stamp(1998, 6, 1, 12, 0), true},
+      {stamp(1998, 6, 1, 12, 0), stamp(1998, 6, 1, 12, 2), false},  // same day, later
+      {stamp(1998, 6, 1, 12, 0), stamp(1999, 12, 31, 23, 58), false},
+      {stamp(1998, 6, 1, 12, 0), stamp(2000, 1, 1, 0, 0), true},  // from 2000 on: always
+      {stamp(2003, 6, 1, 12, 0), stamp(2010, 1, 1, 0, 0), true},
+  };
+  for (const Case& c : cases) {
+    description_file("README  .TXTdescribed\r\n", kHiddenSystem, c.description);
+    set_time("A:\\README.TXT", c.file);
+    read_pane(*qx, 0);
+    EXPECT_EQ(header("README.TXT"), c.read ? padded("described") : "")
+        << c.description.date << " " << c.file.date << " " << c.file.time;
+  }
+}
+
+TEST_F(DescriptionsTest, ADirectoryTakesItsRecordedSize) {
+  const std::string sized = padded("measured", 60) + "  1234k";
+  description_file("SUB         " + sized +
+                   "\r\n"
+                   "README  .TXT" +
+                   sized + "\r\n");
+  read_pane(*qx, 0);
+  EXPECT_EQ(entry(0, "SUB").size, 1234u);
+  EXPECT_EQ(header("SUB"), sized);
+  EXPECT_EQ(entry(0, "README.TXT").size, 1u);  // files keep their own size
+
+  description_file("SUB         " + padded("no number", 60) + "      k\r\n");
+  read_pane(*qx, 0);
+  EXPECT_EQ(entry(0, "SUB").size, 0u);
+}
+
+TEST_F(DescriptionsTest, WritingAndReadingBackKeepsHeadersAndSizes) {
+  description_file("old\r\n");
+  read_pane(*qx, 0);
+  qx->header_cache[index_of(0, "README.TXT")] = {};
+  std::strcpy(qx->header_cache[index_of(0, "README.TXT")].data(), "The manual");
+  const std::string sized = padded("measured", 60) + "  1234k";
+  std::strcpy(qx->header_cache[index_of(0, "SUB")].data(), sized.c_str());
+  qx->file_table[0][index_of(0, "SUB")].size = 1234;
+  write_descriptions(*qx);
+
+  EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), "SUB         " + sized +
+                                            "\r\n"
+                                            "MEMO    .DOC\r\n"
+                                            "README  .TXTThe manual\r\n");
+  std::uint8_t attr = 0;
+  ASSERT_EQ(fx.dos.get_attributes("A:\\DIR_HEAD.QX", attr), dos::kOk);
+  EXPECT_EQ(attr, kHiddenSystem);
+  EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB");  // nothing left behind
+
+  read_pane(*qx, 0);
+  EXPECT_EQ(header("README.TXT"), padded("The manual"));
+  EXPECT_EQ(header("MEMO.DOC"), "");
+  EXPECT_EQ(header("SUB"), sized);
+  EXPECT_EQ(entry(0, "SUB").size, 1234u);
+}
+
+// The DOS services with one fault: a full disk after `writes_left` writes, a refused create,
+// or a refused rename of the new file onto DIR_HEAD.QX.
+class FaultyDos : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  int create(const char* path, std::uint8_t attr, int& handle) override {
+    if (refuse_create) return dos::kAccessDenied;
+    return HostDos::create(path, attr, handle);
+  }
+  int write(int handle, const void* data, std::size_t size, std::size_t& count) override {
+    if (writes_left == 0) {
+      int error = HostDos::write(handle, data, size / 2, count);  // half of it fits
+      return error;
+    }
+    if (writes_left > 0) --writes_left;
+    return HostDos::write(handle, data, size, count);
+  }
+  int rename(const char* from, const char* to) override {
+    if (refuse_rename_onto && std::string_view(to).ends_with("\\DIR_HEAD.QX") &&
+        !std::string_view(from).ends_with("\\DIR_HEAD.~O0")) {
+      return dos::kAccessDenied;
+    }
+    return HostDos::rename(from, to);
+  }
+  int writes_left = -1;
+  bool refuse_create = false;
+  bool refuse_rename_onto = false;
+};
+
+TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgram) {
+  const std::string old = "README  .TXTkeep me\r\n";
+  struct Case {
+    const char* fault;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"full disk", msg::kErrWrite},
+      {"create", msg::kErrDirHeadOpen},
+      {"rename", msg::kErrWrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    FaultyDos dos(fx.environment());
+    use(dos);
+    description_file(old);
+    read_pane(*qx, 0);
+    for (int i = 0; i < qx->pane[0].entry_count; ++i) {
+      std::strcpy(qx->header_cache[i].data(), "new text");
+    }
+    dos.writes_left = std::string_view(c.fault) == "full disk" ? 1 : -1;
+    dos.refuse_create = std::string_view(c.fault) == "create";
+    dos.refuse_rename_onto = std::string_view(c.fault) == "rename";
+    con.text_mode_25();
+    try {
+      write_descriptions(*qx);
+      ADD_FAILURE() << "write_descriptions returned";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.exit_code, kExitError);
+    }
+    EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, c.error)));
+    EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), old);
+    std::uint8_t attr = 0;
+    EXPECT_EQ(dos.get_attributes("A:\\DIR_HEAD.QX", attr), dos::kOk);
+    EXPECT_EQ(attr & 0x1F, kHiddenSystem);
+    EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB tmp");  // nothing left behind
+  }
+}
+
+}  // namespace
+}  // namespace qx::test
