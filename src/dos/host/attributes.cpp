@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "dos/dos.hpp"
+#include "dos/host/drive_table.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/unique_fd.hpp"
 
@@ -19,8 +22,21 @@ namespace {
 constexpr const char* kXattrName = "user.DOSATTRIB";
 constexpr std::uint8_t kXattrBits = kHidden | kSystem | kArchive;
 constexpr std::uint8_t kFatBits = kReadOnly | kHidden | kSystem | kArchive;
+#ifdef SYS_getxattrat
+constexpr long kGetxattrat = SYS_getxattrat;
+#else
+constexpr long kGetxattrat = 464;  // Linux 6.13 and later, the same number on every architecture
+#endif
+
+struct XattrArgs {  // struct xattr_args of getxattrat
+  std::uint64_t value;
+  std::uint32_t size;
+  std::uint32_t flags;
+};
 
 bool unsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
+
+std::string path_of(const AttrPlace& place) { return join_host(place.dir_host, place.host_name); }
 
 std::uint8_t base_attributes(const struct stat& st) {
   std::uint8_t attr = S_ISDIR(st.st_mode) ? kDirectory : 0;
@@ -28,20 +44,33 @@ std::uint8_t base_attributes(const struct stat& st) {
   return attr;
 }
 
-// The xattr's bits: true when present and readable as "0x%x".
-bool read_xattr(const std::string& path, std::uint8_t& bits, int& err) {
-  char value[32];
-  ssize_t n = getxattr(path.c_str(), kXattrName, value, sizeof value - 1);
+bool parse_bits(const char* value, ssize_t n, std::uint8_t& bits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*s", static_cast<int>(n), value);
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text, &end, 16);  // takes the 0x prefix
+  if (end == text) return false;
+  bits = static_cast<std::uint8_t>(v) & kXattrBits;
+  return true;
+}
+
+// The xattr's bits: true when present and readable as "0x%x"; `err` the errno otherwise.
+bool read_xattr(const AttrPlace& place, bool& no_at, std::uint8_t& bits, int& err) {
+  char value[31];
+  ssize_t n = -1;
+  if (place.dir_fd >= 0 && !no_at) {
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(value), sizeof value, 0};
+    n = syscall(kGetxattrat, place.dir_fd, place.host_name, 0, kXattrName, &args, sizeof args);
+    if (n < 0 && errno == ENOSYS) no_at = true;
+  }
+  if (place.dir_fd < 0 || no_at) {
+    n = getxattr(path_of(place).c_str(), kXattrName, value, sizeof value);
+  }
   if (n < 0) {
     err = errno;
     return false;
   }
-  value[n] = '\0';
-  char* end = nullptr;
-  unsigned long v = std::strtoul(value, &end, 16);  // takes the 0x prefix
-  if (end == value) return false;
-  bits = static_cast<std::uint8_t>(v) & kXattrBits;
-  return true;
+  return parse_bits(value, n, bits);
 }
 
 UniqueFd open_for_ioctl(const std::string& path) {
@@ -88,51 +117,54 @@ std::uint8_t default_attributes(const struct stat& st, std::string_view host_nam
   return S_ISDIR(st.st_mode) ? attr : attr | kArchive;
 }
 
-std::uint8_t read_attributes(const AttrPlace& place, const struct stat& st, bool& no_xattr) {
+std::uint8_t read_attributes(const AttrPlace& place, const struct stat& st, DirTable& flags) {
   std::uint8_t attr = 0;
-  if (place.fat && read_fat(place.host_path, attr)) return attr | base_attributes(st);
-  if (!no_xattr && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+  if (place.fat && read_fat(path_of(place), attr)) return attr | base_attributes(st);
+  if (!flags.no_xattr && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     std::uint8_t bits = 0;
     int err = 0;
-    if (read_xattr(place.host_path, bits, err)) return base_attributes(st) | bits;
-    if (unsupported(err)) no_xattr = true;
+    if (read_xattr(place, flags.xattr_at_missing, bits, err)) return base_attributes(st) | bits;
+    if (unsupported(err)) flags.no_xattr = true;
   }
   return default_attributes(st, place.host_name, place.dos_name);
 }
 
-std::uint8_t entry_attributes(DirTable& table, std::size_t index, const std::string& host_path,
+std::uint8_t entry_attributes(DirTable& table, std::size_t index, const AttrPlace& place,
                               const struct stat& st) {
   AttrSlot& slot = table.attrs[index];
   std::int64_t changed = ctime_ns(st);
   if (slot.ino == st.st_ino && slot.ctime_ns == changed) return slot.attr;
-  const NamedEntry& e = table.entries[index];
-  std::uint8_t attr = read_attributes({host_path, e.host, e.dos, table.fat}, st, table.no_xattr);
+  std::uint8_t attr = read_attributes(place, st, table);
   slot = {st.st_ino, changed, attr};
   return attr;
 }
 
 int write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t attr) {
-  if (place.fat) return write_fat(place.host_path, st, attr);
+  std::string path = path_of(place);
+  if (place.fat) return write_fat(path, st, attr);
   bool is_file = !S_ISDIR(st.st_mode);
   mode_t mode = st.st_mode & 07777;
   mode_t wanted = !is_file ? mode : (attr & kReadOnly) != 0 ? mode & ~mode_t{0222} : mode | S_IWUSR;
   std::uint8_t bits = attr & kXattrBits;
   std::uint8_t present = 0;
   int err = 0;
-  bool has_xattr = read_xattr(place.host_path, present, err);
+  bool no_at = true;
+  AttrPlace by_path = place;
+  by_path.dir_fd = -1;
+  bool has_xattr = read_xattr(by_path, no_at, present, err);
   bool defaults = bits == (default_attributes(st, place.host_name, place.dos_name) & kXattrBits);
   if (has_xattr || !defaults) {
     // A file's extended attributes need write access to it.
-    if (is_file && (mode & S_IWUSR) == 0 && set_mode(place.host_path, mode | S_IWUSR) == kOk) {
+    if (is_file && (mode & S_IWUSR) == 0 && set_mode(path, mode | S_IWUSR) == kOk) {
       mode |= S_IWUSR;
     }
-    err = write_xattr(place.host_path, bits);
+    err = write_xattr(path, bits);
     if (err != 0 && !(unsupported(err) && defaults)) {
-      if (mode != (st.st_mode & 07777)) set_mode(place.host_path, st.st_mode & 07777);
+      if (mode != (st.st_mode & 07777)) set_mode(path, st.st_mode & 07777);
       return unsupported(err) ? kAccessDenied : dos_error(err);
     }
   }
-  return wanted == mode ? kOk : set_mode(place.host_path, wanted);
+  return wanted == mode ? kOk : set_mode(path, wanted);
 }
 
 }  // namespace qx::dos::host

@@ -14,9 +14,11 @@
 
 namespace qx::dos::host {
 
+// An entry: its directory (host path, and an open descriptor or -1) and its names.
 struct AttrPlace {
-  const std::string& host_path;
-  std::string_view host_name;
+  std::string_view dir_host;
+  int dir_fd = -1;
+  const char* host_name = "";  // NUL-terminated
   std::string_view dos_name;
   bool fat = false;
 };
@@ -24,17 +26,17 @@ struct AttrPlace {
 std::uint8_t default_attributes(const struct stat& st, std::string_view host_name,
                                 std::string_view dos_name);
 
-// `st` as stat gives it (links followed); `no_xattr` is set once the file system refuses
-// extended attributes, and then skips them.
-std::uint8_t read_attributes(const AttrPlace& place, const struct stat& st, bool& no_xattr);
+// `st` as stat gives it (links followed). The table's flags record a file system that refuses
+// extended attributes and a kernel without getxattrat, so that neither is asked again.
+std::uint8_t read_attributes(const AttrPlace& place, const struct stat& st, DirTable& flags);
 
 // Sets read-only, hidden, system and archive (the directory and label bits are ignored; a
 // directory's permissions stay). 0 or a DOS error.
 int write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t attr);
 
-// The attribute byte of entry `index` of `table` at `host_path`, from the table's cache while
-// the inode and its change time are the same.
-std::uint8_t entry_attributes(DirTable& table, std::size_t index, const std::string& host_path,
+// The attribute byte of entry `index` of `table`, from the table's cache while the inode and
+// its change time are the same.
+std::uint8_t entry_attributes(DirTable& table, std::size_t index, const AttrPlace& place,
                               const struct stat& st);
 
 }  // namespace qx::dos::host

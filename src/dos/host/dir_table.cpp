@@ -27,6 +27,36 @@ bool is_dot_entry(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// 8 bytes of a name from `from` on as a number that sorts as the bytes do.
+std::uint64_t prefix_key(const std::string& name, std::size_t from) {
+  std::uint64_t key = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+  }
+  return key;
+}
+
+struct SortKey {
+  std::uint64_t high, low;
+  std::uint32_t index;
+};
+
+// Byte order, sorting on the first 16 bytes first: most names differ within them.
+void sort_names(std::vector<std::string>& names) {
+  std::vector<SortKey> keys(names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    keys[i] = {prefix_key(names[i], 0), prefix_key(names[i], 8), i};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return names[a.index] < names[b.index];
+  });
+  std::vector<std::string> sorted(names.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(names[keys[i].index]);
+  names = std::move(sorted);
+}
+
 // The entries' host names in byte order; false on a read error.
 bool read_names(DIR* dir, std::vector<std::string>& names) {
   errno = 0;
@@ -34,7 +64,7 @@ bool read_names(DIR* dir, std::vector<std::string>& names) {
     if (!is_dot_entry(d->d_name)) names.emplace_back(d->d_name);
   }
   if (errno != 0) return false;
-  std::sort(names.begin(), names.end());
+  sort_names(names);
   return true;
 }
 
@@ -47,14 +77,14 @@ DirKey dir_key(const struct stat& st) {
 std::int64_t ctime_ns(const struct stat& st) { return ns(st.st_ctim); }
 
 const NamedEntry* DirTable::find_dos(std::string_view dos) const {
-  auto it = by_dos.find(std::string(dos));
-  return it == by_dos.end() ? nullptr : &entries[it->second];
+  long i = by_dos.find(dos, entries);
+  return i < 0 ? nullptr : &entries[static_cast<std::size_t>(i)];
 }
 
 const NamedEntry* DirTable::find_host(std::string_view host) const {
   auto it = std::lower_bound(entries.begin(), entries.end(), host,
                              [](const NamedEntry& e, std::string_view h) { return e.host < h; });
-  return it != entries.end() && it->host == host ? &*it : nullptr;
+  return it != entries.end() && it->host == host && !it->dos.empty() ? &*it : nullptr;
 }
 
 std::shared_ptr<DirTable> build_dir_table(int dirfd, const DirTable* previous,
@@ -85,18 +115,22 @@ std::shared_ptr<DirTable> build_dir_table(int dirfd, const DirTable* previous,
     return nullptr;
   }
   const std::vector<NamedEntry> none;
-  table->entries = assign_dos_names(std::move(names), previous ? previous->entries : none, conv);
+  NameAssignment names_of =
+      assign_dos_names(std::move(names), previous ? previous->entries : none, conv);
+  table->entries = std::move(names_of.entries);
+  table->by_dos = std::move(names_of.index);
   table->attrs.resize(table->entries.size());
-  table->by_dos.reserve(table->entries.size());
-  for (std::uint32_t i = 0; i < table->entries.size(); ++i) {
-    table->by_dos.emplace(table->entries[i].dos, i);
-    if (previous != nullptr) {
+  if (previous != nullptr) {
+    for (std::size_t i = 0; i < table->entries.size(); ++i) {
       if (const NamedEntry* old = previous->find_host(table->entries[i].host)) {
         table->attrs[i] = previous->attrs[previous->index_of(old)];
       }
     }
   }
-  if (previous != nullptr) table->no_xattr = previous->no_xattr;
+  if (previous != nullptr) {
+    table->no_xattr = previous->no_xattr;
+    table->xattr_at_missing = previous->xattr_at_missing;
+  }
   return table;
 }
 

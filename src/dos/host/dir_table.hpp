@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dos/host/name_table.hpp"
@@ -42,7 +41,8 @@ struct DirTable {
   bool no_xattr = false;      // the file system refuses extended attributes
   std::vector<NamedEntry> entries;
   std::vector<AttrSlot> attrs;  // beside `entries`
-  std::unordered_map<std::string, std::uint32_t> by_dos;
+  DosNameIndex by_dos;
+  bool xattr_at_missing = false;  // the kernel has no getxattrat: paths are used
 
   // The entry with this upper-case DOS name, or null.
   const NamedEntry* find_dos(std::string_view dos) const;

@@ -1,8 +1,5 @@
 #include "dos/host/dos_name.hpp"
 
-#include <array>
-#include <cstdio>
-
 #include "text/sjis.hpp"
 
 namespace qx::dos::host {
@@ -53,7 +50,10 @@ std::string clean_part(std::string_view part) {
 }
 
 std::string with_ext(std::string base, const std::string& ext) {
-  if (!ext.empty()) base += "." + ext;
+  if (!ext.empty()) {
+    base.push_back('.');
+    base += ext;
+  }
   return base;
 }
 
@@ -84,7 +84,10 @@ std::string cut_to_83(std::string_view name) {
   if (dot != std::string_view::npos) {
     std::string_view ext = name.substr(dot + 1);
     ext = ext.substr(0, sjis::cut_length(ext, kExtMax));
-    if (!ext.empty()) out += "." + std::string(ext);
+    if (!ext.empty()) {
+      out.push_back('.');
+      out.append(ext);
+    }
   }
   return out;
 }
@@ -98,19 +101,24 @@ AliasParts alias_parts(std::string_view name) {
   if (dot != std::string_view::npos) parts.ext = clean_part(name.substr(dot + 1));
   parts.base.resize(sjis::cut_length(parts.base, kAliasBaseMax));
   parts.ext.resize(sjis::cut_length(parts.ext, kExtMax));
-  if (parts.base.empty()) parts.base = "_";
+  if (parts.base.empty()) parts.base.push_back('_');
   return parts;
 }
 
 std::string numbered_alias(const AliasParts& parts, int n) {
-  return with_ext(parts.base + "~" + std::to_string(n), parts.ext);
+  std::string base = parts.base;
+  base.push_back('~');
+  base.push_back(static_cast<char>('0' + n));
+  return with_ext(std::move(base), parts.ext);
 }
 
 std::string hashed_alias(const AliasParts& parts, std::uint16_t hash, int n) {
   std::string base = parts.base.substr(0, sjis::cut_length(parts.base, 2));
-  std::array<char, 8> hex{};
-  std::snprintf(hex.data(), hex.size(), "%04X", static_cast<unsigned>(hash));
-  return with_ext(base + hex.data() + "~" + std::to_string(n), parts.ext);
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) base.push_back(kHex[(hash >> shift) & 0xF]);
+  base.push_back('~');
+  base.push_back(static_cast<char>('0' + n));
+  return with_ext(std::move(base), parts.ext);
 }
 
 std::uint16_t name_hash(std::string_view host_name) {
@@ -127,7 +135,10 @@ std::string label_name(std::string_view label) {
   std::string out(label.substr(0, base));
   std::string_view rest = label.substr(base);
   rest = rest.substr(0, sjis::cut_length(rest, kExtMax));
-  if (!rest.empty()) out += "." + std::string(rest);
+  if (!rest.empty()) {
+    out.push_back('.');
+    out.append(rest);
+  }
   return out;
 }
 

@@ -90,7 +90,8 @@ int HostDos::create(const char* path, std::uint8_t attr, int& handle) {
     struct stat st {};
     fstat(fd.get(), &st);
     if (loc.entry != nullptr) {
-      host::AttrPlace place{loc.host, loc.entry->host, loc.entry->dos, loc.dir->fat};
+      host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos,
+                            loc.dir->fat};
       error = host::write_attributes(place, st, static_cast<std::uint8_t>(attr | kArchive));
       if (error != kOk) return error;
     }

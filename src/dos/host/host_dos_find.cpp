@@ -29,7 +29,6 @@ struct HostDos::SearchState {
   std::string label_name;
   struct stat dir_st {};
   struct stat parent_st {};
-  std::string path;  // scratch: the host path of the entry being read
 };
 
 namespace {
@@ -127,14 +126,14 @@ bool HostDos::next_match(SearchState& s, FindRecord& record) {
       while (!labels_only && s.index < s.table->entries.size()) {
         std::size_t i = s.index++;
         const host::NamedEntry& e = s.table->entries[i];
-        if (!s.pattern.matches(e.dos)) continue;
+        if (e.dos.empty() || !s.pattern.matches(e.dos)) continue;
         struct stat st {};
         if (fstatat(s.dir_fd.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         bool link = S_ISLNK(st.st_mode);
         struct stat target {};
         if (link && fstatat(s.dir_fd.get(), e.host.c_str(), &target, 0) == 0) st = target;
-        s.path = host::join_host(s.dir_host, e.host);
-        std::uint8_t attr = host::entry_attributes(*s.table, i, s.path, st);
+        host::AttrPlace place{s.dir_host, s.dir_fd.get(), e.host.c_str(), e.dos, s.table->fat};
+        std::uint8_t attr = host::entry_attributes(*s.table, i, place, st);
         if ((attr & kSearchBits & ~s.mask) != 0) continue;
         fill(record, e.dos, attr, st);
         record.link = link;

@@ -105,7 +105,7 @@ int HostDos::set_attributes(const char* path, std::uint8_t attr) {
   if (error != kOk) return error;
   if ((attr & kVolumeLabel) != 0 || loc.is_root()) return kAccessDenied;
   if (loc.link && !S_ISREG(loc.st.st_mode) && !S_ISDIR(loc.st.st_mode)) return kAccessDenied;
-  host::AttrPlace place{loc.host, loc.entry->host, loc.entry->dos, loc.dir->fat};
+  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos, loc.dir->fat};
   return host::write_attributes(place, loc.st, attr);
 }
 

@@ -122,7 +122,8 @@ std::uint8_t HostDos::attributes_of(Located& loc) {
   if (loc.is_root() || !loc.dir || loc.entry == nullptr) {
     return static_cast<std::uint8_t>(kDirectory | ((loc.st.st_mode & S_IWUSR) ? 0 : kReadOnly));
   }
-  return host::entry_attributes(*loc.dir, loc.dir->index_of(loc.entry), loc.host, loc.st);
+  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos, loc.dir->fat};
+  return host::entry_attributes(*loc.dir, loc.dir->index_of(loc.entry), place, loc.st);
 }
 
 std::string HostDos::new_host_name(const Located& loc, int& error) {

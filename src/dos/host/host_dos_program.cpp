@@ -1,16 +1,196 @@
-// Program start.
+// Program start: the DOS search of the program, then its host name along the host PATH; the
+// arguments converted, DOS path words translated to host paths and wildcard words expanded.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dos/host/dos_path.hpp"
 #include "dos/host/host_dos.hpp"
+#include "dos/host/program_spawn.hpp"
+#include "dos/host/wildcard.hpp"
+#include "text/sjis.hpp"
 
 namespace qx::dos {
 
-ProgramResult HostDos::run_program(std::string_view, std::span<const std::string>) {
-  return {kFileNotFound, 0};
+struct HostDos::ProgramCommand {
+  std::string path;
+  std::vector<std::string> argv;
+  std::vector<std::string> envp;
+};
+
+namespace {
+
+constexpr const char* kBadByte = "_";  // an argument byte that Shift-JIS cannot decode
+constexpr const char* kFullWidthQuestion = "\x81\x48";
+
+bool executable(const std::string& host, const struct stat& st) {
+  return S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
 }
 
-ProgramResult HostDos::run_captured(std::string_view, std::span<const std::string>,
+// Position just after the last backslash (or the drive colon), 0 when there is none.
+std::size_t name_start(std::string_view name) {
+  std::size_t start = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+  for (std::size_t i = start; i < name.size(); ++i) {
+    if (sjis::is_lead_byte(name[i])) {
+      ++i;
+    } else if (name[i] == '\\') {
+      start = i + 1;
+    }
+  }
+  return start;
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = text.find(separator, i);
+    if (j == std::string_view::npos) j = text.size();
+    if (j > i) out.emplace_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+bool is_path_word(std::string_view word) {
+  bool drive = word.size() >= 2 && word[1] == ':' &&
+               ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+  return drive || host::has_backslash(word);
+}
+
+// The last bytes of a UTF-8 text cut inside a character are dropped.
+void cut_partial_utf8(std::string& text) {
+  std::size_t n = text.size();
+  std::size_t back = 0;
+  while (back < 3 && back < n && (static_cast<unsigned char>(text[n - 1 - back]) & 0xC0) == 0x80) {
+    ++back;
+  }
+  if (back < n) {
+    auto lead = static_cast<unsigned char>(text[n - 1 - back]);
+    std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (need > back + 1) text.resize(n - 1 - back);
+  }
+}
+
+}  // namespace
+
+int HostDos::find_program(std::string_view name, std::string& found) {
+  if (name.empty() || host::has_wildcards(name)) return kFileNotFound;
+  std::size_t start = name_start(name);
+  std::string base(name.substr(start));
+  if (base.empty()) return kFileNotFound;
+  std::vector<std::string> places;
+  if (start > 0) {
+    places.emplace_back(name.substr(0, start));
+  } else {
+    places.emplace_back("");
+    if (std::optional<std::string> path = get_env("PATH")) {
+      for (std::string& dir : split(*path, ';'))
+        places.push_back(dir.back() == '\\' ? dir : dir + "\\");
+    }
+  }
+  std::vector<std::string> names = {base};
+  if (base.find('.') == std::string::npos) {
+    names.push_back(base + ".COM");
+    names.push_back(base + ".EXE");
+  }
+  bool denied = false;
+  for (const std::string& place : places) {
+    for (const std::string& n : names) {
+      Located loc;
+      if (locate((place + n).c_str(), Want::existing, loc) != kOk || !S_ISREG(loc.st.st_mode)) {
+        continue;
+      }
+      if (executable(loc.host, loc.st)) {
+        found = loc.host;
+        return kOk;
+      }
+      denied = true;
+    }
+  }
+  // The host's own names of programs: as written, then in lower case, along the host PATH.
+  std::string utf8 = conv_->to_utf8(base, kBadByte);
+  std::string lower = utf8;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string* host_path_list = variable("PATH");
+  if (start == 0 && host_path_list != nullptr && utf8.find('/') == std::string::npos) {
+    for (const std::string& dir : split(*host_path_list, ':')) {
+      if (dir[0] != '/') continue;
+      for (const std::string& n : {utf8, lower}) {
+        std::string candidate = host::join_host(dir, n);
+        struct stat st {};
+        if (stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (executable(candidate, st)) {
+          found = candidate;
+          return kOk;
+        }
+        denied = true;
+      }
+    }
+  }
+  return denied ? kAccessDenied : kFileNotFound;
+}
+
+void HostDos::add_argument(std::string_view word, std::vector<std::string>& argv) {
+  std::string utf8 = conv_->to_utf8(word, kBadByte);
+  if (word.empty() || word[0] == '/' || word[0] == '-' || !is_path_word(word)) {
+    argv.push_back(std::move(utf8));
+    return;
+  }
+  std::string text(word);
+  if (!host::has_wildcards(word)) {
+    std::string host;
+    if (host_path(text.c_str(), host) != kOk) {
+      argv.push_back(std::move(utf8));
+      return;
+    }
+    if (word.back() == '\\' && host.back() != '/') host.push_back('/');
+    argv.push_back(std::move(host));
+    return;
+  }
+  std::string dir = text.substr(0, name_start(text));
+  std::size_t before = argv.size();
+  FindRecord r;
+  for (int e = find_first(text.c_str(), kDirectory, r); e == kOk; e = find_next(r)) {
+    std::string match = dir + r.name;
+    std::string host;
+    if (r.name[0] != '.' && host_path(match.c_str(), host) == kOk) argv.push_back(std::move(host));
+  }
+  if (argv.size() == before) argv.push_back(std::move(utf8));
+}
+
+int HostDos::prepare_program(std::string_view name, std::span<const std::string> args,
+                             ProgramCommand& command) {
+  std::size_t tail = 0;
+  for (const std::string& a : args) tail += 1 + a.size();
+  if (tail > kMaxCommandTail) return kInvalidFunction;
+  int error = find_program(name, command.path);
+  if (error != kOk) return error;
+  command.argv = {command.path};
+  for (const std::string& a : args) add_argument(a, command.argv);
+  for (const auto& [key, value] : env_.variables) command.envp.push_back(key + "=" + value);
+  return kOk;
+}
+
+ProgramResult HostDos::run_program(std::string_view name, std::span<const std::string> args) {
+  ProgramCommand command;
+  int error = prepare_program(name, args, command);
+  if (error != kOk) return {error, 0};
+  return host::spawn_and_wait(command.path, command.argv, command.envp, nullptr);
+}
+
+ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::string> args,
                                     std::string& output) {
   output.clear();
-  return {kFileNotFound, 0};
+  ProgramCommand command;
+  int error = prepare_program(name, args, command);
+  if (error != kOk) return {error, 0};
+  std::string bytes;
+  ProgramResult result = host::spawn_and_wait(command.path, command.argv, command.envp, &bytes);
+  if (bytes.size() >= host::kMaxCapturedBytes) cut_partial_utf8(bytes);
+  conv_->from_utf8(bytes, output, kFullWidthQuestion);
+  return result;
 }
 
 }  // namespace qx::dos

@@ -25,29 +25,45 @@ bool natural_name(std::string_view host, cp932::Converter& conv, std::string& ou
   return is_legal_83(out);
 }
 
-class Assigner {
- public:
-  explicit Assigner(std::size_t n) { taken_.reserve(n * 2); }
-  bool take(const std::string& name) { return taken_.insert(name).second; }
+std::uint32_t hash_name(std::string_view name) {
+  std::uint32_t h = 2166136261u;  // FNV-1a, then the final mix of MurmurHash3
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  return h ^ (h >> 16);
+}
 
-  std::string alias(std::string_view host, cp932::Converter& conv) {
+// Gives aliases, remembering the bases whose numbered forms ~1 to ~4 are all taken.
+class Aliases {
+ public:
+  bool give(std::uint32_t i, cp932::Converter& conv, DosNameIndex& index,
+            std::vector<NamedEntry>& entries) {
+    const std::string& host = entries[i].host;
     AliasParts parts = alias_parts(host_name_to_sjis(host, conv));
-    for (int n = 1; n <= 4; ++n) {
-      std::string name = numbered_alias(parts, n);
-      if (take(name)) return name;
+    std::string key = parts.base + "." + parts.ext;
+    if (!full_.contains(key)) {
+      for (int n = 1; n <= 4; ++n) {
+        if (index.take(numbered_alias(parts, n), i, entries)) return true;
+      }
+      full_.insert(key);
     }
     std::uint16_t hash = name_hash(host);
     for (unsigned probe = 0; probe < 0x10000; ++probe) {
       for (int n = 1; n <= 9; ++n) {
         std::string name = hashed_alias(parts, static_cast<std::uint16_t>(hash + probe), n);
-        if (take(name)) return name;
+        if (index.take(std::move(name), i, entries)) return true;
       }
     }
-    return {};
+    return false;
   }
 
  private:
-  std::unordered_set<std::string> taken_;
+  std::unordered_set<std::string> full_;
 };
 
 }  // namespace
@@ -59,31 +75,63 @@ std::string host_name_to_sjis(std::string_view host, cp932::Converter& conv) {
   return out;
 }
 
-std::vector<NamedEntry> assign_dos_names(std::vector<std::string> hosts,
-                                         const std::vector<NamedEntry>& previous,
-                                         cp932::Converter& conv) {
-  std::vector<NamedEntry> entries(hosts.size());
-  Assigner assigner(hosts.size());
+void DosNameIndex::reset(std::size_t entries) {
+  std::size_t size = 16;
+  while (size < entries * 2) size *= 2;
+  slots_.assign(size, 0);
+  mask_ = size - 1;
+}
+
+long DosNameIndex::find(std::string_view name, const std::vector<NamedEntry>& entries) const {
+  if (slots_.empty()) return -1;
+  std::uint32_t h = hash_name(name);
+  for (std::size_t at = h & mask_;; at = (at + 1) & mask_) {
+    std::uint64_t slot = slots_[at];
+    if (slot == 0) return -1;
+    std::size_t i = static_cast<std::uint32_t>(slot) - 1;
+    if ((slot >> 32) == h && entries[i].dos == name) return static_cast<long>(i);
+  }
+}
+
+bool DosNameIndex::take(std::string name, std::uint32_t i, std::vector<NamedEntry>& entries) {
+  std::uint32_t h = hash_name(name);
+  std::size_t at = h & mask_;
+  for (; slots_[at] != 0; at = (at + 1) & mask_) {
+    std::uint64_t slot = slots_[at];
+    if ((slot >> 32) == h && entries[static_cast<std::uint32_t>(slot) - 1].dos == name)
+      return false;
+  }
+  slots_[at] = std::uint64_t{h} << 32 | (i + 1);
+  entries[i].dos = std::move(name);
+  return true;
+}
+
+NameAssignment assign_dos_names(std::vector<std::string> hosts,
+                                const std::vector<NamedEntry>& previous, cp932::Converter& conv) {
+  NameAssignment out;
+  std::vector<NamedEntry>& entries = out.entries;
+  entries.resize(hosts.size());
+  for (std::size_t i = 0; i < hosts.size(); ++i) entries[i].host = std::move(hosts[i]);
+  out.index.reset(entries.size());
   // Earlier assignments first (both lists are in host byte order).
   auto old = previous.begin();
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
-    while (old != previous.end() && old->host < hosts[i]) ++old;
-    if (old != previous.end() && old->host == hosts[i] && assigner.take(old->dos)) {
-      entries[i].dos = old->dos;
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    while (old != previous.end() && old->host < entries[i].host) ++old;
+    if (old != previous.end() && old->host == entries[i].host && !old->dos.empty()) {
+      out.index.take(old->dos, i, entries);
     }
   }
   std::string name;
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
-    if (entries[i].dos.empty() && natural_name(hosts[i], conv, name) && assigner.take(name)) {
-      entries[i].dos = name;
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].dos.empty() && natural_name(entries[i].host, conv, name)) {
+      out.index.take(name, i, entries);
     }
   }
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
-    if (entries[i].dos.empty()) entries[i].dos = assigner.alias(hosts[i], conv);
-    entries[i].host = std::move(hosts[i]);
+  Aliases aliases;
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].dos.empty()) aliases.give(i, conv, out.index, entries);
   }
-  std::erase_if(entries, [](const NamedEntry& e) { return e.dos.empty(); });
-  return entries;
+  return out;
 }
 
 }  // namespace qx::dos::host

@@ -7,6 +7,7 @@
 // Names assigned before (a rebuilt table) keep their DOS names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +18,31 @@ namespace qx::dos::host {
 
 struct NamedEntry {
   std::string host;  // the host name's bytes
-  std::string dos;   // "NAME.EXT" or "NAME"
+  std::string dos;   // "NAME.EXT" or "NAME"; empty when no alias was left (not in practice)
 };
 
-// `hosts` sorted in byte order; `previous` sorted by host name. Returns the entries in the
-// order of `hosts`; a name for which no alias is left (not in practice) is dropped.
-std::vector<NamedEntry> assign_dos_names(std::vector<std::string> hosts,
-                                         const std::vector<NamedEntry>& previous,
-                                         cp932::Converter& conv);
+// The entries' DOS names, by open addressing over the entry indices (no allocation per name).
+class DosNameIndex {
+ public:
+  void reset(std::size_t entries);
+  // The entry with this name, or -1.
+  long find(std::string_view name, const std::vector<NamedEntry>& entries) const;
+  // Gives `name` to entry `i` unless another entry has it.
+  bool take(std::string name, std::uint32_t i, std::vector<NamedEntry>& entries);
+
+ private:
+  std::vector<std::uint64_t> slots_;  // the name's hash << 32 | entry index + 1; 0 when free
+  std::size_t mask_ = 0;
+};
+
+struct NameAssignment {
+  std::vector<NamedEntry> entries;  // in the order of the host names
+  DosNameIndex index;
+};
+
+// `hosts` sorted in byte order; `previous` sorted by host name.
+NameAssignment assign_dos_names(std::vector<std::string> hosts,
+                                const std::vector<NamedEntry>& previous, cp932::Converter& conv);
 
 // The CP932 form of a host name, unconvertible characters as '_'.
 std::string host_name_to_sjis(std::string_view host, cp932::Converter& conv);

@@ -65,6 +65,21 @@ TEST_F(DosTest, DefaultDrivesAreHomeAndRoot) {
   EXPECT_EQ(cwd, "A:\\");
 }
 
+TEST_F(DosTest, BreakCheckingIsRecorded) {
+  EXPECT_FALSE(dos.break_checking());  // the tests' stdin is no terminal
+  dos.set_break_checking(true);
+  EXPECT_TRUE(dos.break_checking());
+}
+
+TEST_F(DosTest, ChangesByOtherProgramsAreSeenAtOnce) {
+  dir.write("c/one", "");
+  EXPECT_EQ(list("A:\\C\\*.*", 0), (std::vector<std::string>{"ONE"}));
+  dir.write("c/two", "");
+  EXPECT_EQ(read_all("A:\\C\\TWO"), "");
+  std::filesystem::remove(host("c/one"));
+  EXPECT_EQ(list("A:\\C\\*.*", 0), (std::vector<std::string>{"TWO"}));
+}
+
 TEST_F(DosTest, OverLongPathsAreRefused) {
   // Eight-byte directory names: nine of them make a directory path of 84 bytes.
   std::string rel;

@@ -56,7 +56,8 @@ TEST_F(DosTest, MappingDependsOnlyOnTheSetOfNames) {
   std::vector<std::vector<std::string>> listings;
   std::mt19937 rng(7);
   for (int round = 0; round < 3; ++round) {
-    std::string sub = "d" + std::to_string(round);
+    std::string sub(1, 'd');
+    sub += std::to_string(round);
     dir.mkdir(sub);
     std::shuffle(names.begin(), names.end(), rng);
     for (const std::string& n : names) dir.write(sub + "/" + n, n);
@@ -93,7 +94,7 @@ TEST(NameTable, ManyCollisionsStillGetDistinctNames) {
   std::vector<std::string> hosts;
   for (int i = 0; i < 5000; ++i) hosts.push_back("document_" + std::to_string(i) + ".txt");
   std::sort(hosts.begin(), hosts.end());
-  auto entries = dos::host::assign_dos_names(hosts, {}, conv);
+  auto entries = dos::host::assign_dos_names(hosts, {}, conv).entries;
   ASSERT_EQ(entries.size(), hosts.size());
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.dos);

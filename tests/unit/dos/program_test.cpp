@@ -1,0 +1,131 @@
+// Program start: the search, return codes, failed starts, arguments, captured output.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "dos_test_util.hpp"
+
+namespace qx::test {
+namespace {
+
+using dos::kOk;
+
+class ProgramTest : public DosTest {
+ protected:
+  void script(const std::string& relative, const std::string& body, mode_t mode = 0755) {
+    dir.write(relative, "#!/bin/sh\n" + body + "\n");
+    chmod(host(relative).c_str(), mode);
+  }
+  dos::ProgramResult run(const char* name, std::vector<std::string> args = {}) {
+    return dos.run_captured(name, args, output);
+  }
+  std::string output;
+};
+
+TEST_F(ProgramTest, SearchTriesTheNameThenComThenExe) {
+  script("FOO.COM", "exit 3");
+  script("FOO.EXE", "exit 4");
+  script("bin/FOO.EXE", "exit 5");
+  script("bin/BAR", "exit 6");
+  script("BAR.TXT", "exit 9", 0644);
+  set_path(host("bin") + ":/usr/bin:/bin");
+  struct Case {
+    const char* name;
+    int error;
+    std::uint16_t code;
+  };
+  const Case cases[] = {
+      {"FOO", kOk, 3},
+      {"foo", kOk, 3},
+      {"FOO.EXE", kOk, 4},
+      {"A:\\BIN\\FOO", kOk, 5},
+      {"BAR", kOk, 6},
+      {"A:\\BIN\\BAR.COM", dos::kFileNotFound, 0},
+      {"F*", dos::kFileNotFound, 0},
+      {"NOSUCH", dos::kFileNotFound, 0},
+      {"BAR.TXT", dos::kAccessDenied, 0},  // found, not executable
+  };
+  for (const Case& c : cases) {
+    dos::ProgramResult r = run(c.name);
+    EXPECT_EQ(r.error, c.error) << c.name;
+    EXPECT_EQ(r.return_code, c.code) << c.name;
+  }
+}
+
+TEST_F(ProgramTest, HostNamesAreTheFallback) {
+  dos::ProgramResult r = run("SH", {"-c", "exit 7"});
+  EXPECT_EQ(r.error, kOk);
+  EXPECT_EQ(r.return_code, 7);
+}
+
+TEST_F(ProgramTest, RunProgramInheritsTheTerminalStreams) {
+  std::vector<std::string> args = {"-c", "exit 4"};
+  dos::ProgramResult r = dos.run_program("SH", args);
+  EXPECT_EQ(r.error, kOk);
+  EXPECT_EQ(r.return_code, 4);
+}
+
+TEST_F(ProgramTest, InterruptsAreIgnoredWhileWaiting) {
+  script("HIT", "kill -INT $PPID; kill -QUIT $PPID; exit 1");
+  EXPECT_EQ(run("HIT").return_code, 1);  // this process survived both
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);  // and has its own disposition back
+}
+
+TEST_F(ProgramTest, ReturnCodeWordTellsHowItEnded) {
+  script("INT", "kill -INT $$");
+  script("TERM", "kill -TERM $$");
+  script("BIG", "exit 300");
+  EXPECT_EQ(run("INT").return_code, 0x0100);
+  EXPECT_EQ(run("TERM").return_code, 0x0200);
+  EXPECT_EQ(run("BIG").return_code, 300 & 0xFF);
+}
+
+TEST_F(ProgramTest, ArgumentsAreTranslated) {
+  script("ARGS", "for a in \"$@\"; do echo \"[$a]\"; done");
+  dir.write("doc/a.txt", "");
+  dir.write("doc/b.txt", "");
+  dir.write("doc/long name.txt", "");
+  dir.mkdir("work");
+  dos::ProgramResult r =
+      run("ARGS", {"A:\\DOC\\*.TXT", "\\doc\\a.txt", "a:\\doc\\LONGNA~1.TXT", "A:\\DOC\\NEW.TXT",
+                   "A:\\DOC\\*.ZZZ", "/x", "-y", "plain", "\x95\x5C", "A:\\WORK\\"});
+  ASSERT_EQ(r.error, kOk);
+  std::string d = dir.path().string();
+  EXPECT_EQ(output, "[" + d + "/doc/a.txt]\n[" + d + "/doc/b.txt]\n[" + d +
+                        "/doc/long name.txt]\n[" + d + "/doc/a.txt]\n[" + d +
+                        "/doc/long name.txt]\n[" + d +
+                        "/doc/NEW.TXT]\n[A:\\DOC\\*.ZZZ]\n[/x]\n[-y]\n[plain]\n[\x95\x5C]\n[" + d +
+                        "/work/]\n");
+}
+
+TEST_F(ProgramTest, CommandTailIsLimitedTo126Characters) {
+  script("ARGS", "exit 0");
+  EXPECT_EQ(run("ARGS", {std::string(125, 'x')}).error, kOk);
+  EXPECT_EQ(run("ARGS", {std::string(126, 'x')}).error, dos::kInvalidFunction);
+  EXPECT_EQ(run("ARGS", {std::string(60, 'x'), std::string(64, 'y')}).error, kOk);
+}
+
+TEST_F(ProgramTest, CapturedProgramsReadNothingAndWriteBounded) {
+  script("CAT", "cat; echo done; echo err >&2");
+  ASSERT_EQ(run("CAT").error, kOk);
+  EXPECT_EQ(output, "done\nerr\n");
+  script("LOUD",
+         "i=0; while [ $i -lt 3000 ]; do echo 0123456789012345678901234567890123456789; "
+         "i=$((i+1)); done; exit 2");
+  dos::ProgramResult r = run("LOUD");
+  EXPECT_EQ(r.return_code, 2);
+  EXPECT_EQ(output.size(), 64u * 1024);
+}
+
+TEST_F(ProgramTest, ProgramsStartInTheDosCurrentDirectory) {
+  script("PWD", "pwd");
+  dir.mkdir("here");
+  set_path(host("") + ":/usr/bin:/bin");
+  ASSERT_EQ(dos.change_dir("A:\\HERE"), kOk);
+  ASSERT_EQ(run("A:\\PWD").error, kOk);
+  EXPECT_EQ(output, host("here") + "\n");
+}
+
+}  // namespace
+}  // namespace qx::test
