@@ -102,7 +102,7 @@ int main() {
   std::printf("read_pane_first_100000: %.2f ms\n", first);
   std::printf("read_pane_again_100000: %.2f ms\n", again);
   std::printf("read_pane_first_ratio: %.2f x\n", first / plain);
-  std::printf("read_pane_again_ratio: %.2f x\n", again / plain);
+  std::printf("read_pane_again_ratio: %.4f x\n", again / plain);
   std::filesystem::remove_all(dir);
   return 0;
 }
