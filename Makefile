@@ -29,8 +29,9 @@ test-sanitize: deps
 
 bench: deps
 	@$(CMAKE) -B $(ROOT)/build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(ROOT)/build/release -j $(JOBS)
-	@for b in $(ROOT)/build/release/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@cmake --build $(ROOT)/build/release -j $(JOBS) --target benchmarks
+	@for b in $(ROOT)/build/release/bench/*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 fuzz: deps
 	@CXX=clang++ $(CMAKE) -B $(ROOT)/build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQX_FUZZ=ON >/dev/null

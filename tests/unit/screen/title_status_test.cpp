@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,8 +23,8 @@ class TitleStatus : public DrawFixture, public ::testing::Test {
     const std::string title =
         "qx \x83t\x83@\x83"
         "C\x83\x8B\x91I\x91\xF0";
-    std::memcpy(qx.title_text.data(), (title + blanks(62 - static_cast<int>(title.size()))).data(),
-                62);
+    std::fill_n(qx.title_text.begin(), 62, ' ');
+    std::memcpy(qx.title_text.data(), title.data(), title.size());
     clock.set({2001, 3, 5, 9, 7, 0, 0});
   }
 };
