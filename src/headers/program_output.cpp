@@ -1,10 +1,8 @@
 #include "headers/program_output.hpp"
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "text/cp932.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -12,14 +10,6 @@ namespace {
 
 constexpr std::size_t kShownLines = 3;
 constexpr std::size_t kLineBytes = 79;
-
-std::string as_shift_jis(std::string_view output) {
-  if (!cp932::looks_like_utf8_text(output)) return std::string(output);
-  std::string converted;
-  cp932::Converter converter;
-  converter.from_utf8(output, converted, "\x81\x48");
-  return converted;
-}
 
 std::string shown_line(std::string_view line) {
   std::string shown;
@@ -54,11 +44,12 @@ std::vector<std::string_view> last_lines(std::string_view text) {
 
 void show_program_output(Console& con, std::string_view output) {
   if (output.empty()) return;
-  const std::string text = as_shift_jis(output);
-  for (std::string_view line : last_lines(text)) {
+  for (std::string_view line : last_lines(output)) {
     con.put_string("\r\n");
     con.put_string(shown_line(line));
   }
+  std::size_t end = output.find_last_not_of(" \t\r");
+  if (end != std::string_view::npos && output[end] == '\n') con.put_string("\r\n");
 }
 
 }  // namespace qx

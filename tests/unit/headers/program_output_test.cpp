@@ -25,11 +25,12 @@ std::string area_after(const std::string& output) {
 
 TEST(ProgramOutput, ShowsTheLastLinesCleanInTheMessageArea) {
   const std::pair<std::string, std::string> cases[] = {
-      {"one\ntwo\r\nthree\nfour\n\n", "two|three|four|"},
+      {"one\ntwo\r\nthree\nfour\n\n", "three|four||"},
+      {"one\ntwo\nthree", "one|two|three|"},
       {"ok", "||ok|"},
       {"", "|||"},
-      {"\x1b[2Jbad\a\tx\n", "||[2Jbad x|"},                   // no control byte reaches the screen
-      {"\xE5\xB1\x95\xE9\x96\x8B\n", "||\x93\x57\x8A\x4A|"},  // UTF-8 展開 in Shift-JIS
+      {"\x1b[2Jbad\a\tx", "||[2Jbad x|"},               // no control byte reaches the screen
+      {"\x93\x57\x8A\x4A\r\n", "|\x93\x57\x8A\x4A||"},  // 展開
       {std::string(100, 'a'), "||" + std::string(79, 'a') + "|"},
   };
   for (const auto& [output, rows] : cases) EXPECT_EQ(area_after(output), rows) << output;

@@ -1,0 +1,204 @@
+#include "headers/archive.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/messages.hpp"
+#include "header_fixture.hpp"
+#include "lzh_writer.hpp"
+
+namespace qx::test {
+namespace {
+
+// Stands in for the archive extraction program: it logs its arguments, prints a line, and
+// copies the member named by its last argument from members/ into the directory named by the
+// one before it (a member already there is left and the copy made as NAME.000, when the test
+// asks for it); its exit code is in the file status, 0 without it.
+constexpr const char* kExtractor = R"(#!/bin/sh
+here=$(dirname "$0")/..
+printf '%s|' "$@" >> "$here/extract.log"
+echo "extracting $2"
+name=$4
+target="$3/$name"
+if [ -e "$target" ] && [ -e "$here/numbered" ]; then target="$3/${name%%.*}.000"; fi
+if [ -e "$here/members/$name" ]; then cp "$here/members/$name" "$target"; fi
+exit $(cat "$here/status" 2>/dev/null || echo 0)
+)";
+
+class ArchiveTest : public HeaderTest {
+ protected:
+  ArchiveTest() {
+    std::filesystem::path script = dir.write("bin/XLHA", kExtractor);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::strcpy(qx().extract_command, "A:\\BIN\\XLHA e");
+    qx().idle_minutes = 2;  // a redraw of the title area sets it to 0
+  }
+
+  // A member the extraction program can unpack.
+  void prepare_member(const std::string& name, const std::string& text) {
+    dir.write("members/" + name, text);
+  }
+
+  std::string header_of_archive(const std::string& archive, const std::string& name = "ARC.LZH") {
+    return header_of(name, archive);
+  }
+
+  std::string log() {
+    return std::filesystem::exists(host("extract.log")) ? dir.read("extract.log") : "";
+  }
+  bool title_redrawn() { return qx().idle_minutes == 0; }
+  bool in_tmp(const std::string& name) { return std::filesystem::exists(host("tmp/" + name)); }
+};
+
+std::string doc_and_exe() {
+  return lzh_archive(LzhMember{"README.DOC", std::string(40, 'r'), 0},
+                     LzhMember{"PROG.EXE", std::string(400, 'p'), 1});
+}
+
+TEST_F(ArchiveTest, UnpacksTheDocumentAndFiltersIt) {
+  prepare_member("README.DOC", "== Read me ==\r\nfirst");
+  EXPECT_EQ(header_of_archive(doc_and_exe()), "Read me first");
+  EXPECT_EQ(log(), "e|" + host("ARC.LZH") + "|" + host("tmp") + "/|README.DOC|");
+  EXPECT_FALSE(in_tmp("README.DOC"));  // the unpacked copy is deleted
+  EXPECT_FALSE(title_redrawn());
+  EXPECT_EQ(message_row(24), "extracting " + host("ARC.LZH"));
+}
+
+// Records the header of the archive while the extraction program runs.
+class ObservingDos : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
+                                  std::string& output) override {
+    if (watched) seen = watched->data();
+    return HostDos::run_captured(name, args, output);
+  }
+  const HeaderText* watched = nullptr;
+  std::string seen;
+};
+
+TEST_F(ArchiveTest, TheMemberListIsTheHeaderWhileTheMemberIsUnpacked) {
+  ObservingDos observing(environment());
+  reset_qx(observing);
+  observing.watched = &qx().header_cache[0];
+  std::strcpy(qx().extract_command, "A:\\BIN\\XLHA e");
+  prepare_member("README.DOC", "Read me");
+  EXPECT_EQ(header_of_archive(doc_and_exe()), "Read me");
+  EXPECT_EQ(observing.seen, "README.DOC PROG.EXE ");
+}
+
+TEST_F(ArchiveTest, ChoosesTheMemberThatLooksLikeADocument) {
+  const struct {
+    std::string archive_name;
+    std::string archive;
+    std::string chosen;
+  } cases[] = {
+      {"ARC.LZH",
+       lzh_archive(LzhMember{"README.TXT", std::string(40, 'x'), 0},
+                   LzhMember{"DOC.HED", std::string(40, 'x'), 2}),
+       "DOC.HED"},
+      {"AB.LZH",
+       lzh_archive(LzhMember{"MANUAL.DOC", std::string(40, 'x'), 1},
+                   LzhMember{"ABC.DOC", std::string(40, 'x'), 1}),
+       "ABC.DOC"},
+      {"PRG.LZH",
+       lzh_archive(LzhMember{"main.com",
+                             "\x01\x02"
+                             "code",
+                             0},
+                   LzhMember{"PROG.EXE", std::string(40, 'x'), 0}),
+       "MAIN.COM"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(host("extract.log"));
+    header_of_archive(c.archive, c.archive_name);
+    EXPECT_EQ(log().substr(log().rfind('|', log().size() - 2) + 1), c.chosen + "|");
+  }
+}
+
+TEST_F(ArchiveTest, AnArchiveAfterA128BytePrefixIsListedTheSame) {
+  std::strcpy(qx().extract_command, "A:\\BIN\\NONE");
+  EXPECT_EQ(header_of_archive(std::string(128, '\x4D') + doc_and_exe(), "SFX.LZH"),
+            "README.DOC PROG.EXE ");
+}
+
+TEST_F(ArchiveTest, OnlyTheFirstHundredMembersCount) {
+  std::string archive;
+  for (int i = 0; i < 150; ++i) {
+    archive += lzh_member(
+        {(i == 120 ? "README" : "M" + std::to_string(i)) + ".DAT", std::string(20, 'd'), i % 3});
+  }
+  prepare_member("M0.DAT", "member zero");
+  EXPECT_EQ(header_of_archive(archive + '\0'), "member zero");
+  EXPECT_NE(log().find("|M0.DAT|"), std::string::npos);
+}
+
+TEST_F(ArchiveTest, WhenTheProgramFailsTheMemberListStays) {
+  const std::string list = "README.DOC PROG.EXE ";
+  dir.write("status", "3");
+  EXPECT_EQ(header_of_archive(doc_and_exe()), list);
+  EXPECT_TRUE(title_redrawn());
+
+  std::strcpy(qx().extract_command, "A:\\BIN\\MISSING e");
+  qx().idle_minutes = 2;
+  EXPECT_EQ(header_of_archive(doc_and_exe(), "TWO.LZH"), list);
+  EXPECT_TRUE(title_redrawn());
+}
+
+TEST_F(ArchiveTest, AMemberTheProgramDidNotLeaveIsAnError) {
+  EXPECT_EQ(header_of_archive(doc_and_exe()), msg::kHeaderError);
+  EXPECT_EQ(message_row(), "\xCC\xA7\xB2\xD9:A:\\TMP\\README.DOC \xB5\xB0\xCC\xDF\xDD\xB4\xD7\xB0");
+}
+
+TEST_F(ArchiveTest, AMemberNameAlreadyTakenInTmp) {
+  prepare_member("README.DOC", "fresh copy");
+  dir.write("tmp/README.DOC", "older file");
+  dir.write("numbered", "");
+  EXPECT_EQ(header_of_archive(doc_and_exe()), "fresh copy");  // read from README.000
+  EXPECT_FALSE(in_tmp("README.000"));
+  EXPECT_EQ(dir.read("tmp/README.DOC"), "older file");
+
+  std::filesystem::remove(host("numbered"));  // the program overwrites the file instead
+  EXPECT_EQ(header_of_archive(doc_and_exe(), "TWO.LZH"), "fresh copy");
+  EXPECT_TRUE(in_tmp("README.DOC"));  // it was there before: it stays
+}
+
+TEST_F(ArchiveTest, MemberNamesThatAreNoPlainFileNameAreNotUnpacked) {
+  for (const char* name : {"..\\..\\EVIL.DOC", "A B.DOC", "-RF.DOC", "C:X.DOC", "*.DOC"}) {
+    std::string archive = lzh_archive(LzhMember{name, std::string(40, 'x'), 0});
+    std::string header = header_of_archive(archive, "N" + std::to_string(log().size()) + ".LZH");
+    EXPECT_EQ(header, std::string(name) + " ");
+  }
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(ArchiveTest, UnreadableOrEmptyArchivesAreErrors) {
+  const std::string cases[] = {"", "short", std::string(300, 'x'), doc_and_exe().substr(0, 30)};
+  int n = 0;
+  for (const std::string& archive : cases) {
+    EXPECT_EQ(header_of_archive(archive, "E" + std::to_string(n++) + ".LZH"), msg::kHeaderError);
+  }
+  EXPECT_EQ(message_row(), "");  // no message for an archive without members
+  EXPECT_EQ(log(), "");
+  int missing = add_file("GONE.LZH", std::nullopt);
+  extract_header(qx(), missing);
+  EXPECT_EQ(std::string(qx().header_cache[static_cast<std::size_t>(missing)].data()),
+            msg::kHeaderError);
+  EXPECT_EQ(message_row(), "\xCC\xA7\xB2\xD9:A:\\GONE.LZH \xB5\xB0\xCC\xDF\xDD\xB4\xD7\xB0");
+}
+
+TEST_F(ArchiveTest, ALongMemberListIsCutShiftJisSafely) {
+  std::strcpy(qx().extract_command, "A:\\BIN\\NONE");
+  std::string archive;
+  for (int i = 0; i < 6; ++i) archive += lzh_member({"FILE" + std::to_string(i) + ".TXT", "x", 0});
+  archive += lzh_member({"\x8A\xBF\x8E\x9A\x8A\xBF\x8E\x9A.TXT", std::string(40, 'x'), 0});
+  // Six names of 9 bytes and their blanks fill 60 bytes; 漢字漢字 would end at byte 68.
+  std::string header = header_of_archive(archive + '\0');
+  EXPECT_EQ(header.size(), 66u);
+  EXPECT_EQ(header.substr(60), "\x8A\xBF\x8E\x9A\x8A\xBF");
+}
+
+}  // namespace
+}  // namespace qx::test
