@@ -127,6 +127,7 @@ class HostDos : public Dos {
   int prepare_program(std::string_view name, std::span<const std::string> args,
                       ProgramCommand& command);
   int find_program(std::string_view name, std::string& host);
+  int find_host_program(const std::string& base, std::string& host);
   void add_argument(std::string_view word, std::vector<std::string>& argv);
 
   std::unique_ptr<cp932::Converter> conv_;

@@ -84,8 +84,9 @@ int HostDos::find_program(std::string_view name, std::string& found) {
   } else {
     places.emplace_back("");
     if (std::optional<std::string> path = get_env("PATH")) {
-      for (std::string& dir : split(*path, ';'))
+      for (std::string& dir : split(*path, ';')) {
         places.push_back(dir.back() == '\\' ? dir : dir + "\\");
+      }
     }
   }
   std::vector<std::string> names = {base};
@@ -107,26 +108,30 @@ int HostDos::find_program(std::string_view name, std::string& found) {
       denied = true;
     }
   }
-  // The host's own names of programs: as written, then in lower case, along the host PATH.
+  int error = start == 0 ? find_host_program(base, found) : kFileNotFound;
+  return error == kFileNotFound && denied ? kAccessDenied : error;
+}
+
+int HostDos::find_host_program(const std::string& base, std::string& found) {
   std::string utf8 = conv_->to_utf8(base, kBadByte);
   std::string lower = utf8;
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  const std::string* host_path_list = variable("PATH");
-  if (start == 0 && host_path_list != nullptr && utf8.find('/') == std::string::npos) {
-    for (const std::string& dir : split(*host_path_list, ':')) {
-      if (dir[0] != '/') continue;
-      for (const std::string& n : {utf8, lower}) {
-        std::string candidate = host::join_host(dir, n);
-        struct stat st {};
-        if (stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (executable(candidate, st)) {
-          found = candidate;
-          return kOk;
-        }
-        denied = true;
+  const std::string* path_list = variable("PATH");
+  if (path_list == nullptr || utf8.find('/') != std::string::npos) return kFileNotFound;
+  bool denied = false;
+  for (const std::string& dir : split(*path_list, ':')) {
+    if (dir[0] != '/') continue;
+    for (const std::string& n : {utf8, lower}) {
+      std::string candidate = host::join_host(dir, n);
+      struct stat st {};
+      if (stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (executable(candidate, st)) {
+        found = candidate;
+        return kOk;
       }
+      denied = true;
     }
   }
   return denied ? kAccessDenied : kFileNotFound;
