@@ -30,6 +30,10 @@ TEST(Messages, AreTheSystemsTextsInShiftJis) {
       {msg::kFmtStatusOther, "%4i%8lukBﾌﾘｰ%6lukB      %3iｺ    "},
       {msg::kFmtNotOnPath, "プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！"},
       {msg::kFmtExitStatus, " 終了ステータス:%i"},
+      {msg::kFmtOpenError, "ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ"},
+      {msg::kHeaderError, "ｴﾗｰ"},
+      {msg::kErrTmpTooLong, "環境変数 TMP が長過ぎます (70 ﾊﾞｲﾄまで)"},
+      {msg::kFarewell, "\r\nqx を終了しました。\r\n"},
   };
   cp932::Converter conv;
   for (const Case& c : cases) EXPECT_EQ(conv.to_utf8(c.sjis, "\xEF\xBF\xBD"), c.utf8);
