@@ -91,7 +91,7 @@ class Dos {
   virtual int set_attributes(const char* path, std::uint8_t attr) = 0;
 
   // Files (regular files only; anything else is refused with 5).
-  virtual int open(const char* path, ShareMode share, int& handle) = 0;  // for reading
+  virtual int open(const char* path, ShareMode share, int& handle) = 0;      // for reading
   virtual int create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
   virtual int read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
   virtual int write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;

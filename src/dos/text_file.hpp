@@ -34,7 +34,7 @@ class TextReader {
   int handle_ = -1;
   bool utf8_ = false;
   bool at_end_ = false;
-  std::string pending_;     // bytes read (converted when utf8_) and not yet returned
+  std::string pending_;  // bytes read (converted when utf8_) and not yet returned
   std::size_t pending_pos_ = 0;
 };
 

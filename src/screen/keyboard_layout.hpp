@@ -37,6 +37,7 @@ struct CharacterKey {
   char shifted;
 };
 
+// clang-format off
 inline constexpr std::array<CharacterKey, 48> kCharacterKeys = {{
     {1, '1', '!'},   {2, '2', '"'},   {3, '3', '#'},  {4, '4', '$'},  {5, '5', '%'},
     {6, '6', '&'},   {7, '7', '\''},  {8, '8', '('},  {9, '9', ')'},  {10, '0', 0},
@@ -49,6 +50,7 @@ inline constexpr std::array<CharacterKey, 48> kCharacterKeys = {{
     {44, 'v', 'V'},  {45, 'b', 'B'},  {46, 'n', 'N'}, {47, 'm', 'M'}, {48, ',', '<'},
     {49, '.', '>'},  {50, '/', '?'},  {51, '_', 0},
 }};
+// clang-format on
 
 // The key that types `c`, and whether SHIFT is part of it.
 struct TypedKey {

@@ -41,9 +41,9 @@ bool valid_utf8_sequence(std::string_view s) {
   auto c0 = static_cast<unsigned char>(s[0]);
   if (s.size() >= 2) {
     auto c1 = static_cast<unsigned char>(s[1]);
-    if (c0 == 0xE0 && c1 < 0xA0) return false;  // overlong
+    if (c0 == 0xE0 && c1 < 0xA0) return false;   // overlong
     if (c0 == 0xED && c1 >= 0xA0) return false;  // surrogates
-    if (c0 == 0xF0 && c1 < 0x90) return false;  // overlong
+    if (c0 == 0xF0 && c1 < 0x90) return false;   // overlong
     if (c0 == 0xF4 && c1 >= 0x90) return false;  // above U+10FFFF
   }
   return true;

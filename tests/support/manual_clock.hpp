@@ -12,7 +12,8 @@ class ManualClock : public dos::Clock {
   void set(dos::DateTime t) { now_ = t; }
   // Advances by `ms` milliseconds within the day (dates do not roll over).
   void advance_ms(long ms) {
-    long total = ((now_.hour * 60L + now_.minute) * 60 + now_.second) * 1000 + now_.millisecond + ms;
+    long total =
+        ((now_.hour * 60L + now_.minute) * 60 + now_.second) * 1000 + now_.millisecond + ms;
     total %= 24L * 3600 * 1000;
     now_.millisecond = static_cast<int>(total % 1000);
     total /= 1000;

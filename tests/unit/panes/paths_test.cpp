@@ -173,9 +173,12 @@ TEST_F(PathsTest, PathMarksShowTheDrivesCurrentDirectories) {
     std::uint16_t path_attr, drive_attr;
   };
   const Case cases[] = {
-      {"A:\\DOC\\", 0x20F, 0x20F}, {"A:\\doc\\", 0x0F, 0x20F},  // typed in lower case: never
-                                                                // highlighted
-      {"A:\\", 0x0F, 0x20F},       {"B:\\SUB\\", 0x20F, 0x0F}, {"B:\\", 0x0F, 0x0F},
+      {"A:\\DOC\\", 0x20F, 0x20F},
+      {"A:\\doc\\", 0x0F, 0x20F},  // typed in lower case: never
+                                   // highlighted
+      {"A:\\", 0x0F, 0x20F},
+      {"B:\\SUB\\", 0x20F, 0x0F},
+      {"B:\\", 0x0F, 0x0F},
   };
   for (const Case& c : cases) {
     std::strcpy(qx->pane[1].path, c.path);

@@ -16,11 +16,9 @@ TEST(SjisCut, DropsALeadByteWhoseTrailIsCutOff) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {"ABC", 2, 2},
-      {"A\x88\xA4", 2, 1},      // A and a lead byte: the lead byte goes
-      {"A\x88\xA4", 3, 3},
-      {"\xB1\xB2", 1, 1},       // half-width katakana are single bytes
-      {"\x81", 5, 0},           // a lead byte at the end without its trail byte
+      {"ABC", 2, 2},       {"A\x88\xA4", 2, 1},  // A and a lead byte: the lead byte goes
+      {"A\x88\xA4", 3, 3}, {"\xB1\xB2", 1, 1},   // half-width katakana are single bytes
+      {"\x81", 5, 0},                            // a lead byte at the end without its trail byte
       {"", 3, 0},
   };
   for (const Case& c : cases) {
@@ -40,7 +38,10 @@ TEST(Cp932, RoundTripsAndMarksWhatItCannotHold) {
   std::string back;
   EXPECT_TRUE(conv.from_utf8("テスト", back, "_"));
   EXPECT_EQ(back, "\x83\x65\x83\x58\x83\x67");
-  EXPECT_FALSE(conv.from_utf8("a\xF0\x9F\x98\x80" "b", back, "_"));  // an emoji
+  EXPECT_FALSE(
+      conv.from_utf8("a\xF0\x9F\x98\x80"
+                     "b",
+                     back, "_"));  // an emoji
   EXPECT_EQ(back, "a_b");
   EXPECT_EQ(conv.to_utf8("A\x85\x40", "?"), "A?");  // an unassigned pair
 }
