@@ -3,20 +3,12 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include "dos/host/split_list.hpp"
+
 namespace qx::dos::host {
 namespace {
 
-std::vector<std::string> split_host(std::string_view path) {
-  std::vector<std::string> parts;
-  std::size_t i = 0;
-  while (i < path.size()) {
-    std::size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    if (j > i) parts.emplace_back(path.substr(i, j - i));
-    i = j + 1;
-  }
-  return parts;
-}
+std::vector<std::string> split_host(std::string_view path) { return split_list(path, '/'); }
 
 std::string real_path(const std::string& path) {
   char buffer[PATH_MAX];
@@ -28,12 +20,8 @@ std::string real_path(const std::string& path) {
 std::vector<std::pair<int, std::string>> parse_drive_list(std::string_view text) {
   std::vector<std::pair<int, std::string>> out;
   std::array<bool, 26> seen{};
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = text.find(';', i);
-    if (j == std::string_view::npos) j = text.size();
-    std::string_view entry = text.substr(i, j - i);
-    i = j + 1;
+  for (const std::string& item : split_list(text, ';')) {
+    std::string_view entry = item;
     if (entry.size() < 2 || entry[1] != '=') continue;
     char letter = entry[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');

@@ -4,23 +4,9 @@
 #include "dos/host/dos_path.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/name_table.hpp"
+#include "dos/host/split_list.hpp"
 
 namespace qx::dos {
-namespace {
-
-std::vector<std::string> split_list(std::string_view text, char separator) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = text.find(separator, i);
-    if (j == std::string_view::npos) j = text.size();
-    if (j > i) out.emplace_back(text.substr(i, j - i));
-    i = j + 1;
-  }
-  return out;
-}
-
-}  // namespace
 
 std::optional<std::string> HostDos::get_env(std::string_view name) {
   const std::string* value = variable(name);

@@ -6,6 +6,7 @@
 #include "dos/host/dos_path.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/program_spawn.hpp"
+#include "dos/host/split_list.hpp"
 #include "dos/host/wildcard.hpp"
 #include "text/sjis.hpp"
 
@@ -37,18 +38,6 @@ std::size_t name_start(std::string_view name) {
     }
   }
   return start;
-}
-
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = text.find(separator, i);
-    if (j == std::string_view::npos) j = text.size();
-    if (j > i) out.emplace_back(text.substr(i, j - i));
-    i = j + 1;
-  }
-  return out;
 }
 
 bool is_path_word(std::string_view word) {
@@ -84,7 +73,7 @@ int HostDos::find_program(std::string_view name, std::string& found) {
   } else {
     places.emplace_back("");
     if (std::optional<std::string> path = get_env("PATH")) {
-      for (std::string& dir : split(*path, ';')) {
+      for (std::string& dir : split_list(*path, ';')) {
         places.push_back(dir.back() == '\\' ? dir : dir + "\\");
       }
     }
@@ -121,7 +110,7 @@ int HostDos::find_host_program(const std::string& base, std::string& found) {
   const std::string* path_list = variable("PATH");
   if (path_list == nullptr || utf8.find('/') != std::string::npos) return kFileNotFound;
   bool denied = false;
-  for (const std::string& dir : split(*path_list, ':')) {
+  for (const std::string& dir : split_list(*path_list, ':')) {
     if (dir[0] != '/') continue;
     for (const std::string& n : {utf8, lower}) {
       std::string candidate = host::join_host(dir, n);
