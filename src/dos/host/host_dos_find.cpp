@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/host/attribute_prefetch.hpp"
 #include "dos/host/attributes.hpp"
 #include "dos/host/dos_path.hpp"
 #include "dos/host/dos_time.hpp"
@@ -71,6 +72,9 @@ int HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord&
   if (!s->table) return kPathNotFound;
   s->dir_fd.reset(::open(s->dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!s->dir_fd.valid()) return kPathNotFound;
+  if (last.find_first_of("*?") != std::string::npos) {  // a listing, not one name
+    host::prefetch_attributes(*s->table, s->dir_host, s->dir_fd.get());
+  }
   s->owner = this;
   s->pattern = host::Wildcard(last);
   s->mask = attr_mask;
@@ -128,10 +132,8 @@ bool HostDos::next_match(SearchState& s, FindRecord& record) {
         const host::NamedEntry& e = s.table->entries[i];
         if (e.dos.empty() || !s.pattern.matches(e.dos)) continue;
         struct stat st {};
-        if (fstatat(s.dir_fd.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        bool link = S_ISLNK(st.st_mode);
-        struct stat target {};
-        if (link && fstatat(s.dir_fd.get(), e.host.c_str(), &target, 0) == 0) st = target;
+        bool link = false;
+        if (!host::stat_entry(s.dir_fd.get(), e.host.c_str(), st, link)) continue;
         host::AttrPlace place{s.dir_host, s.dir_fd.get(), e.host.c_str(), e.dos, s.table->fat};
         std::uint8_t attr = host::entry_attributes(*s.table, i, place, st);
         if ((attr & kSearchBits & ~s.mask) != 0) continue;
