@@ -1,0 +1,85 @@
+// QX.BAT, the launcher: a private TMP of the user's own, its own directory and the
+// configuration directories on PATH, and the restart after a hand-off (exit code 99).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/harness/pty_terminal.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qx::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Launcher : public ::testing::Test {
+ protected:
+  // A copy of the launcher beside a stand-in qx, so the test sees what the launcher does.
+  Launcher() {
+    fs::create_directories(dir.path() / "bin");
+    fs::copy_file(std::string(QX_SOURCE_DIR) + "/share/QX.BAT", dir.path() / "bin/QX.BAT");
+    dir.mkdir("home");
+    dir.mkdir("shared");
+    chmod((dir.path() / "shared").c_str(), 0777);
+  }
+  void stand_in(const std::string& script) {
+    fs::path qx = dir.write("bin/qx", "#!/bin/sh\n" + script);
+    fs::permissions(qx, fs::perms::owner_all);
+  }
+  ExitStatus launch(const std::string& tmp) {
+    PtyTerminal::Options o;
+    o.cwd = dir.path().string();
+    o.env = {"TMP=" + tmp, "TMPDIR=" + dir.path().string(),
+             "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=", "PATH=/usr/bin:/bin"};
+    PtyTerminal term({"/bin/sh", (dir.path() / "bin/QX.BAT").string(), "-oU"}, o);
+    return term.wait_exit();
+  }
+  std::string out() const { return dir.read("out"); }
+  test::TempDir dir;
+};
+
+TEST_F(Launcher, GivesQxAPrivateTmpWhenTheUsersIsShared) {
+  stand_in("printf '%s\\n' \"$TMP\" > \"$TMPDIR/out\"\n");
+  EXPECT_EQ(launch((dir.path() / "shared").string()).code, 0);
+  const fs::path private_dir = dir.path() / ("qx-" + std::to_string(getuid()));
+  EXPECT_EQ(out(), private_dir.string() + "/\n");
+  struct stat st {};
+  ASSERT_EQ(stat(private_dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(Launcher, KeepsAnOwnTmpAndPutsTheDefaultsLastOnPath) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  stand_in("printf '%s\\n%s\\n' \"$TMP\" \"$PATH\" > \"$TMPDIR/out\"\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string()).code, 0);
+  const std::string bin = (dir.path() / "bin").string();
+  EXPECT_EQ(out(), (dir.path() / "mine").string() + "/\n" + bin +
+                       ":/usr/bin:/bin:" + (dir.path() / "home/.config/qx").string() + ":" +
+                       (dir.path() / "share/qx").string() + "\n");
+}
+
+TEST_F(Launcher, RunsTheHandOffFileAfterExitCodeNinetyNine) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  // First run: hand off a command and the restart line. Second run: record the words.
+  stand_in(
+      "if [ ! -f \"$TMPDIR/out\" ]; then\n"
+      "  cat > \"${TMP}qx_bat.bat\" <<'EOF'\n"
+      "echo handed off >> \"$TMPDIR/out\"\n"
+      "QX.BAT '-s2' 'A:\\DOC\\'\n"
+      "EOF\n"
+      "  exit 99\n"
+      "fi\n"
+      "printf 'again %s\\n' \"$*\" >> \"$TMPDIR/out\"\n"
+      "exit 3\n");
+  ExitStatus status = launch((dir.path() / "mine").string());
+  EXPECT_EQ(status.code, 3);  // the last run's code
+  EXPECT_EQ(out(), "handed off\nagain -s2 A:\\DOC\\\n");
+}
+
+}  // namespace
+}  // namespace qx::e2e
