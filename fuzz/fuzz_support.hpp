@@ -2,12 +2,16 @@
 // services that the readers never reach, and checks on the tables and the screen.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "config/line_source.hpp"
+#include "core/exits.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
 #include "screen/memory_console.hpp"
@@ -66,6 +70,38 @@ inline bool ends_inside(const char* p, const char* first, std::size_t size) {
   if (p < first || p >= first + size) return false;
   return std::string_view(p, static_cast<std::size_t>(first + size - p)).find('\0') !=
          std::string_view::npos;
+}
+
+// Whether the screen shows `format` filled with one of `texts` (an error the reader may end with).
+inline bool shows_one_of(const MemoryConsole& con, const char* format,
+                         std::initializer_list<const char*> texts) {
+  std::string screen = screen_without_blanks(con);
+  for (const char* text : texts) {
+    if (screen.find(formatted_without_blanks(format, text)) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Reads `data` twice with `read` (the second read starts over on the tables the first one
+// left): each read builds whole tables (`check_tables`) or ends with exit code 1 and one of
+// the errors `format` and `texts` give.
+template <class Read, class Check>
+int read_twice(const std::uint8_t* data, std::size_t size, Read read, Check check_tables,
+               const char* format, std::initializer_list<const char*> texts) {
+  Run run;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (int pass = 0; pass < 2; ++pass) {
+    config::MemoryLines lines(bytes);
+    try {
+      read(*run.qx, lines);
+    } catch (const ProgramEnd& end) {
+      require(end.exit_code == kExitError, "exit code 1");
+      require(shows_one_of(run.con, format, texts), "the error shows one of its texts");
+      return 0;
+    }
+    check_tables(*run.qx);
+  }
+  return 0;
 }
 
 }  // namespace qx::fuzz

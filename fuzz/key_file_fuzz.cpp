@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "config/key_file.hpp"
-#include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "fuzz_support.hpp"
 
@@ -27,35 +26,12 @@ void check_tables(const Qx& qx) {
   }
 }
 
-void check_error(const MemoryConsole& con) {
-  std::string screen = screen_without_blanks(con);
-  for (const char* reason : {msg::kReasonKey, msg::kReasonExtension, msg::kReasonExtensionLong,
-                             msg::kReasonNoCommand, msg::kReasonOverflow}) {
-    if (screen.find(formatted_without_blanks(msg::kFmtKeyFileError, reason)) != std::string::npos) {
-      return;
-    }
-  }
-  require(false, "the error shows one of the reasons");
-}
-
 }  // namespace
 }  // namespace qx::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace qx;
-  fuzz::Run run;
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // Twice: the second read starts over on the tables the first one left.
-  for (int pass = 0; pass < 2; ++pass) {
-    config::MemoryLines lines(bytes);
-    try {
-      read_key_lines(*run.qx, lines);
-    } catch (const ProgramEnd& end) {
-      fuzz::require(end.exit_code == kExitError, "exit code 1");
-      fuzz::check_error(run.con);
-      return 0;
-    }
-    fuzz::check_tables(*run.qx);
-  }
-  return 0;
+  return fuzz::read_twice(data, size, read_key_lines, fuzz::check_tables, msg::kFmtKeyFileError,
+                          {msg::kReasonKey, msg::kReasonExtension, msg::kReasonExtensionLong,
+                           msg::kReasonNoCommand, msg::kReasonOverflow});
 }
