@@ -22,9 +22,9 @@ bool needs_header(const Qx& qx, int index) {
 // Milliseconds until the clock's next second, so that the clock still ticks while waiting.
 int ms_to_next_second(Qx& qx) { return std::clamp(1000 - qx.clock.now().millisecond, 1, 1000); }
 
+// A pass that raises the idle key extracts no header: it waits like any pass without work.
 bool idle_pass_has_work(const Qx& qx) {
-  if (qx.idle_minutes >= kIdleMinutesBeforeIdleKey) return false;  // nothing binds the idle key yet
-  return header_scan_has_work(qx);
+  return qx.idle_minutes < kIdleMinutesBeforeIdleKey && header_scan_has_work(qx);
 }
 
 }  // namespace
