@@ -12,6 +12,11 @@ void set_display_options(Qx& qx, char* letters) {
   qx.display = DisplayOptions{};
   sjis::upper_case(letters);
   for (const char* p = letters; *p != '\0'; ++p) {
+    if (sjis::is_lead_byte(*p)) {  // a double-byte character is no option letter
+      if (p[1] == '\0') break;
+      ++p;
+      continue;
+    }
     switch (*p) {
       case 'U':
         qx.display.two_pane = 1;

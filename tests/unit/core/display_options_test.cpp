@@ -45,8 +45,15 @@ TEST_F(DisplayOptionsTest, LettersSwitchOptionsAndTheLaterOfDAndTCounts) {
     DisplayOptions expected;  // size, date, two-pane, attribute letters
   };
   const Case cases[] = {
-      {"", {0, 0, 0, 0}},  {"dt", {0, 2, 0, 0}},   {"TD", {0, 1, 0, 0}},
-      {"A", {0, 0, 0, 1}}, {"usxa", {1, 0, 1, 1}}, {"_S_T", {1, 2, 0, 0}},
+      {"", {0, 0, 0, 0}},
+      {"dt", {0, 2, 0, 0}},
+      {"TD", {0, 1, 0, 0}},
+      {"A", {0, 0, 0, 1}},
+      {"usxa", {1, 0, 1, 1}},
+      {"_S_T", {1, 2, 0, 0}},
+      // A double-byte character is one character: its trail byte is no option letter.
+      {"\x83\x41\x83\x54\x83\x55", {0, 0, 0, 0}},
+      {"\x83\x41u", {0, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     qx.display = {1, 1, 1, 1};
