@@ -80,11 +80,6 @@ EntryLook entry_look(std::uint8_t attr, bool on_cursor) {
   return look;
 }
 
-int entry_columns(const DisplayOptions& options) {
-  return kNameColumns + kSizeColumns * (options.size_column ? 1 : 0) +
-         kDateColumns * options.date_columns;
-}
-
 int put_entry_row(Console& con, const FileEntry& entry, bool on_cursor,
                   const DisplayOptions& options, int max_columns) {
   const EntryLook look = entry_look(entry.attr, on_cursor);

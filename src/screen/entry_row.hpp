@@ -23,9 +23,6 @@ struct EntryLook {
 
 EntryLook entry_look(std::uint8_t attr, bool on_cursor);
 
-// Columns the name part and the size, date and time columns take under `options`.
-int entry_columns(const DisplayOptions& options);
-
 // Writes the name part and the size, date and time columns of `entry` at the cursor, in at
 // most `max_columns` columns (a figure wider than its column shifts the rest of the row, which
 // is cut there). Leaves the attribute for the rest of the row set; returns the columns written.
