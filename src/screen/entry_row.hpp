@@ -11,8 +11,6 @@ namespace qx {
 
 // Columns of the fixed parts of an entry row.
 inline constexpr int kNameColumns = 13;  // display_name and the marker
-inline constexpr int kSizeColumns = 8;
-inline constexpr int kDateColumns = 9;  // the date column, and the time column
 
 // The look of an entry row, chosen by the first attribute bit that fits.
 struct EntryLook {
