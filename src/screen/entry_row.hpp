@@ -9,7 +9,7 @@
 
 namespace qx {
 
-// Columns of the fixed parts of an entry row.
+// Columns of the name part of an entry row.
 inline constexpr int kNameColumns = 13;  // display_name and the marker
 
 // The look of an entry row, chosen by the first attribute bit that fits.
