@@ -205,7 +205,10 @@ std::size_t last_backslash(std::string_view path) {
 
 void switch_pane(Qx& qx) {
   qx.current_pane = static_cast<std::int16_t>(qx.current_pane ^ 1);
-  if (!qx.same_path) set_pane_dir(qx, qx.current_pane, nullptr);
+  if (!qx.same_path) return set_pane_dir(qx, qx.current_pane, nullptr);
+  // Not re-read: the marks counted so far are the other pane's, and the condition "_" and the
+  // status row must see this pane's.
+  count_marked(qx);
 }
 
 }  // namespace qx

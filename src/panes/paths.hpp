@@ -30,7 +30,8 @@ void update_path_marks(Qx& qx);
 // character; npos when there is none.
 std::size_t last_backslash(std::string_view path);
 
-// "ur": the other pane becomes current, and is re-read unless both show the same path.
+// "ur": the other pane becomes current, and is re-read unless both show the same path (then
+// only its marks are counted).
 void switch_pane(Qx& qx);
 
 }  // namespace qx

@@ -208,5 +208,24 @@ TEST_F(PathsTest, SwitchingPanesReReadsOnlyAnotherPath) {
   EXPECT_STREQ(qx->header_cache[0].data(), " ");  // rebuilt for DOC: MEMO comes first
 }
 
+TEST_F(PathsTest, SwitchingToTheSamePathCountsTheMarksOfTheNewCurrentPane) {
+  start_at(1, "A:\\DOC\\");
+  start_at(0, "A:\\DOC\\");
+  ASSERT_TRUE(qx->same_path);
+  qx->file_table[0][index_of(0, "A.TXT")].attr |= kMarkBit;
+  count_marked(*qx);
+  ASSERT_EQ(qx->marked_count, 1);
+  switch_pane(*qx);  // pane 1 has nothing marked
+  EXPECT_EQ(qx->marked_count, 0);
+  EXPECT_EQ(qx->marked_kb, 0u);
+  qx->file_table[1][index_of(1, "A.TXT")].attr |= kMarkBit;
+  qx->file_table[1][index_of(1, "README.TXT")].attr |= kMarkBit;
+  count_marked(*qx);
+  switch_pane(*qx);  // back to pane 0 and its one mark
+  EXPECT_EQ(qx->current_pane, 0);
+  EXPECT_EQ(qx->marked_count, 1);
+  EXPECT_EQ(qx->marked_kb, static_cast<std::uint32_t>(qx->pane[0].cluster_size / 1000));
+}
+
 }  // namespace
 }  // namespace qx::test
