@@ -35,9 +35,9 @@ class Scanner {
     skip_space();
     bool negative = false;
     if (peek(0) == '+' || peek(0) == '-') negative = text_[pos_++] == '-';
-    if (base == 16 && peek(0) == '0' && (peek(1) == 'x' || peek(1) == 'X') &&
-        digit_value(peek(2), 16) >= 0) {
-      pos_ += 2;
+    if (base == 16 && peek(0) == '0' && (peek(1) == 'x' || peek(1) == 'X')) {
+      pos_ += 2;  // "0x" is taken whole; without a digit after it the number is 0
+      if (digit_value(peek(0), 16) < 0) return 0u;
     }
     if (digit_value(peek(0), base) < 0) return std::nullopt;
     std::uint32_t value = 0;

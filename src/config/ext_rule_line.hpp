@@ -1,7 +1,8 @@
 // A rule line of the extension table file, read with the pattern "%s\t%d\t%x\t%s\n" by the
 // rules of formatted input: each TAB of the pattern takes any run of white space (none
 // included), %s one word (a run of characters other than white space), %d an optional sign
-// and decimal digits, %x an optional sign, an optional 0x and hexadecimal digits.
+// and decimal digits, %x an optional sign, an optional 0x and hexadecimal digits ("0x" with no
+// digit after it reads as 0).
 #pragma once
 
 #include <cstdint>

@@ -47,7 +47,11 @@ TEST_F(ExtFile, RuleLinesAndWhatIsStored) {
       {".TXT\t-1\t-1\tL\n", ".TXT", 0xFF, 0xFF, "L"},
       {".TXT\t+3\t0x1F\tL\n", ".TXT", 3, 0x1F, "L"},
       {".TXT\t99999999999\t0X123\tL\n", ".TXT", 0xFF, 0x23, "L"},
-      {".TXT\t2\t0xZ\n", ".TXT", 2, 0, "xZ"},  // "0" is the number, "xZ" the label
+      // "0x" without a hexadecimal digit after it is read as 0, as formatted input reads it.
+      {".TXT\t2\t0xZ\n", ".TXT", 2, 0, "Z"},
+      {".TXT\t2\t0x\tL\n", ".TXT", 2, 0, "L"},
+      {".TXT\t2\t-0X L\n", ".TXT", 2, 0, "L"},
+      {".TXT\t2\t0x\n", ".TXT", 2, 0, ""},
       {".TXT\t2abc\n", ".TXT", 2, 0xABC & 0xFF, ""},
       {".doc\t2\t0\n", ".doc", 2, 0, ""},  // stored as written: it never matches
       {".\t2\t0\n", ".", 2, 0, ""},
