@@ -73,6 +73,42 @@ TEST_F(ShippedConfig, KeyFileBindsKeysAndFillsEveryHelpRow) {
   }
 }
 
+TEST_F(ShippedConfig, KeyFileStoresEveryRowAndNamesOnlyKnownInternalCommands) {
+  std::string text = shipped("QX.KEY");
+  std::erase(text, '\r');
+  // The rows of the file: every line but empty ones, comments and help blocks.
+  int written_rows = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(':')) {
+      std::getline(in, line);
+      std::getline(in, line);
+    } else if (!line.empty() && line[0] != ';') {
+      ++written_rows;
+    }
+  }
+  config::MemoryLines lines(text);
+  ASSERT_EQ(exit_code_of([&] { read_key_lines(qx, lines); }), -1);
+  // None is dropped: no key outside the tables, no key defined twice.
+  int stored_rows = 0;
+  while (qx.bindings[stored_rows].code != kEndRow) ++stored_rows;
+  EXPECT_EQ(stored_rows, written_rows);
+
+  const std::string internal_commands =
+      " up do pu pd to en ru rd m1 ms mx mr cm s0 s1 s2 s3 s4 s5 s6 on si da uo at di ud d< d>"
+      " mu ur cd md co mo re de rm lz ge wr kr er pa ok us qu ";
+  for (int i = 0; i < stored_rows; ++i) {
+    std::string command = qx.bindings[i].command_text;
+    if (command.empty() || command[0] < 'a' || command[0] > 'z') continue;
+    std::string code = command.substr(0, command.size() > 1 && command[1] > ' ' ? 2 : 1);
+    EXPECT_NE(internal_commands.find(" " + code + " "), std::string::npos) << command;
+    // "lz" puts the names it finds right after its directory, which must end in a backslash.
+    if (code == "lz") {
+      EXPECT_TRUE(command.ends_with("\\")) << command;
+    }
+  }
+}
+
 TEST_F(ShippedConfig, ExtFileHasAnExtractorAndRules) {
   std::string text = shipped("QX.EXT");
   std::erase(text, '\r');
