@@ -17,6 +17,8 @@ namespace {
 // Entries without a line: system files (the description file itself) and labels.
 constexpr std::uint8_t kNoLine = dos::kSystem | dos::kVolumeLabel;
 constexpr std::uint8_t kDescriptionAttr = dos::kHidden | dos::kSystem;
+// What an existing DIR_HEAD.QX must not be for "wr" to overwrite it, as creating it would not.
+constexpr std::uint8_t kNotOverwritten = dos::kDirectory | dos::kVolumeLabel | dos::kReadOnly;
 constexpr int kSpareNames = 10;
 
 std::string file_in(const Qx& qx, const char* name) {
@@ -73,10 +75,17 @@ void replace_old_file(Qx& qx, const std::string& new_file, const std::string& fi
   qx.dos.remove_file(old_file.c_str());
 }
 
+// Whether DIR_HEAD.QX may be put in place: it is missing, or a file that is not read-only.
+bool may_overwrite(Qx& qx, const std::string& file) {
+  std::uint8_t attr = 0;
+  return qx.dos.get_attributes(file.c_str(), attr) != dos::kOk || (attr & kNotOverwritten) == 0;
+}
+
 }  // namespace
 
 void write_descriptions(Qx& qx) {
   const std::string file = file_in(qx, kDescriptionFile);
+  if (!may_overwrite(qx, file)) fatal_error(qx, msg::kErrDirHeadOpen);
   const std::string new_file = spare_name(qx, 'N');
   if (new_file.empty()) fatal_error(qx, msg::kErrDirHeadOpen);
   {

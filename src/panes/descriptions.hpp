@@ -33,7 +33,8 @@ void load_descriptions(Qx& qx, int pane, FileEntry description);
 
 // Writes the current pane's description file ("wr"): a line for every entry that is neither a
 // system file nor a label. The new file replaces the old one only once it is wholly written;
-// a failure keeps the old file and ends the program.
+// a failure keeps the old file and ends the program. A directory or a read-only file of that
+// name is left alone, and the program ends as when the file cannot be created.
 void write_descriptions(Qx& qx);
 
 }  // namespace qx

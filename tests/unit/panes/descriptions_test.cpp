@@ -185,6 +185,40 @@ TEST_F(DescriptionsTest, WritingAndReadingBackKeepsHeadersAndSizes) {
   EXPECT_EQ(entry(0, "SUB").size, 1234u);
 }
 
+TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
+  struct Case {
+    const char* what;
+    bool directory;
+  };
+  const Case cases[] = {{"directory", true}, {"read-only file", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(fx.host("DIR_HEAD.QX"));
+    if (c.directory) {
+      fx.dir.mkdir("DIR_HEAD.QX");
+      fx.dir.write("DIR_HEAD.QX/KEEP.TXT", "k");
+    } else {
+      description_file("README  .TXTkeep me\r\n", kHiddenSystem | dos::kReadOnly);
+    }
+    read_pane(*qx, 0);
+    con.text_mode_25();
+    try {
+      write_descriptions(*qx);
+      ADD_FAILURE() << "write_descriptions returned";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.exit_code, kExitError);
+    }
+    EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, msg::kErrDirHeadOpen)));
+    if (c.directory) {
+      EXPECT_EQ(fx.dir.read("DIR_HEAD.QX/KEEP.TXT"), "k");
+    } else {
+      EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), "README  .TXTkeep me\r\n");
+      set_attributes("A:\\DIR_HEAD.QX", 0);
+    }
+    EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB");  // nothing left behind
+  }
+}
+
 // The DOS services with one fault: a full disk after `writes_left` writes, a refused create,
 // or a refused rename of the new file onto DIR_HEAD.QX.
 class FaultyDos : public dos::HostDos {
