@@ -79,4 +79,17 @@ bool has_backslash(std::string_view text) {
   return false;
 }
 
+bool ends_in_backslash(std::string_view text) {
+  bool last = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (sjis::is_lead_byte(text[i])) {
+      last = false;
+      ++i;
+    } else {
+      last = text[i] == '\\';
+    }
+  }
+  return last;
+}
+
 }  // namespace qx::dos::host

@@ -31,4 +31,8 @@ std::string upper_dos(std::string_view text);
 // True when the text holds a backslash that is no trail byte.
 bool has_backslash(std::string_view text);
 
+// True when the text's last character is a backslash (not the trail byte of a double-byte
+// character such as 0x83 0x5C).
+bool ends_in_backslash(std::string_view text);
+
 }  // namespace qx::dos::host

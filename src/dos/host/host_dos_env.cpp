@@ -25,7 +25,9 @@ std::optional<std::string> HostDos::get_env(std::string_view name) {
   }
   if (!value->empty() && (*value)[0] == '/' && value->find(':') == std::string::npos) {
     if (std::optional<std::string> dos = dos_path_of_host(*value)) {
-      if (value->size() > 1 && value->back() == '/' && dos->back() != '\\') dos->push_back('\\');
+      if (value->size() > 1 && value->back() == '/' && !host::ends_in_backslash(*dos)) {
+        dos->push_back('\\');
+      }
       return dos;
     }
   }
@@ -40,7 +42,7 @@ std::optional<std::string> HostDos::find_on_path(std::string_view name) {
     for (std::string& dir : split_list(*path, ';')) dirs.push_back(std::move(dir));
   }
   for (std::string dir : dirs) {
-    if (dir.back() != '\\') dir.push_back('\\');
+    if (!host::ends_in_backslash(dir)) dir.push_back('\\');
     std::string candidate = dir + std::string(name);
     Located loc;
     if (locate(candidate.c_str(), Want::existing, loc) == kOk && S_ISREG(loc.st.st_mode)) {

@@ -67,14 +67,12 @@ int HostDos::find_program(std::string_view name, std::string& found) {
   std::size_t start = name_start(name);
   std::string base(name.substr(start));
   if (base.empty()) return kFileNotFound;
-  std::vector<std::string> places;
-  if (start > 0) {
-    places.emplace_back(name.substr(0, start));
-  } else {
-    places.emplace_back("");
+  // A directory part: only there. Otherwise the current directory (of the named drive) and PATH.
+  std::vector<std::string> places = {std::string(name.substr(0, start))};
+  if (!host::has_backslash(name)) {
     if (std::optional<std::string> path = get_env("PATH")) {
       for (std::string& dir : split_list(*path, ';')) {
-        places.push_back(dir.back() == '\\' ? dir : dir + "\\");
+        places.push_back(host::ends_in_backslash(dir) ? dir : dir + "\\");
       }
     }
   }
@@ -139,7 +137,7 @@ void HostDos::add_argument(std::string_view word, std::vector<std::string>& argv
       argv.push_back(std::move(utf8));
       return;
     }
-    if (word.back() == '\\' && host.back() != '/') host.push_back('/');
+    if (host::ends_in_backslash(word) && host.back() != '/') host.push_back('/');
     argv.push_back(std::move(host));
     return;
   }

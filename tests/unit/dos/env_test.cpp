@@ -30,5 +30,16 @@ TEST_F(DosTest, FindOnPathLooksInTheCurrentDirectoryFirst) {
   EXPECT_EQ(dos.find_on_path("NONE.KEY"), std::nullopt);
 }
 
+TEST_F(DosTest, DirectoriesEndingInA5CTrailByteKeepTheirSeparator) {
+  const std::string so = "\xE3\x82\xBD";  // 0x83 0x5C in Shift-JIS
+  dir.write(so + "/qx.key", "key");
+  rebuild({{"PATH", host(so)}, {"WORK", host(so) + "/"}});
+  EXPECT_EQ(dos.get_env("WORK"), "A:\\\x83\x5C\\");
+  EXPECT_EQ(dos.find_on_path("QX.KEY"), "A:\\\x83\x5C\\QX.KEY");
+  ASSERT_EQ(dos.change_dir("A:\\\x83\x5C"), dos::kOk);
+  dir.write(so + "/QX.EXT", "ext");
+  EXPECT_EQ(dos.find_on_path("QX.EXT"), "A:\\\x83\x5C\\QX.EXT");
+}
+
 }  // namespace
 }  // namespace qx::test

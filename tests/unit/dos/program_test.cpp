@@ -51,6 +51,23 @@ TEST_F(ProgramTest, SearchTriesTheNameThenComThenExe) {
   }
 }
 
+TEST_F(ProgramTest, ADriveWithoutADirectoryStillSearchesPath) {
+  script("bin/Tool", "exit 8");  // "TOOL" and "tool" are no host names: the DOS search finds it
+  script("Here", "exit 9");
+  set_path(host("bin") + ":/usr/bin:/bin");
+  EXPECT_EQ(run("A:TOOL").return_code, 8);
+  EXPECT_EQ(run("A:HERE").return_code, 9);               // the drive's current directory first
+  EXPECT_EQ(run("A:\\TOOL").error, dos::kFileNotFound);  // a directory part: only there
+}
+
+TEST_F(ProgramTest, PathEntriesEndingInA5CTrailByteAreDirectories) {
+  script("\xE3\x82\xBD/Tool", "exit 6");  // the directory \x83\x5C (katakana so)
+  set_path(host("\xE3\x82\xBD") + ":/usr/bin:/bin");
+  dos::ProgramResult r = run("TOOL");
+  EXPECT_EQ(r.error, kOk);
+  EXPECT_EQ(r.return_code, 6);
+}
+
 TEST_F(ProgramTest, HostNamesAreTheFallback) {
   dos::ProgramResult r = run("SH", {"-c", "exit 7"});
   EXPECT_EQ(r.error, kOk);
@@ -97,6 +114,13 @@ TEST_F(ProgramTest, ArgumentsAreTranslated) {
                         "/doc/long name.txt]\n[" + d +
                         "/doc/NEW.TXT]\n[A:\\DOC\\*.ZZZ]\n[/x]\n[-y]\n[plain]\n[\x95\x5C]\n[" + d +
                         "/work/]\n");
+}
+
+TEST_F(ProgramTest, AWordEndingInA5CTrailByteIsNoDirectory) {
+  script("ARGS", "for a in \"$@\"; do echo \"[$a]\"; done");
+  dir.write("doc/\xE8\xA1\xA8", "");  // 0x95 0x5C
+  ASSERT_EQ(run("ARGS", {"A:\\DOC\\\x95\x5C"}).error, kOk);
+  EXPECT_EQ(output, "[" + host("doc/\x95\x5C") + "]\n");  // the output comes back in Shift-JIS
 }
 
 TEST_F(ProgramTest, CommandTailIsLimitedTo126Characters) {
