@@ -43,6 +43,8 @@ class IgnoreInterrupts {
 };
 
 class SpawnSetup {
+  static constexpr short kFlags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+
  public:
   SpawnSetup() {
     posix_spawn_file_actions_init(&actions_);
@@ -54,7 +56,7 @@ class SpawnSetup {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr_, &defaults);
     posix_spawnattr_setsigmask(&attr_, &none);
-    posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attr_, kFlags);
   }
   ~SpawnSetup() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -63,10 +65,13 @@ class SpawnSetup {
   SpawnSetup(const SpawnSetup&) = delete;
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
+  // stdin from /dev/null, stdout and stderr into the pipe, and a session of its own, so that the
+  // program has no controlling terminal to read a key from or write on (/dev/tty).
   void capture_into(int write_fd) {
     posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions_, write_fd, 1);
     posix_spawn_file_actions_adddup2(&actions_, write_fd, 2);
+    posix_spawnattr_setflags(&attr_, kFlags | POSIX_SPAWN_SETSID);
   }
   posix_spawn_file_actions_t* actions() { return &actions_; }
   posix_spawnattr_t* attr() { return &attr_; }

@@ -13,8 +13,9 @@ namespace qx::dos::host {
 inline constexpr std::size_t kMaxCapturedBytes = 64 * 1024;
 
 // `argv` and `envp` ("NAME=value") as the program gets them. With `captured`, stdin is
-// /dev/null and stdout and stderr go into *captured (at most kMaxCapturedBytes, host bytes);
-// otherwise all three are inherited.
+// /dev/null, stdout and stderr go into *captured (at most kMaxCapturedBytes, host bytes) and the
+// program runs in a session of its own (no controlling terminal); otherwise all three are
+// inherited.
 ProgramResult spawn_and_wait(const std::string& path, const std::vector<std::string>& argv,
                              const std::vector<std::string>& envp, std::string* captured);
 

@@ -142,6 +142,15 @@ TEST_F(ProgramTest, CapturedProgramsReadNothingAndWriteBounded) {
   EXPECT_EQ(output.size(), 64u * 1024);
 }
 
+TEST_F(ProgramTest, CapturedProgramsHaveNoTerminalToTake) {
+  // A session of its own has no controlling terminal: /dev/tty cannot be opened.
+  script("SESSION",
+         "read -r pid comm state ppid group session rest < /proc/$$/stat; "
+         "if [ \"$session\" = \"$$\" ]; then echo own; else echo shared; fi");
+  ASSERT_EQ(run("SESSION").error, kOk);
+  EXPECT_EQ(output, "own\n");
+}
+
 TEST_F(ProgramTest, ProgramsStartInTheDosCurrentDirectory) {
   script("PWD", "pwd");
   dir.mkdir("here");
