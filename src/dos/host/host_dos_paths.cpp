@@ -57,6 +57,15 @@ int HostDos::locate(const char* path, Want want, Located& out) {
   std::vector<std::string> parts;
   if (!host::absolute_parts(parsed, drives_[drive]->cwd, parts)) return kPathNotFound;
   out.given = parsed.parts.empty() ? std::string() : parsed.parts.back();
+  if (host::dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
+  if (want == Want::parent && out.given != "." && out.given != "..") {
+    // A name to be made is cut as DOS cuts it, and a file that has the cut name is that file.
+    std::string cut = host::cut_to_83(out.given);
+    if (!cut.empty() && cut != out.given) {
+      out.given = cut;
+      parts.back() = host::upper_dos(cut);
+    }
+  }
   return locate_parts(drive, std::move(parts), want, out);
 }
 

@@ -120,6 +120,14 @@ TEST_F(DosTest, CreatedNamesKeepTheirCaseAndAreCutTo83) {
   EXPECT_EQ(access(host("Notes.mar").c_str(), F_OK), 0);
   EXPECT_EQ(access(host("LongDire").c_str(), F_OK), 0);
   EXPECT_EQ(dos.create("A:\\BAD*.TXT", 0, h), dos::kPathNotFound);
+  // The cut name is the name: it reaches the file that already has it.
+  dir.write("memo.txt", "old");
+  ASSERT_EQ(dos.create("A:\\Memo.txtfile", 0, h), kOk);
+  dos.close(h);
+  EXPECT_EQ(dir.read("memo.txt"), "");
+  EXPECT_NE(access(host("Memo.txt").c_str(), F_OK), 0);
+  EXPECT_EQ(dos.make_dir("A:\\longdirectory"), dos::kAccessDenied);  // LONGDIRE is there
+  EXPECT_NE(access(host("longdire").c_str(), F_OK), 0);
   EXPECT_EQ(dos.make_dir("A:\\A\"B"), dos::kPathNotFound);
 }
 
