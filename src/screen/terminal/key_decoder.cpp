@@ -106,6 +106,25 @@ InputEvent byte_event(unsigned char c, std::uint8_t shift) {
   return key_event({typed->scan, c}, static_cast<std::uint8_t>(shift | kCtrlBit));
 }
 
+// rxvt's CSI n $, CSI n ^ and CSI n @: the key of CSI n ~ with SHIFT, CTRL or both.
+std::optional<InputEvent> rxvt_modified_key(int number, char last) {
+  const std::uint8_t shift = last == '$'   ? kShiftBit
+                             : last == '^' ? kCtrlBit
+                             : last == '@' ? kShiftBit | kCtrlBit
+                                           : 0;
+  if (shift == 0) return std::nullopt;
+  auto key = find_key(kTildeKeys, number);
+  if (!key) return std::nullopt;
+  return key_event(*key, shift);
+}
+
+// CSI n $ (rxvt's SHIFT with a key of CSI n ~) ends in '$', which other sequences use as an
+// intermediate byte.
+bool rxvt_shift_form(std::string_view params) {
+  return !params.empty() &&
+         std::all_of(params.begin(), params.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Length of the UTF-8 sequence that begins with `c`; 0 when no sequence begins with it.
 std::size_t utf8_length(unsigned char c) {
   if (c >= 0xC2 && c <= 0xDF) return 2;
@@ -200,11 +219,29 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view bytes, bool final) {
     if (bytes.size() == 2) return {Status::event, 2, byte_event(second, kGrphBit)};
     return {Status::consumed, bytes.size()};  // a sequence cut short
   }
-  if (second == 0x1B) return {Status::event, 1, key_event(kEscKey, 0)};
+  if (second == 0x1B) return decode_escape_escape(bytes, final);
   Step step = decode(bytes.substr(1), final);
   step.length += 1;
   if (step.status == Status::event && step.event.kind == Kind::key) step.event.shift |= kGrphBit;
   return step;
+}
+
+// ESC before the sequence of a key (rxvt's Alt): GRPH with that key. Otherwise the first ESC
+// is the ESC key.
+KeyDecoder::Step KeyDecoder::decode_escape_escape(std::string_view bytes, bool final) {
+  if (bytes.size() == 2 && !final) return {Status::incomplete};
+  if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
+    Step step = decode_escape(bytes.substr(1), final);
+    if (step.status == Status::incomplete) return step;
+    if (step.status == Status::consumed || step.length > 2) {
+      step.length += 1;
+      if (step.status == Status::event && step.event.kind == Kind::key) {
+        step.event.shift |= kGrphBit;
+      }
+      return step;
+    }
+  }
+  return {Status::event, 1, key_event(kEscKey, 0)};
 }
 
 KeyDecoder::Step KeyDecoder::decode_csi(std::string_view bytes, bool) {
@@ -218,6 +255,7 @@ KeyDecoder::Step KeyDecoder::decode_csi(std::string_view bytes, bool) {
   while (i < bytes.size()) {
     auto c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x40 && c <= 0x7E) break;
+    if (c == '$' && rxvt_shift_form(bytes.substr(2, i - 2))) break;
     if (c < 0x20 || c > 0x3F) return {Status::consumed, i};
     if (i >= kMaxSequence) {  // overlong: dropped up to and with its final byte
       skipping_ = true;
@@ -248,10 +286,15 @@ KeyDecoder::Step KeyDecoder::decode_csi(std::string_view bytes, bool) {
     }
     if (auto key = find_key(kTildeKeys, number))
       return {Status::event, length, key_event(*key, shift)};
+    if (auto key = find_key(kShiftedFunctionKeys, number))
+      return {Status::event, length, key_event(*key, shift | kShiftBit)};
     return {Status::consumed, length};
   }
   if (last == 'Z') return {Status::event, length, key_event(kTabKey, shift | kShiftBit)};
   if (auto key = find_key(kFinalKeys, last)) return {Status::event, length, key_event(*key, shift)};
+  if (auto key = find_key(kRxvtArrowKeys, last))
+    return {Status::event, length, key_event(*key, shift | kShiftBit)};
+  if (auto event = rxvt_modified_key(p.get(0, 0, 0), last)) return {Status::event, length, *event};
   return {Status::consumed, length};
 }
 
@@ -266,6 +309,8 @@ KeyDecoder::Step KeyDecoder::decode_ss3(std::string_view bytes, bool) {
   const std::size_t length = i + 1;
   if (last == 'M') return {Status::event, length, key_event(kReturnKey, shift)};
   if (auto key = find_key(kFinalKeys, last)) return {Status::event, length, key_event(*key, shift)};
+  if (auto key = find_key(kRxvtArrowKeys, last))
+    return {Status::event, length, key_event(*key, shift | kCtrlBit)};
   if (char c = find_character(kSs3Keypad, last))
     return {Status::event, length, character_event(c, shift)};
   return {Status::consumed, length};

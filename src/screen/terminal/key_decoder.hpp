@@ -55,6 +55,7 @@ class KeyDecoder {
 
   Step decode(std::string_view bytes, bool final);
   Step decode_escape(std::string_view bytes, bool final);
+  Step decode_escape_escape(std::string_view bytes, bool final);
   Step decode_csi(std::string_view bytes, bool final);
   Step decode_ss3(std::string_view bytes, bool final);
   Step decode_utf8(std::string_view bytes, bool final);

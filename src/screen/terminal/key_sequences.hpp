@@ -70,6 +70,26 @@ inline constexpr std::array<SequenceKey<int>, 20> kTildeKeys = {{
     {20, function_key(9)}, {21, function_key(10)}, {23, kF11Key},         {24, kF12Key},
 }};
 
+// CSI n ~ forms of F13-F20, which rxvt and the Linux console send for SHIFT with f3-f10.
+inline constexpr std::array<SequenceKey<int>, 8> kShiftedFunctionKeys = {{
+    {25, function_key(3)},
+    {26, function_key(4)},
+    {28, function_key(5)},
+    {29, function_key(6)},
+    {31, function_key(7)},
+    {32, function_key(8)},
+    {33, function_key(9)},
+    {34, function_key(10)},
+}};
+
+// rxvt's modified cursor keys: CSI a-d with SHIFT, SS3 a-d with CTRL.
+inline constexpr std::array<SequenceKey<char>, 4> kRxvtArrowKeys = {{
+    {'a', kUpKey},
+    {'b', kDownKey},
+    {'c', kRightKey},
+    {'d', kLeftKey},
+}};
+
 // Functional keys of the progressive keyboard protocol (CSI n u) that are not text.
 inline constexpr std::array<SequenceKey<int>, 17> kProtocolKeys = {{
     {27, kEscKey},

@@ -191,6 +191,37 @@ TEST(TerminalInput, ModifiersFromTheSequenceOrTheCharacter) {
   EXPECT_EQ(compose_key_code(events[0].key, events[0].shift), 0x101A);
 }
 
+// rxvt gives modifiers by the final byte ($ SHIFT, ^ CTRL, @ both), Shift+F3-F10 as F13-F20
+// (the Linux console too), SHIFT and CTRL arrows as lower-case finals, and Alt as an ESC before
+// the key's own sequence.
+TEST(TerminalInput, RxvtModifiedForms) {
+  expect_codes({
+      {"\x1b[2$", 0x138},      // SHIFT+INS
+      {"\x1b[3^", 0x1039},     // CTRL+DEL
+      {"\x1b[5@", 0x1137},     // CTRL+SHIFT+ROLL DOWN
+      {"\x1b[7$", 0x13E},      // SHIFT+HOME/CLR
+      {"\x1b[8^", 0x103F},     // CTRL+HELP
+      {"\x1b[11^", 0x10F2},    // CTRL+f1
+      {"\x1b[21$", 0x1FB},     // SHIFT+f10
+      {"\x1b[25~", 0x1F4},     // F13: SHIFT+f3
+      {"\x1b[34~", 0x1FB},     // F20: SHIFT+f10
+      {"\x1b[a", 0x13A},       // SHIFT+up
+      {"\x1b[d", 0x13B},       // SHIFT+left
+      {"\x1bOb", 0x103D},      // CTRL+down
+      {"\x1bOc", 0x103C},      // CTRL+right
+      {"\x1b\x1b[A", 0x83A},   // Alt+up: GRPH+up
+      {"\x1b\x1b[6~", 0x836},  // Alt+Page Down
+      {"\x1b\x1bOP", 0x8F2},   // Alt+f1
+  });
+  EXPECT_TRUE(decode_all("\x1b[?2026;2$y").empty());  // '$' elsewhere is no final byte
+  // ESC pressed twice is still two ESC keys.
+  std::vector<InputEvent> events = decode_all("\x1b\x1b");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].key, 0x001B);
+  EXPECT_EQ(events[1].key, 0x001B);
+  EXPECT_EQ(events[1].shift, 0);
+}
+
 TEST(TerminalInput, CharacterCodes) {
   struct CharCase {
     const char* bytes;
