@@ -94,5 +94,29 @@ TEST(KeyboardProtocol, ModifiersHeldAloneAndPoppedAtTheEnd) {
   EXPECT_FALSE(term.alternate_screen());
 }
 
+// A modifier released while the user screen is shown (the protocol popped, no release event)
+// is not taken as held when the program screen comes back.
+TEST(KeyboardProtocol, ModifierReleasedOnTheUserScreenIsNotHeldLater) {
+  PtyTerminal::Options options;
+  options.keyboard_protocol = true;
+  PtyTerminal term({bin_path("console_demo"), "keys"}, options);
+  ASSERT_TRUE(term.wait_for_text("HELD 00"));
+  term.send("\x1b[57441;2u");  // left SHIFT pressed
+  ASSERT_TRUE(term.wait_for_text("HELD 01"));
+  term.send("\x1b[21;2~");  // SHIFT+f10: the user screen
+  ASSERT_TRUE(term.wait_for_text("USER SCREEN"));
+  EXPECT_FALSE(term.alternate_screen());
+  term.send(" ");  // SHIFT was released there; a key in the terminal's own form
+  ASSERT_TRUE(term.wait_until([&] {
+    const std::size_t first = term.output().find("\x1b[>15u");
+    return term.alternate_screen() &&
+           term.output().find("\x1b[>15u", first + 1) != std::string::npos;
+  }));
+  term.send("\x1b[57442;5u");  // left CTRL pressed
+  EXPECT_TRUE(term.wait_for_text("HELD 10")) << term.screen_text();
+  term.send("\x1b[115;5u");  // CTRL+s
+  EXPECT_TRUE(term.wait_for_text("KEY 1E13 SHIFT 10 N 2")) << term.screen_text();
+}
+
 }  // namespace
 }  // namespace qx::e2e

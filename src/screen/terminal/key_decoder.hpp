@@ -42,6 +42,8 @@ class KeyDecoder {
   std::optional<InputEvent> next(std::int64_t now_ms);
   // While bytes wait for the timeout: the time at which they are decoded as they are.
   std::optional<std::int64_t> deadline() const;
+  // The keyboard protocol was popped: releases are no longer reported, so nothing is held.
+  void forget_held_modifiers() { held_left_ = held_right_ = 0; }
 
   static constexpr std::size_t kMaxBuffered = 4096;  // further bytes are dropped
 

@@ -188,6 +188,7 @@ void TerminalConsole::show_user_screen() {
   program_screen_ = false;
   protocol_pushed_ = false;
   protocol_held_ = 0;
+  decoder_.forget_held_modifiers();
   out_.clear();
   painter_.invalidate();
 }

@@ -2,7 +2,7 @@
 //   console_demo draw     the test screen (all attributes, Shift-JIS, placeholders, control
 //                         bytes, the vertical line); 'i' then 'g' runs idle passes; 'q' quits
 //   console_demo keys     shows each key read (code, shift_state, a count) and the
-//                         modifiers held between keys
+//                         modifiers held between keys; f10 shows the user screen until a key
 //   console_demo message  writes into the message area and ends with exit code 3
 //   console_demo user     text written through on the user screen, then both surfaces
 //   console_demo external an external program between the screens
@@ -100,6 +100,13 @@ int run_keys(TerminalConsole& con) {
       con.goto_xy(1, 3);
     } else {
       std::snprintf(line, sizeof line, "KEY %04X SHIFT %02X N %d", key, shift, count++);
+      con.goto_xy(1, 2);
+    }
+    if (key >> 8 == 0x6B) {  // f10: the user screen, then the program screen again
+      qx::ScreenBuffer buffer{};
+      con.restore_screen(buffer);
+      con.put_string("USER SCREEN\r\n");
+      con.wait_key();
       con.goto_xy(1, 2);
     }
     con.put_string(line);
