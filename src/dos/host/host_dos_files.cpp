@@ -75,7 +75,8 @@ int HostDos::create(const char* path, std::uint8_t attr, int& handle) {
   host::UniqueFd fd;
   if (loc.exists) {
     if (!S_ISREG(loc.st.st_mode) || (attributes_of(loc) & kReadOnly) != 0) return kAccessDenied;
-    error = open_regular(loc.host, O_RDWR | O_TRUNC, 0, fd);
+    // Emptied only once its attributes are written: a refused attribute leaves it whole.
+    error = open_regular(loc.host, O_RDWR, 0, fd);
   } else {
     std::string host = new_host_name(loc, error);
     if (error != kOk) return error;
@@ -96,6 +97,7 @@ int HostDos::create(const char* path, std::uint8_t attr, int& handle) {
       if (error != kOk) return error;
     }
   }
+  if (loc.exists && ftruncate(fd.get(), 0) != 0) return host::dos_error(errno);
   return add_handle(std::move(fd), handle);
 }
 
