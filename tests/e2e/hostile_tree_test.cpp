@@ -1,0 +1,61 @@
+// Host names and contents that could act on a terminal or break a listing: escape sequences,
+// line ends, invalid UTF-8, names far beyond 8.3, a FIFO, a description file full of control
+// codes. qx lists them all, draws nothing of them as a control code, and ends normally.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "e2e/harness/pty_terminal.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qx::e2e {
+namespace {
+
+TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
+  test::TempDir dir;
+  dir.mkdir("tmp");
+  dir.write("QX.KEY", "; nothing bound\r\n");
+  dir.write("QX.EXT", "*LHA e\r\n");
+  dir.write("clear\x1b[2J.txt", "\x1b[2J\x1b[H wiped? \x1b]0;title\x07\r\n");
+  dir.write("new\nline", "two\nlines\n");
+  dir.write("bad\xff\xfe.bin",
+            "\x9b"
+            "31m red?\r\n");
+  dir.write("tab\there", "x");
+  dir.write(std::string(200, 'L') + ".txt", "a long name");
+  dir.write("日本語のファイル名.txt", "日本語の本文です\n");
+  dir.write("DIR_HEAD.QX", "TAB_HE~1     \x1b[5;1H\x1b[41mEVIL\r\n");
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+
+  PtyTerminal::Options o;
+  o.cwd = dir.path().string();
+  o.env = {"QX_DRIVES=A=" + dir.path().string(), "PATH=/usr/bin:/bin",
+           "TMP=" + dir.path().string() + "/tmp/"};
+  PtyTerminal term({bin_path("qx")}, o);
+  ASSERT_TRUE(term.wait_for_text("- End of dir")) << term.screen_text();
+  ASSERT_TRUE(term.wait_for_text("日本語の本文です")) << term.screen_text();  // idle headers done
+
+  const std::string screen = term.screen_text();
+  EXPECT_EQ(term.row(1).rfind("qx ", 0), 0u) << screen;  // nothing cleared or moved the screen
+  EXPECT_EQ(term.row(3).substr(0, 6), "A:\\*.*") << screen;
+  // The description's escape sequences show as text, their ESC bytes as blanks.
+  EXPECT_NE(screen.find("TAB_HE~1       [5;1H [41mEVIL"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("CLEAR_~1.TXT [2J [H wiped?"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("FIFO         ｴﾗｰ"), std::string::npos) << screen;
+  for (int row = 4; row <= 20; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(term.cell(column, row).bg, -1)
+          << "a colour came from a file at " << column << "," << row << "\n"
+          << screen;
+    }
+  }
+  EXPECT_TRUE(term.alternate_screen());
+  term.send("\x11");
+  ExitStatus status = term.wait_exit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+}
+
+}  // namespace
+}  // namespace qx::e2e
