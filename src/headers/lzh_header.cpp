@@ -14,9 +14,11 @@ std::uint32_t little_endian(const HeaderBytes& bytes, std::size_t offset, std::s
   return value;
 }
 
-std::string_view name_at(const HeaderBytes& bytes, std::size_t offset, std::size_t length) {
+MemberHeader member_at(const HeaderBytes& bytes, std::size_t offset, std::size_t length,
+                       std::uint64_t next) {
   std::string_view room(reinterpret_cast<const char*>(bytes.data()) + offset, kHeaderRead - offset);
-  return room.substr(0, sjis::cut_length(room, std::min(length, room.size())));
+  std::string_view name = room.substr(0, sjis::cut_length(room, std::min(length, room.size())));
+  return MemberHeader{name, name.size() == length, next};
 }
 
 }  // namespace
@@ -31,10 +33,10 @@ std::optional<MemberHeader> parse_member_header(const HeaderBytes& bytes) {
   if (bytes[kLevel] == 2) {
     std::uint32_t ext_size = little_endian(bytes, kExtSize, 2);
     if (bytes[kExtType] != 1 || ext_size < kExtOverhead) return std::nullopt;
-    return MemberHeader{name_at(bytes, kExtName, ext_size - kExtOverhead),
-                        little_endian(bytes, kHeaderSize, 2) + packed};
+    return member_at(bytes, kExtName, ext_size - kExtOverhead,
+                     little_endian(bytes, kHeaderSize, 2) + packed);
   }
-  return MemberHeader{name_at(bytes, kName, bytes[kNameLength]), bytes[kHeaderSize] + 2u + packed};
+  return member_at(bytes, kName, bytes[kNameLength], bytes[kHeaderSize] + 2u + packed);
 }
 
 }  // namespace qx::lzh

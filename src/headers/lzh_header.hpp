@@ -37,6 +37,7 @@ using HeaderBytes = std::array<unsigned char, kHeaderRead>;
 // What one member header gives.
 struct MemberHeader {
   std::string_view name;     // as stored, cut Shift-JIS-safely to the bytes read
+  bool whole = true;         // the name was not cut
   std::uint64_t length = 0;  // from this header's start to the next one
 };
 

@@ -74,8 +74,8 @@ std::string member_file_name(const Member& member) {
 }
 
 bool is_plain_file_name(const Member& member) {
-  return member.base[0] != '\0' && member.base[0] != '-' && is_name_part(member.base) &&
-         is_name_part(member.ext);
+  return member.whole && member.base[0] != '\0' && member.base[0] != '-' &&
+         is_name_part(member.base) && is_name_part(member.ext);
 }
 
 }  // namespace qx

@@ -17,7 +17,8 @@ int choose_member(const MemberList& list, const char* archive_name);
 std::string member_file_name(const Member& member);
 
 // The file name is a plain DOS file name (legal 8.3 bytes, no path, no blank, no leading
-// "-"), safe as the extraction program's last argument and as a name in the temporary directory.
+// "-"), safe as the extraction program's last argument and as a name in the temporary directory,
+// and the member's whole name: a name cut to fit names no member of the archive.
 bool is_plain_file_name(const Member& member);
 
 }  // namespace qx

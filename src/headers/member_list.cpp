@@ -8,12 +8,14 @@
 namespace qx {
 namespace {
 
-// Copies at most `room` bytes of `part`, cut Shift-JIS-safely, and upper-cases them.
-void copy_upper(char* target, std::size_t room, std::string_view part) {
+// Copies at most `room` bytes of `part`, cut Shift-JIS-safely, and upper-cases them; false when
+// the part was cut.
+bool copy_upper(char* target, std::size_t room, std::string_view part) {
   std::size_t n = sjis::cut_length(part, room);
   part.copy(target, n);
   target[n] = '\0';
   sjis::upper_case(target, n);
+  return n == part.size();
 }
 
 // A control byte of a stored name is shown as '_'.
@@ -21,7 +23,7 @@ char shown_byte(char c) { return static_cast<unsigned char>(c) < 0x20 ? '_' : c;
 
 }  // namespace
 
-void MemberList::add(std::string_view stored_name) {
+void MemberList::add(std::string_view stored_name, bool whole) {
   std::size_t room = text.size() - text_length;
   if (room > 0) {
     std::size_t n = sjis::cut_length(stored_name, room - 1);
@@ -30,9 +32,11 @@ void MemberList::add(std::string_view stored_name) {
   }
   Member& m = members[static_cast<std::size_t>(count++)];
   std::size_t dot = stored_name.find('.');
-  copy_upper(m.base, sizeof m.base - 1, stored_name.substr(0, dot));
-  copy_upper(m.ext, sizeof m.ext - 1,
-             dot == std::string_view::npos ? std::string_view() : stored_name.substr(dot + 1));
+  bool base_fits = copy_upper(m.base, sizeof m.base - 1, stored_name.substr(0, dot));
+  bool ext_fits =
+      copy_upper(m.ext, sizeof m.ext - 1,
+                 dot == std::string_view::npos ? std::string_view() : stored_name.substr(dot + 1));
+  m.whole = whole && base_fits && ext_fits;
 }
 
 MemberList read_member_list(const ArchiveReader& read) {
@@ -47,7 +51,7 @@ MemberList read_member_list(const ArchiveReader& read) {
   while (got == lzh::kHeaderRead) {
     std::optional<lzh::MemberHeader> member = lzh::parse_member_header(bytes);
     if (!member) break;
-    list.add(member->name);
+    list.add(member->name, member->whole);
     if (list.count == kMaxMembers) break;
     if (member->length == 0) break;  // a header that leads back to itself
     offset += member->length;

@@ -19,8 +19,9 @@ inline constexpr std::uint64_t kPrefixSkip = 89;
 static_assert(lzh::kHeaderRead + kPrefixSkip == 128);
 
 struct Member {
-  char base[9] = {};  // the name up to its first dot, upper-cased
-  char ext[4] = {};   // the part after the first dot, upper-cased; empty without a dot
+  char base[9] = {};   // the name up to its first dot, upper-cased
+  char ext[4] = {};    // the part after the first dot, upper-cased; empty without a dot
+  bool whole = false;  // both parts fit and the stored name was not cut: it names the member
 };
 
 struct MemberList {
@@ -30,7 +31,8 @@ struct MemberList {
   std::size_t text_length = 0;
 
   std::string_view names() const { return {text.data(), text_length}; }
-  void add(std::string_view stored_name);
+  // `whole`: the name was read whole from its header.
+  void add(std::string_view stored_name, bool whole = true);
 };
 
 // Reads up to 39 bytes at an offset of the archive into `bytes` (zeroed first); returns the

@@ -174,6 +174,21 @@ TEST_F(ArchiveTest, MemberNamesThatAreNoPlainFileNameAreNotUnpacked) {
   EXPECT_EQ(log(), "");
 }
 
+TEST_F(ArchiveTest, MemberNamesLongerThanEightAndThreeAreNotUnpacked) {
+  // Their cut form names no member of the archive: the member list stays the header.
+  for (const char* name : {"README_FIRST.TXT", "READ.TEXT", "READMEFILENAME"}) {
+    prepare_member(name, "text");
+    std::string archive = lzh_archive(LzhMember{name, std::string(40, 'x'), 0});
+    std::string header = header_of_archive(archive, "L" + std::to_string(log().size()) + ".LZH");
+    EXPECT_EQ(header, std::string(name) + " ");
+  }
+  // Nor is a level-2 name longer than the bytes read of its header.
+  std::string archive = lzh_archive(LzhMember{"READMEALL.DOC", std::string(40, 'x'), 2});
+  EXPECT_EQ(header_of_archive(archive, "LONG2.LZH"), "READMEALL.DO ");
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(message_row(), "");
+}
+
 TEST_F(ArchiveTest, UnreadableOrEmptyArchivesAreErrors) {
   const std::string cases[] = {"", "short", std::string(300, 'x'), doc_and_exe().substr(0, 30)};
   int n = 0;

@@ -39,12 +39,16 @@ TEST(ChooseMember, PrefersDocumentsInItsOrder) {
 
 TEST(MemberFileName, IsPlainOnlyForDosFileNames) {
   const std::pair<std::string, bool> cases[] = {
-      {"README.DOC", true},   {"readme", true},      {"\xB1\xB2.TXT", true},  // ｱｲ
+      {"README.DOC", true},   {"readme", true},
+      {"\xB1\xB2.TXT", true},  // ｱｲ
       {"\x95\x5C.TXT", true},  // 表: a trail byte 0x5C is no separator
-      {"..\\..\\X", false},   {"DIR\\A.TXT", false}, {"C:X", false},
-      {"A B.TXT", false},     {"-RF", false},        {"A*.TXT", false},
-      {"A?", false},          {"/ETC/X", false},     {".TXT", false},  // no base name
-      {"A\x1B.TXT", false},
+      {"..\\..\\X", false},   {"DIR\\A.TXT", false},
+      {"C:X", false},         {"A B.TXT", false},
+      {"-RF", false},         {"A*.TXT", false},
+      {"A?", false},          {"/ETC/X", false},
+      {".TXT", false},  // no base name
+      {"A\x1B.TXT", false},   {"LONGBASENAME.TXT", false},
+      {"A.TEXT", false},      {"ABCDEFG\x88\xA0.TXT", false},  // cut before its kanji
   };
   for (const auto& [name, plain] : cases) {
     EXPECT_EQ(is_plain_file_name(members_of({name}).members[0]), plain) << name;
