@@ -6,6 +6,7 @@
 
 #include "screen/console.hpp"
 #include "screen/terminal/key_sequences.hpp"
+#include "text/utf8.hpp"
 
 namespace qx::terminal {
 namespace {
@@ -145,26 +146,6 @@ long decode_code_point(std::string_view s) {
   constexpr std::array<long, 5> kMinimum = {0, 0, 0x80, 0x800, 0x10000};
   if (cp < kMinimum[s.size()] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
   return cp;
-}
-
-std::string encode_utf8(long cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | cp >> 6));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | cp >> 12));
-    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | cp >> 18));
-    out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-  return out;
 }
 
 }  // namespace
@@ -374,7 +355,9 @@ KeyDecoder::Step KeyDecoder::decode_kitty(std::string_view params, std::size_t l
   }
   if (cp < 0x80) return {Status::event, length, character_event(static_cast<char>(cp), rest)};
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {Status::consumed, length};
-  Step step = decode_utf8(encode_utf8(cp), true);
+  std::string encoded;
+  utf8::append(encoded, static_cast<std::uint32_t>(cp));
+  Step step = decode_utf8(encoded, true);
   step.length = length;
   if (step.status == Status::event) step.event.shift |= rest;
   return step;
