@@ -28,6 +28,17 @@ class DescriptionsTest : public PaneTest {
     if (attr >= 0) set_attributes("A:\\DIR_HEAD.QX", static_cast<std::uint8_t>(attr));
     set_time("A:\\DIR_HEAD.QX", when);
   }
+  // "wr" must end the program with exit code 1 and the fatal error `error`.
+  void expect_write_ends_with(const char* error) {
+    con.text_mode_25();
+    try {
+      write_descriptions(*qx);
+      ADD_FAILURE() << "write_descriptions returned";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.exit_code, kExitError);
+    }
+    EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, error)));
+  }
   std::string header(const std::string& name) const {
     int i = index_of(0, name);
     EXPECT_GE(i, 0) << name;
@@ -201,14 +212,7 @@ TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
       description_file("README  .TXTkeep me\r\n", kHiddenSystem | dos::kReadOnly);
     }
     read_pane(*qx, 0);
-    con.text_mode_25();
-    try {
-      write_descriptions(*qx);
-      ADD_FAILURE() << "write_descriptions returned";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.exit_code, kExitError);
-    }
-    EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, msg::kErrDirHeadOpen)));
+    expect_write_ends_with(msg::kErrDirHeadOpen);
     if (c.directory) {
       EXPECT_EQ(fx.dir.read("DIR_HEAD.QX/KEEP.TXT"), "k");
     } else {
@@ -271,14 +275,7 @@ TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgram) {
     dos.writes_left = std::string_view(c.fault) == "full disk" ? 1 : -1;
     dos.refuse_create = std::string_view(c.fault) == "create";
     dos.refuse_rename_onto = std::string_view(c.fault) == "rename";
-    con.text_mode_25();
-    try {
-      write_descriptions(*qx);
-      ADD_FAILURE() << "write_descriptions returned";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.exit_code, kExitError);
-    }
-    EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, c.error)));
+    expect_write_ends_with(c.error);
     EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), old);
     std::uint8_t attr = 0;
     EXPECT_EQ(dos.get_attributes("A:\\DIR_HEAD.QX", attr), dos::kOk);
