@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/qx.hpp"
-#include "core/run.hpp"
+#include "app/run.hpp"
 #include "dos/host/host_clock.hpp"
 #include "dos/host/host_dos.hpp"
-#include "screen/terminal/terminal_console.hpp"
+#include "console/terminal/terminal_console.hpp"
 #include "text/cp932.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
 #include "screen/file_list.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "screen/title_status.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
 #include "panes/reader.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/exits.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 
 namespace qx::fuzz {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/state.hpp"
-#include "screen/keyboard_layout.hpp"
+#include "console/keyboard_layout.hpp"
 
 namespace qx::config {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/state.hpp"
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 namespace qx {
 

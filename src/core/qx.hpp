@@ -9,7 +9,7 @@
 #include "core/state.hpp"
 #include "dos/clock.hpp"
 #include "dos/dos.hpp"
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 namespace qx {
 
@@ -50,6 +50,9 @@ struct Qx {
   // Header texts of the current pane.
   std::array<HeaderText, kPaneEntries> header_cache{};
   std::int16_t header_scan_index = 0;
+  // Set by an operation that wrote over the title and status area (a failed extraction
+  // program); the main loop redraws them.
+  bool title_status_stale = false;
 
   // Display options and derived widths.
   DisplayOptions display{};

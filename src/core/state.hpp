@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 namespace qx {
 

@@ -13,7 +13,6 @@
 #include "headers/member_list.hpp"
 #include "headers/program_output.hpp"
 #include "headers/read_bytes.hpp"
-#include "screen/title_status.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -104,7 +103,7 @@ void extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
   const std::string tmp_dir(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir));
   const bool name_was_taken = exists(qx.dos, tmp_dir + member_file_name(member));
   if (!run_extractor(qx, path, tmp_dir, member_file_name(member))) {
-    draw_title_status(qx);
+    qx.title_status_stale = true;  // the program wrote into the message area
     return;
   }
   Sample sample;

@@ -13,8 +13,8 @@ struct Qx;
 
 // Makes the header of the archive `entry` at `path` and stores it in `target`. May write a
 // message, start the extraction program on the program's own screen (its output goes to the
-// message area), create and delete one file in the temporary directory, and redraw the title
-// and status area when the program fails.
+// message area), create and delete one file in the temporary directory, and report through
+// `title_status_stale` that the title and status area need a redraw when the program fails.
 void extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& path,
                             HeaderText& target);
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 namespace qx {
 

@@ -2,7 +2,7 @@
 // every redraw leaves set: later messages appear there.
 #pragma once
 
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 namespace qx {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 namespace qx {
 

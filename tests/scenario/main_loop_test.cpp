@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/exits.hpp"
-#include "screen/keyboard_layout.hpp"
+#include "console/keyboard_layout.hpp"
 #include "support/scenario.hpp"
 
 namespace qx::test {

@@ -1,7 +1,7 @@
 #include "support/scenario.hpp"
 
 #include "core/exits.hpp"
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 #include "support/screen_text.hpp"
 #include "text/cp932.hpp"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/main_loop.hpp"
+#include "app/main_loop.hpp"
 #include "core/qx.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 
 namespace qx::test {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "screen/terminal/terminal_console.hpp"
+#include "console/terminal/terminal_console.hpp"
 #include "text/cp932.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "config/line_source.hpp"
 #include "core/exits.hpp"
 #include "core/qx.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 #include "support/screen_text.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/qx.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "screen/scrolling.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"

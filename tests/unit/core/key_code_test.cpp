@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/keyboard_layout.hpp"
+#include "console/keyboard_layout.hpp"
 
 namespace qx {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 

@@ -33,7 +33,6 @@ class ArchiveTest : public HeaderTest {
     std::filesystem::path script = dir.write("bin/XLHA", kExtractor);
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::strcpy(qx().extract_command, "A:\\BIN\\XLHA e");
-    qx().idle_minutes = 2;  // a redraw of the title area sets it to 0
   }
 
   // A member the extraction program can unpack.
@@ -48,7 +47,7 @@ class ArchiveTest : public HeaderTest {
   std::string log() {
     return std::filesystem::exists(host("extract.log")) ? dir.read("extract.log") : "";
   }
-  bool title_redrawn() { return qx().idle_minutes == 0; }
+  bool title_redrawn() { return qx().title_status_stale; }
   bool in_tmp(const std::string& name) { return std::filesystem::exists(host("tmp/" + name)); }
 };
 

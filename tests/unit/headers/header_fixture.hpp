@@ -12,7 +12,7 @@
 
 #include "core/qx.hpp"
 #include "headers/extract.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 
 namespace qx {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/qx.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "core/display_options.hpp"
 #include "core/qx.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 #include "support/screen_text.hpp"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 #include "screen/row_writer.hpp"
 #include "support/screen_text.hpp"
 

@@ -1,9 +1,9 @@
-#include "core/run.hpp"
+#include "app/run.hpp"
 
 #include "core/exits.hpp"
-#include "core/main_loop.hpp"
+#include "app/main_loop.hpp"
 #include "core/qx.hpp"
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 
 namespace qx {
 

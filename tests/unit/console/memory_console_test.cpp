@@ -1,4 +1,4 @@
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screen/terminal/screen_painter.hpp"
+#include "console/terminal/screen_painter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/key_code.hpp"
-#include "screen/terminal/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 
 namespace qx::terminal {
 namespace {

@@ -1,11 +1,11 @@
-#include "screen/terminal/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "screen/console.hpp"
-#include "screen/terminal/key_sequences.hpp"
+#include "console/console.hpp"
+#include "console/terminal/key_sequences.hpp"
 #include "text/utf8.hpp"
 
 namespace qx::terminal {

@@ -1,4 +1,4 @@
-#include "screen/terminal/terminal_signals.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 namespace qx {
 

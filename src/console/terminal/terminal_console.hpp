@@ -30,9 +30,9 @@
 #include <optional>
 #include <string>
 
-#include "screen/memory_console.hpp"
-#include "screen/terminal/key_decoder.hpp"
-#include "screen/terminal/screen_painter.hpp"
+#include "console/memory_console.hpp"
+#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/screen_painter.hpp"
 
 namespace qx {
 

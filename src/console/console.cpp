@@ -1,4 +1,4 @@
-#include "screen/console.hpp"
+#include "console/console.hpp"
 
 #include <algorithm>
 #include <cstdarg>

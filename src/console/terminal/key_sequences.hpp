@@ -1,14 +1,14 @@
 // The one table from terminal key sequences to PC-9801 keys: xterm, rxvt and Linux console
 // forms, and the functional key numbers of the progressive keyboard protocol. Character keys
-// come from the JIS layout of screen/keyboard_layout.hpp.
+// come from the JIS layout of console/keyboard_layout.hpp.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "screen/console.hpp"
-#include "screen/keyboard_layout.hpp"
+#include "console/console.hpp"
+#include "console/keyboard_layout.hpp"
 
 namespace qx::terminal {
 

@@ -1,4 +1,4 @@
-#include "screen/terminal/glyphs.hpp"
+#include "console/terminal/glyphs.hpp"
 
 #include <array>
 

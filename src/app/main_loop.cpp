@@ -1,4 +1,4 @@
-#include "core/main_loop.hpp"
+#include "app/main_loop.hpp"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@
 #include "headers/extract.hpp"
 #include "screen/file_list.hpp"
 #include "screen/scrolling.hpp"
+#include "screen/title_status.hpp"
 
 namespace qx {
 namespace {
@@ -47,6 +48,10 @@ void idle_header_step(Qx& qx) {
     if (qx.header_scan_index >= 0 && qx.header_scan_index < p.entry_count &&
         needs_header(qx, qx.header_scan_index)) {
       extract_header(qx, qx.header_scan_index);
+      if (qx.title_status_stale) {
+        qx.title_status_stale = false;
+        draw_title_status(qx);
+      }
     }
   }
   if (++qx.header_scan_index >= p.entry_count) qx.header_scan_index = 0;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/memory_console.hpp"
-#include "screen/terminal/glyphs.hpp"
+#include "console/memory_console.hpp"
+#include "console/terminal/glyphs.hpp"
 
 namespace qx::terminal {
 

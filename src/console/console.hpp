@@ -1,7 +1,7 @@
 // The console and keyboard services of the PC-9801 text screen (80x25 cells), as the program
 // uses them. Coordinates are 1-based (column, row) and relative to the current output window.
 // All text is Shift-JIS. Implementations: MemoryConsole (cells only, for tests) and the
-// terminal backend (screen/terminal/), which draws the same cell model on a real terminal.
+// terminal backend (console/terminal/), which draws the same cell model on a real terminal.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "screen/terminal/terminal_console.hpp"
+#include "console/terminal/terminal_console.hpp"
 
 #include <fcntl.h>
 #include <linux/tiocl.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/terminal/terminal_signals.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 namespace qx {
 namespace {
