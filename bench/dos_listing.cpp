@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   std::string host;
   start = Clock::now();
   for (int i = 0; i < kLookups; ++i) {
-    dos.host_path(paths[(static_cast<std::size_t>(i) * 7919) % paths.size()].c_str(), host);
+    (void)dos.host_path(paths[(static_cast<std::size_t>(i) * 7919) % paths.size()].c_str(), host);
   }
   double lookup_us = ms_since(start) * 1000.0 / kLookups;
 

@@ -40,7 +40,7 @@ void set_tmp_dir(Qx& qx) {
   if (!tmp) fatal_error(qx, msg::kErrTmpNotSet);
   if (tmp->size() > kMaxTmpLength) fatal_error(qx, msg::kErrTmpTooLong);
   std::string hand_off = *tmp + kHandOffName;
-  qx.dos.remove_file(hand_off.c_str());  // usually there is none
+  (void)qx.dos.remove_file(hand_off.c_str());  // usually there is none
   std::strcpy(qx.tmp_dir, tmp->c_str());
   if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z')
     qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');

@@ -3,7 +3,8 @@
 // numbers. The host implementation (dos/host/) maps it onto a Linux file system.
 //
 // Paths are NUL-terminated Shift-JIS DOS paths ("A:\DOC\README.TXT"); relative paths resolve
-// against the drive's current directory. Every operation returns 0 or a DOS error number.
+// against the drive's current directory. Every operation returns a Status: 0 or a DOS error
+// number.
 #pragma once
 
 #include <cstddef>
@@ -55,7 +56,7 @@ enum class SeekOrigin { start, current, end };
 
 // The outcome of a program start: `error` 0 and the DOS return code word (exit code in the low
 // byte, kind of end in the high byte), or the DOS error number of a failed start.
-struct ProgramResult {
+struct [[nodiscard]] ProgramResult {
   int error = 0;
   std::uint16_t return_code = 0;
 };
@@ -65,46 +66,50 @@ class Dos {
   virtual ~Dos() = default;
 
   // Drives and current directories. Drive numbers: 0 = A.
-  virtual int current_drive() = 0;
-  virtual int set_current_drive(int drive) = 0;
+  [[nodiscard]] virtual int current_drive() = 0;
+  virtual Status set_current_drive(int drive) = 0;
   // "X:\" for a root, "X:\DIR\SUB" otherwise. `drive_letter` 0 means the current drive.
   // Fails (15) for an unknown or unusable drive.
-  virtual int get_current_dir(char drive_letter, std::string& out) = 0;
+  virtual Status get_current_dir(char drive_letter, std::string& out) = 0;
   // Changes the drive's current directory; the process's own when it is the current drive.
-  virtual int change_dir(const char* path) = 0;
+  virtual Status change_dir(const char* path) = 0;
   // Free space at a path's directory (not the drive's root).
-  virtual int disk_free(const char* path, DiskFree& out) = 0;
+  virtual Status disk_free(const char* path, DiskFree& out) = 0;
   // Same file or directory (device and inode), whatever names reach it.
-  virtual int same_file(const char* a, const char* b, bool& same) = 0;
+  virtual Status same_file(const char* a, const char* b, bool& same) = 0;
 
   // Directory search with a DOS wildcard pattern and an attribute mask: "." and ".." (in a
   // subdirectory), the volume label (labelled root), then the entries in host byte order.
-  virtual int find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
-  virtual int find_next(FindRecord& record) = 0;
+  virtual Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
+  virtual Status find_next(FindRecord& record) = 0;
 
   // Directories and names.
-  virtual int make_dir(const char* path) = 0;
-  virtual int remove_dir(const char* path) = 0;
-  virtual int rename(const char* from, const char* to) = 0;
-  virtual int remove_file(const char* path) = 0;
-  virtual int get_attributes(const char* path, std::uint8_t& attr) = 0;
-  virtual int set_attributes(const char* path, std::uint8_t attr) = 0;
+  virtual Status make_dir(const char* path) = 0;
+  virtual Status remove_dir(const char* path) = 0;
+  virtual Status rename(const char* from, const char* to) = 0;
+  virtual Status remove_file(const char* path) = 0;
+  // Puts the file `from` in the place of `to` in one step, on one drive: `to`, when it exists,
+  // is a file (never a directory) and is replaced whole; there is no moment without it.
+  virtual Status replace_file(const char* from, const char* to) = 0;
+  virtual Status get_attributes(const char* path, std::uint8_t& attr) = 0;
+  virtual Status set_attributes(const char* path, std::uint8_t attr) = 0;
 
   // Files (regular files only; anything else is refused with 5).
-  virtual int open(const char* path, ShareMode share, int& handle) = 0;      // for reading
-  virtual int create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
-  virtual int read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
-  virtual int write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
-  virtual int seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) = 0;
-  virtual int close(int handle) = 0;
-  virtual int file_length(int handle, std::uint32_t& length) = 0;
-  virtual int get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
-  virtual int set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
+  virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
+  virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
+  virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
+  virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
+  virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
+                      std::uint32_t& position) = 0;
+  virtual Status close(int handle) = 0;
+  virtual Status file_length(int handle, std::uint32_t& length) = 0;
+  virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
+  virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
 
   // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
-  virtual std::optional<std::string> get_env(std::string_view name) = 0;
+  [[nodiscard]] virtual std::optional<std::string> get_env(std::string_view name) = 0;
   // A file in the current directory, then in each directory of PATH: its DOS path.
-  virtual std::optional<std::string> find_on_path(std::string_view name) = 0;
+  [[nodiscard]] virtual std::optional<std::string> find_on_path(std::string_view name) = 0;
 
   // Ctrl-Break checking.
   virtual bool break_checking() = 0;
@@ -117,7 +122,7 @@ class Dos {
                                      std::string& output) = 0;
 
   // The host path that a DOS path names (where a DOS path reaches the host).
-  virtual int host_path(const char* path, std::string& host) = 0;
+  virtual Status host_path(const char* path, std::string& host) = 0;
 };
 
 }  // namespace qx::dos

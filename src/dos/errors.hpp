@@ -3,6 +3,18 @@
 
 namespace qx::dos {
 
+// The result of a DOS service: 0, or the DOS error number. A result cannot be dropped
+// unnoticed; one ignored on purpose is cast to void with a comment saying why.
+class [[nodiscard]] Status {
+ public:
+  constexpr Status(int error = 0) : error_(error) {}  // NOLINT: a DOS error number is a Status
+  constexpr operator int() const { return error_; }   // NOLINT: compared and reported as one
+  constexpr bool ok() const { return error_ == 0; }
+
+ private:
+  int error_;
+};
+
 inline constexpr int kOk = 0;
 inline constexpr int kInvalidFunction = 1;
 inline constexpr int kFileNotFound = 2;

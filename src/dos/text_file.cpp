@@ -124,7 +124,8 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
 }
 
 void TextReader::close() {
-  if (handle_ >= 0) dos_.close(handle_);
+  // A file opened for reading loses nothing when its close fails.
+  if (handle_ >= 0) (void)dos_.close(handle_);
   handle_ = -1;
   utf8_ = false;
   at_end_ = false;

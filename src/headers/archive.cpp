@@ -39,7 +39,7 @@ std::optional<MemberList> read_archive(Qx& qx, const std::string& path) {
   MemberList list = read_member_list([&qx, handle](std::uint64_t offset, lzh::HeaderBytes& bytes) {
     return read_at(qx.dos, handle, offset, bytes);
   });
-  qx.dos.close(handle);
+  (void)qx.dos.close(handle);  // read only: a failed close loses nothing
   return list;
 }
 
@@ -70,12 +70,12 @@ bool read_unpacked_member(Qx& qx, const std::string& tmp_dir, const Member& memb
   if (name_was_taken) {
     const std::string numbered = tmp_dir + member.base + kTakenNameExt;
     if (read_sample(qx.dos, numbered.c_str(), sample) == dos::kOk) {
-      qx.dos.remove_file(numbered.c_str());
+      (void)qx.dos.remove_file(numbered.c_str());  // a copy left behind is harmless
       return true;
     }
     if (read_sample(qx.dos, path.c_str(), sample) == dos::kOk) return true;
   } else if (read_sample(qx.dos, path.c_str(), sample) == dos::kOk) {
-    qx.dos.remove_file(path.c_str());
+    (void)qx.dos.remove_file(path.c_str());  // a copy left behind is harmless
     return true;
   }
   qx.con.print_formatted(msg::kFmtOpenError, path.c_str());

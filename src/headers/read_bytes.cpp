@@ -19,7 +19,7 @@ int read_sample(dos::Dos& dos, const char* path, Sample& sample) {
   }
   sample.count = read_up_to(dos, handle, sample.bytes.data(), sample.bytes.size());
   sample.position = 0;
-  dos.close(handle);
+  (void)dos.close(handle);  // read only: a failed close loses nothing
   return dos::kOk;
 }
 

@@ -53,26 +53,14 @@ bool write_lines(Qx& qx, dos::TextWriter& writer) {
 }
 
 [[noreturn]] void fail_write(Qx& qx, const std::string& new_file) {
-  qx.dos.remove_file(new_file.c_str());
+  (void)qx.dos.remove_file(new_file.c_str());  // the program ends with the error either way
   fatal_error(qx, msg::kErrWrite);
 }
 
-// Puts the written file in place of the old one. DOS rename refuses an existing name, so the
-// old file steps aside first and comes back if the new one cannot take its place.
+// Puts the written file in place of the old one in one step: the name always holds a whole
+// file, the old one until the new one has taken its place.
 void replace_old_file(Qx& qx, const std::string& new_file, const std::string& file) {
-  if (qx.dos.rename(new_file.c_str(), file.c_str()) == dos::kOk) return;
-  std::uint8_t attr = 0;
-  if (qx.dos.get_attributes(file.c_str(), attr) != dos::kOk) fail_write(qx, new_file);
-  const std::string old_file = spare_name(qx, 'O');
-  if (old_file.empty() || qx.dos.rename(file.c_str(), old_file.c_str()) != dos::kOk) {
-    fail_write(qx, new_file);
-  }
-  if (qx.dos.rename(new_file.c_str(), file.c_str()) != dos::kOk) {
-    qx.dos.rename(old_file.c_str(), file.c_str());
-    fail_write(qx, new_file);
-  }
-  qx.dos.set_attributes(old_file.c_str(), 0);
-  qx.dos.remove_file(old_file.c_str());
+  if (qx.dos.replace_file(new_file.c_str(), file.c_str()) != dos::kOk) fail_write(qx, new_file);
 }
 
 // Whether DIR_HEAD.QX may be put in place: it is missing, or a file that is not read-only.
@@ -92,12 +80,13 @@ void write_descriptions(Qx& qx) {
     dos::TextWriter writer(qx.dos);
     if (writer.create(new_file.c_str()) != dos::kOk) fatal_error(qx, msg::kErrDirHeadOpen);
     if (!write_lines(qx, writer)) {
-      writer.close();
+      (void)writer.close();  // the write already failed
       fail_write(qx, new_file);
     }
   }
+  // Where attributes cannot be stored, the name alone makes DIR_HEAD.QX hidden and system.
+  (void)qx.dos.set_attributes(new_file.c_str(), kDescriptionAttr);
   replace_old_file(qx, new_file, file);
-  qx.dos.set_attributes(file.c_str(), kDescriptionAttr);
 }
 
 }  // namespace qx

@@ -52,7 +52,7 @@ TEST(StartUp, TmpWithoutFinalBackslashIsUsedAsItStands) {
   s.fx.rebuild({{"TMP", s.fx.host("tmp")}});
   int handle = -1;
   ASSERT_EQ(s.fx.dos.create("A:\\TMPqx_bat.bat", 0, handle), 0);  // DOS cuts it to 8.3
-  s.fx.dos.close(handle);
+  ASSERT_EQ(s.fx.dos.close(handle), 0);
   s.fx.dir.write("tmp/qx_bat.bat", "kept");
   ASSERT_TRUE(s.start());
   EXPECT_STREQ(s.qx->tmp_dir, "A:\\TMP");

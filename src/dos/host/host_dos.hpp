@@ -37,31 +37,32 @@ class HostDos : public Dos {
   HostDos& operator=(HostDos&&) noexcept;
 
   int current_drive() override;
-  int set_current_drive(int drive) override;
-  int get_current_dir(char drive_letter, std::string& out) override;
-  int change_dir(const char* path) override;
-  int disk_free(const char* path, DiskFree& out) override;
-  int same_file(const char* a, const char* b, bool& same) override;
+  Status set_current_drive(int drive) override;
+  Status get_current_dir(char drive_letter, std::string& out) override;
+  Status change_dir(const char* path) override;
+  Status disk_free(const char* path, DiskFree& out) override;
+  Status same_file(const char* a, const char* b, bool& same) override;
 
-  int find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
-  int find_next(FindRecord& record) override;
+  Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
+  Status find_next(FindRecord& record) override;
 
-  int make_dir(const char* path) override;
-  int remove_dir(const char* path) override;
-  int rename(const char* from, const char* to) override;
-  int remove_file(const char* path) override;
-  int get_attributes(const char* path, std::uint8_t& attr) override;
-  int set_attributes(const char* path, std::uint8_t attr) override;
+  Status make_dir(const char* path) override;
+  Status remove_dir(const char* path) override;
+  Status rename(const char* from, const char* to) override;
+  Status remove_file(const char* path) override;
+  Status replace_file(const char* from, const char* to) override;
+  Status get_attributes(const char* path, std::uint8_t& attr) override;
+  Status set_attributes(const char* path, std::uint8_t attr) override;
 
-  int open(const char* path, ShareMode share, int& handle) override;
-  int create(const char* path, std::uint8_t attr, int& handle) override;
-  int read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
-  int write(int handle, const void* data, std::size_t size, std::size_t& count) override;
-  int seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
-  int close(int handle) override;
-  int file_length(int handle, std::uint32_t& length) override;
-  int get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
-  int set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
+  Status open(const char* path, ShareMode share, int& handle) override;
+  Status create(const char* path, std::uint8_t attr, int& handle) override;
+  Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
+  Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
+  Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
+  Status close(int handle) override;
+  Status file_length(int handle, std::uint32_t& length) override;
+  Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
+  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
 
   std::optional<std::string> get_env(std::string_view name) override;
   std::optional<std::string> find_on_path(std::string_view name) override;
@@ -73,7 +74,7 @@ class HostDos : public Dos {
   ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                              std::string& output) override;
 
-  int host_path(const char* path, std::string& host) override;
+  Status host_path(const char* path, std::string& host) override;
 
  private:
   struct SearchState;

@@ -117,7 +117,7 @@ void HostDos::set_up_current_dir() {
 
 int HostDos::current_drive() { return current_; }
 
-int HostDos::set_current_drive(int drive) {
+Status HostDos::set_current_drive(int drive) {
   if (!usable(drive)) return kInvalidDrive;
   std::string host;
   struct stat st {};
@@ -130,7 +130,7 @@ int HostDos::set_current_drive(int drive) {
   return kOk;
 }
 
-int HostDos::get_current_dir(char drive_letter, std::string& out) {
+Status HostDos::get_current_dir(char drive_letter, std::string& out) {
   int drive = current_;
   if (drive_letter != 0) {
     char letter = drive_letter >= 'a' && drive_letter <= 'z'
@@ -151,7 +151,7 @@ int HostDos::get_current_dir(char drive_letter, std::string& out) {
   return kOk;
 }
 
-int HostDos::change_dir(const char* path) {
+Status HostDos::change_dir(const char* path) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -163,7 +163,7 @@ int HostDos::change_dir(const char* path) {
   return kOk;
 }
 
-int HostDos::disk_free(const char* path, DiskFree& out) {
+Status HostDos::disk_free(const char* path, DiskFree& out) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -180,7 +180,7 @@ int HostDos::disk_free(const char* path, DiskFree& out) {
   return kOk;
 }
 
-int HostDos::same_file(const char* a, const char* b, bool& same) {
+Status HostDos::same_file(const char* a, const char* b, bool& same) {
   Located la;
   Located lb;
   int error = locate(a, Want::existing, la);

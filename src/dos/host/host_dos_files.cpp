@@ -57,7 +57,7 @@ int HostDos::fd_of(int handle) {
   return files_[i].get();
 }
 
-int HostDos::open(const char* path, ShareMode /*share: the host has no deny-write mode*/,
+Status HostDos::open(const char* path, ShareMode /*share: the host has no deny-write mode*/,
                   int& handle) {
   Located loc;
   int error = locate(path, Want::existing, loc);
@@ -68,7 +68,7 @@ int HostDos::open(const char* path, ShareMode /*share: the host has no deny-writ
   return error != kOk ? error : add_handle(std::move(fd), handle);
 }
 
-int HostDos::create(const char* path, std::uint8_t attr, int& handle) {
+Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -101,7 +101,7 @@ int HostDos::create(const char* path, std::uint8_t attr, int& handle) {
   return add_handle(std::move(fd), handle);
 }
 
-int HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
+Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
@@ -115,7 +115,7 @@ int HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count
   return kOk;
 }
 
-int HostDos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
+Status HostDos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
   count = 0;
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
@@ -129,7 +129,7 @@ int HostDos::write(int handle, const void* data, std::size_t size, std::size_t& 
   return kOk;
 }
 
-int HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
+Status HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   int whence = origin == SeekOrigin::start     ? SEEK_SET
@@ -141,7 +141,7 @@ int HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint3
   return kOk;
 }
 
-int HostDos::close(int handle) {
+Status HostDos::close(int handle) {
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   int result = ::close(files_[static_cast<std::size_t>(handle - kFirstHandle)].release());
@@ -149,7 +149,7 @@ int HostDos::close(int handle) {
   return kOk;
 }
 
-int HostDos::file_length(int handle, std::uint32_t& length) {
+Status HostDos::file_length(int handle, std::uint32_t& length) {
   int fd = fd_of(handle);
   struct stat st {};
   if (fd < 0) return kInvalidHandle;
@@ -158,7 +158,7 @@ int HostDos::file_length(int handle, std::uint32_t& length) {
   return kOk;
 }
 
-int HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
+Status HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
   int fd = fd_of(handle);
   struct stat st {};
   if (fd < 0) return kInvalidHandle;
@@ -169,7 +169,7 @@ int HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time)
   return kOk;
 }
 
-int HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
+Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   timespec times[2] = {{0, UTIME_OMIT}, {host::unpack_time({date, time}), 0}};

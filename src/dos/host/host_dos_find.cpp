@@ -51,7 +51,7 @@ void fill(FindRecord& r, std::string_view name, std::uint8_t attr, const struct 
 
 }  // namespace
 
-int HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
+Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
   record.search.reset();
   host::DosPath parsed;
   if (pattern == nullptr || !host::parse_dos_path(pattern, parsed)) return kPathNotFound;
@@ -90,7 +90,7 @@ int HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord&
   return find_next(record) == kOk ? kOk : kNoMoreFiles;
 }
 
-int HostDos::find_next(FindRecord& record) {
+Status HostDos::find_next(FindRecord& record) {
   auto s = std::static_pointer_cast<SearchState>(record.search);
   if (!s || s->owner != this) return kNoMoreFiles;
   if (next_match(*s, record)) return kOk;

@@ -26,7 +26,7 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int HostDos::make_dir(const char* path) {
+Status HostDos::make_dir(const char* path) {
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -39,7 +39,7 @@ int HostDos::make_dir(const char* path) {
   return kOk;
 }
 
-int HostDos::remove_dir(const char* path) {
+Status HostDos::remove_dir(const char* path) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -61,7 +61,7 @@ int HostDos::remove_dir(const char* path) {
   return kOk;
 }
 
-int HostDos::rename(const char* from, const char* to) {
+Status HostDos::rename(const char* from, const char* to) {
   Located src;
   Located dst;
   int error = locate(from, Want::existing, src);
@@ -80,7 +80,26 @@ int HostDos::rename(const char* from, const char* to) {
   return kOk;
 }
 
-int HostDos::remove_file(const char* path) {
+Status HostDos::replace_file(const char* from, const char* to) {
+  Located src;
+  Located dst;
+  int error = locate(from, Want::existing, src);
+  if (error != kOk) return error;
+  if (src.is_root() || !S_ISREG(src.st.st_mode)) return kAccessDenied;
+  error = locate(to, Want::parent, dst);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (dst.drive != src.drive) return kNotSameDevice;
+  if (dst.is_root() || (dst.exists && S_ISDIR(dst.st.st_mode) && !dst.link)) return kAccessDenied;
+  std::string target = dst.exists ? dst.host : new_host_name(dst, error);
+  if (error != kOk) return error;
+  // rename(2) replaces the name itself: a link there is replaced, never followed.
+  if (::rename(src.host.c_str(), target.c_str()) != 0) return host::dos_error(errno);
+  mark_changed(src);
+  mark_changed(dst);
+  return kOk;
+}
+
+Status HostDos::remove_file(const char* path) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -91,7 +110,7 @@ int HostDos::remove_file(const char* path) {
   return kOk;
 }
 
-int HostDos::get_attributes(const char* path, std::uint8_t& attr) {
+Status HostDos::get_attributes(const char* path, std::uint8_t& attr) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -99,7 +118,7 @@ int HostDos::get_attributes(const char* path, std::uint8_t& attr) {
   return kOk;
 }
 
-int HostDos::set_attributes(const char* path, std::uint8_t attr) {
+Status HostDos::set_attributes(const char* path, std::uint8_t attr) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;

@@ -192,7 +192,7 @@ std::optional<std::string> HostDos::dos_path_of_host(std::string_view host) {
   return host::dos_path_text(drive, parts);
 }
 
-int HostDos::host_path(const char* path, std::string& host) {
+Status HostDos::host_path(const char* path, std::string& host) {
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error;

@@ -56,7 +56,7 @@ TEST_F(ConfigFiles, AMissingFileEndsTheProgram) {
 class RefusingDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
-  int open(const char*, dos::ShareMode, int&) override { return dos::kAccessDenied; }
+  dos::Status open(const char*, dos::ShareMode, int&) override { return dos::kAccessDenied; }
 };
 
 TEST_F(ConfigFiles, AFileThatCannotBeOpenedIsNamedBeforeTheError) {

@@ -30,7 +30,7 @@ class DosTest : public ::testing::Test, public DosFixture {
     char buf[512];
     std::size_t n = 0;
     while (dos.read(h, buf, sizeof buf, n) == dos::kOk && n > 0) out.append(buf, n);
-    dos.close(h);
+    (void)dos.close(h);  // read only
     return out;
   }
 };

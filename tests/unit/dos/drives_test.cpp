@@ -109,12 +109,13 @@ TEST_F(DosTest, BadBytesNeverBreakTheServices) {
     int h = -1;
     std::string out;
     dos::FindRecord r;
-    dos.get_attributes(in, attr);
-    dos.find_first(in, 0xFF, r);
-    dos.host_path(in, out);
-    if (dos.create(in, 0, h) == kOk) dos.close(h);
-    dos.make_dir(in);
-    dos.change_dir(in);
+    // Only that nothing breaks counts here, not the results.
+    (void)dos.get_attributes(in, attr);
+    (void)dos.find_first(in, 0xFF, r);
+    (void)dos.host_path(in, out);
+    if (dos.create(in, 0, h) == kOk) (void)dos.close(h);
+    (void)dos.make_dir(in);
+    (void)dos.change_dir(in);
   }
   std::string cwd;
   EXPECT_EQ(dos.get_current_dir(0, cwd), kOk);

@@ -32,7 +32,7 @@ TEST_F(DosTest, CreateWriteSeekReadBack) {
   EXPECT_EQ(dos.close(h), dos::kInvalidHandle);
   EXPECT_EQ(dos.read(0, buf, 1, n), dos::kInvalidHandle);  // the host's stdin is no DOS handle
   ASSERT_EQ(dos.create("A:\\OUT.DAT", 0, h), kOk);         // emptied
-  dos.close(h);
+  EXPECT_EQ(dos.close(h), kOk);
   EXPECT_EQ(dir.read("OUT.DAT"), "");
 }
 
@@ -86,7 +86,7 @@ TEST_F(DosTest, FileTimesRoundTripAndClamp) {
   ASSERT_EQ(dos.get_file_time(h, d2, t2), kOk);
   EXPECT_EQ(d2, date);
   EXPECT_EQ(t2, time);
-  dos.close(h);
+  EXPECT_EQ(dos.close(h), kOk);
 }
 
 TEST_F(DosTest, DirectoriesRenameAndDelete) {
@@ -94,11 +94,11 @@ TEST_F(DosTest, DirectoriesRenameAndDelete) {
   EXPECT_EQ(dos.make_dir("A:\\NEW"), dos::kAccessDenied);
   int h = -1;
   ASSERT_EQ(dos.create("A:\\NEW\\F.TXT", 0, h), kOk);
-  dos.close(h);
+  EXPECT_EQ(dos.close(h), kOk);
   EXPECT_EQ(dos.remove_dir("A:\\NEW"), dos::kAccessDenied);  // not empty
   ASSERT_EQ(dos.rename("A:\\NEW\\F.TXT", "A:\\NEW\\G.TXT"), kOk);
   ASSERT_EQ(dos.create("A:\\H.TXT", 0, h), kOk);
-  dos.close(h);
+  EXPECT_EQ(dos.close(h), kOk);
   EXPECT_EQ(dos.rename("A:\\H.TXT", "A:\\NEW\\G.TXT"), dos::kAccessDenied);  // never replaces
   ASSERT_EQ(dos.rename("A:\\H.TXT", "A:\\NEW\\H.TXT"), kOk);                 // moves
   EXPECT_EQ(list("A:\\NEW\\*.*", 0), (std::vector<std::string>{"G.TXT", "H.TXT"}));

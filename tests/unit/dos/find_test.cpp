@@ -96,7 +96,7 @@ TEST_F(DosTest, RecordsCarrySizeDateAndLinks) {
     EXPECT_EQ(r.size, w.size) << w.name;
     EXPECT_EQ(r.link, w.link) << w.name;
     EXPECT_GE(r.date >> 9, 40) << w.name;  // after 2020
-    dos.find_next(r);
+    (void)dos.find_next(r);  // the loop ends on the name
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(DosTest, MappingDependsOnlyOnTheSetOfNames) {
     for (const std::string& n : names) {
       for (const std::string& d : list(("A:\\" + sub + "\\*.*").c_str())) {
         std::string host;
-        dos.host_path(("A:\\" + sub + "\\" + d).c_str(), host);
+        (void)dos.host_path(("A:\\" + sub + "\\" + d).c_str(), host);
         if (host == this->host(sub + "/" + n)) pairs.push_back(n + "=" + d);
       }
     }
@@ -115,7 +115,7 @@ TEST_F(DosTest, LowerCaseDosPathsFindUpperCaseNames) {
 TEST_F(DosTest, CreatedNamesKeepTheirCaseAndAreCutTo83) {
   int h = -1;
   ASSERT_EQ(dos.create("A:\\Notes.markdown", 0, h), kOk);
-  dos.close(h);
+  EXPECT_EQ(dos.close(h), kOk);
   ASSERT_EQ(dos.make_dir("A:\\LongDirectoryName"), kOk);
   EXPECT_EQ(access(host("Notes.mar").c_str(), F_OK), 0);
   EXPECT_EQ(access(host("LongDire").c_str(), F_OK), 0);
@@ -123,7 +123,7 @@ TEST_F(DosTest, CreatedNamesKeepTheirCaseAndAreCutTo83) {
   // The cut name is the name: it reaches the file that already has it.
   dir.write("memo.txt", "old");
   ASSERT_EQ(dos.create("A:\\Memo.txtfile", 0, h), kOk);
-  dos.close(h);
+  EXPECT_EQ(dos.close(h), kOk);
   EXPECT_EQ(dir.read("memo.txt"), "");
   EXPECT_NE(access(host("Memo.txt").c_str(), F_OK), 0);
   EXPECT_EQ(dos.make_dir("A:\\longdirectory"), dos::kAccessDenied);  // LONGDIRE is there

@@ -70,7 +70,7 @@ TEST_F(DosTest, TextWritingEndsLinesWithCrLf) {
 class FullDiskDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
-  int write(int handle, const void* data, std::size_t size, std::size_t& count) override {
+  dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
     return HostDos::write(handle, data, size / 2, count);
   }
 };

@@ -86,7 +86,7 @@ class FaultyReadDos : public dos::HostDos {
  public:
   FaultyReadDos(dos::HostEnvironment env, std::size_t first)
       : HostDos(std::move(env)), first_(first) {}
-  int read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
+  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
     if (first_ > 0) {
       int error = HostDos::read(handle, buffer, std::min(size, first_), count);
       first_ = 0;

@@ -224,28 +224,27 @@ TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
 }
 
 // The DOS services with one fault: a full disk after `writes_left` writes, a refused create,
-// or a refused rename of the new file onto DIR_HEAD.QX.
+// or a refused replacement of DIR_HEAD.QX by the new file.
 class FaultyDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
-  int create(const char* path, std::uint8_t attr, int& handle) override {
+  dos::Status create(const char* path, std::uint8_t attr, int& handle) override {
     if (refuse_create) return dos::kAccessDenied;
     return HostDos::create(path, attr, handle);
   }
-  int write(int handle, const void* data, std::size_t size, std::size_t& count) override {
+  dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
     if (writes_left == 0) {
-      int error = HostDos::write(handle, data, size / 2, count);  // half of it fits
+      dos::Status error = HostDos::write(handle, data, size / 2, count);  // half of it fits
       return error;
     }
     if (writes_left > 0) --writes_left;
     return HostDos::write(handle, data, size, count);
   }
-  int rename(const char* from, const char* to) override {
-    if (refuse_rename_onto && std::string_view(to).ends_with("\\DIR_HEAD.QX") &&
-        !std::string_view(from).ends_with("\\DIR_HEAD.~O0")) {
+  dos::Status replace_file(const char* from, const char* to) override {
+    if (refuse_rename_onto && std::string_view(to).ends_with("\\DIR_HEAD.QX")) {
       return dos::kAccessDenied;
     }
-    return HostDos::rename(from, to);
+    return HostDos::replace_file(from, to);
   }
   int writes_left = -1;
   bool refuse_create = false;

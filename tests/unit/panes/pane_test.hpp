@@ -43,7 +43,7 @@ class PaneTest : public ::testing::Test {
     int handle = -1;
     ASSERT_EQ(qx->dos.open(dos_path, dos::ShareMode::compatible, handle), dos::kOk) << dos_path;
     ASSERT_EQ(qx->dos.set_file_time(handle, s.date, s.time), dos::kOk);
-    qx->dos.close(handle);
+    ASSERT_EQ(qx->dos.close(handle), dos::kOk);
   }
   void set_attributes(const char* dos_path, std::uint8_t attr) {
     ASSERT_EQ(qx->dos.set_attributes(dos_path, attr), dos::kOk) << dos_path;

@@ -134,7 +134,7 @@ TEST_F(ReaderTest, SizesAndTotalsBeyond4GiB) {
 class ReportingDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
-  int disk_free(const char* path, dos::DiskFree& out) override {
+  dos::Status disk_free(const char* path, dos::DiskFree& out) override {
     if (refuse) return dos::kInvalidDrive;
     int error = HostDos::disk_free(path, out);
     if (error == dos::kOk && free_clusters != 0) {
