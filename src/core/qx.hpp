@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "console/console.hpp"
 #include "core/state.hpp"
 #include "dos/clock.hpp"
 #include "dos/dos.hpp"
-#include "console/console.hpp"
 
 namespace qx {
 
@@ -64,6 +64,10 @@ struct Qx {
   std::int16_t idle_minutes = 0;
   char last_minute_digit = 0;
   char date_text[9] = {};
+
+  // Command execution.
+  CommandBuffer com_buf{};
+  CommandWords command_words{};
 
   // Command results.
   std::int16_t post_command_state = 0;

@@ -74,6 +74,31 @@ struct DisplayOptions {
   std::int16_t attr_letters = 0;
 };
 
+// Command execution: the expanded lines of one command and the words of one line.
+inline constexpr std::size_t kComBuf = 8480;  // the lines and their NULs
+inline constexpr int kComMax = 264;           // lines of one command
+inline constexpr int kWordSlots = 27;         // 26 words and the empty slot after them
+inline constexpr std::size_t kWordBuffer = 256;
+
+struct CommandBuffer {
+  // The lines one after another, each ended by a NUL, one more NUL after the last. One byte
+  // more than the capacity, so that the list's final NUL always fits.
+  std::array<char, kComBuf + 1> text{};
+  // Beside each byte of `text`: whether the expansion inserted it (a macro's text, a
+  // %NAME% value, a marked entry's path) rather than taking it from the key file or the
+  // editor. The hand-off quotes exactly these spans for the shell.
+  std::array<bool, kComBuf + 1> inserted{};
+  std::array<std::int16_t, kComMax> lines{};  // start of each line in `text`
+  std::int16_t line_count = 0;
+};
+
+struct CommandWords {
+  std::array<char, kWordBuffer> buffer{};  // a copy of the line, words ended by NULs
+  // Slot n is word n, or an empty text after the last word (never null once a line was
+  // split). Commands may change a word in place within its length.
+  std::array<char*, kWordSlots> word{};
+};
+
 using HeaderText = std::array<char, kHeaderText>;
 using FileTable = std::array<FileEntry, kPaneEntries>;
 

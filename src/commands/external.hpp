@@ -1,0 +1,16 @@
+// External programs: a command line that names a program, started by the program itself (no
+// command interpreter) on the user screen, and waited for.
+#pragma once
+
+#include "commands/internal.hpp"
+
+namespace qx {
+
+struct Qx;
+
+// Runs the program that `line` names ("*" first: with the function-key line shown) and
+// records its result in `last_exit_status`, `last_start_error` and `last_program_name`;
+// `post_command_state` becomes 1.
+Flow run_external(Qx& qx, char* line);
+
+}  // namespace qx
