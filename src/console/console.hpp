@@ -1,6 +1,6 @@
 // The console and keyboard services of the PC-9801 text screen (80x25 cells), as the program
 // uses them. Coordinates are 1-based (column, row) and relative to the current output window.
-// All text is Shift-JIS. Implementations: MemoryConsole (cells only, for tests) and the
+// All text is Shift-JIS. Implementations: MemoryConsole (cells and a key script, for tests) and the
 // terminal backend (console/terminal/), which draws the same cell model on a real terminal.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "console/memory_console.hpp"
+#include "console/cell_console.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::terminal {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/memory_console.hpp"
+#include "console/cell_console.hpp"
 #include "console/terminal/glyphs.hpp"
 
 namespace qx::terminal {

@@ -248,13 +248,13 @@ void TerminalConsole::log_line_feed() {
 void TerminalConsole::goto_xy(int column, int row) {
   show_program_screen();
   message_log_.clear();
-  MemoryConsole::goto_xy(column, row);
+  CellConsole::goto_xy(column, row);
 }
 
 void TerminalConsole::put_string(std::string_view text) {
   const std::int64_t now = now_ms();
   if (unflushed_since_ms_ < 0) unflushed_since_ms_ = now;
-  MemoryConsole::put_string(text);
+  CellConsole::put_string(text);
   if (now - unflushed_since_ms_ >= kFlushAfterMs) flush();
 }
 
@@ -263,11 +263,11 @@ void TerminalConsole::put_char(char c) { put_string(std::string_view(&c, 1)); }
 void TerminalConsole::text_mode_25() {
   show_program_screen();
   message_log_.clear();
-  MemoryConsole::text_mode_25();
+  CellConsole::text_mode_25();
 }
 
 void TerminalConsole::set_cursor_shape(int shape) {
-  MemoryConsole::set_cursor_shape(shape);
+  CellConsole::set_cursor_shape(shape);
   if (writing_through()) out_ += shape == 0 ? "\x1b[?25l" : "\x1b[?25h";
 }
 

@@ -1,5 +1,6 @@
-// The console on a real terminal. The cell model is the in-memory console's; this backend
-// shows it on the terminal's alternate screen (the program screen) and reads the keyboard.
+// The console on a real terminal. The cell model is the one the tests' in-memory console has
+// too; this backend shows it on the terminal's alternate screen (the program screen) and reads
+// the keyboard.
 //
 // Two surfaces. At start the terminal's normal screen (the user screen) is shown: text output
 // is written through to it as text. goto_xy and text_mode_25 bring the program screen back
@@ -30,7 +31,7 @@
 #include <optional>
 #include <string>
 
-#include "console/memory_console.hpp"
+#include "console/cell_console.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/screen_painter.hpp"
 
@@ -42,7 +43,7 @@ struct TerminalOptions {
   bool query_keyboard_protocol = true;
 };
 
-class TerminalConsole final : public MemoryConsole {
+class TerminalConsole final : public CellConsole {
  public:
   // Takes over the controlling terminal: raw mode, the signal handlers, the keyboard protocol
   // query. Null, with a message in `error`, when stdin or stdout is no terminal.

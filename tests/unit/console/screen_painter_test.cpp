@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/memory_console.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::terminal {
