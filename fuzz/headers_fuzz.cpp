@@ -13,6 +13,7 @@
 #include "headers/member_choice.hpp"
 #include "headers/member_list.hpp"
 #include "headers/sample.hpp"
+#include "text/host/iconv_converter.hpp"
 #include "text/sjis.hpp"
 
 namespace qx::fuzz {
@@ -42,8 +43,9 @@ Sample sample_of(std::string_view bytes, std::size_t position) {
 void fuzz_filters(std::string_view bytes, std::size_t position, std::size_t label) {
   const std::string_view label_text = bytes.substr(0, std::min(label, bytes.size()));
   {
+    static cp932::IconvConverter conv;  // opened once for the run
     Sample sample = sample_of(bytes, position);
-    convert_utf8_sample(sample);
+    convert_utf8_sample(conv, sample);
     require(sample.count <= kSampleBytes && sample.position <= sample.count);
     HeaderBuffer header;
     header.append_label(label_text, kHeaderLimit);

@@ -1,6 +1,8 @@
 // Finding and opening a configuration file: in the current directory, then along PATH.
 #pragma once
 
+#include <string>
+
 #include "dos/text_file.hpp"
 
 namespace qx {
@@ -9,8 +11,13 @@ struct Qx;
 
 namespace qx::config {
 
-// Opens `name` for text-mode reading into `reader`. Not found: fatal error `not_found`;
-// found but not opened: its path, then the fatal error "ｵｰﾌﾟﾝ".
-void open_config_file(Qx& qx, const char* name, const char* not_found, dos::TextReader& reader);
+// Opens `name` for text-mode reading into `reader` and returns its path. Not found: fatal
+// error `not_found`; found but not opened: its path, then the fatal error "ｵｰﾌﾟﾝ".
+std::string open_config_file(Qx& qx, const char* name, const char* not_found,
+                             dos::TextReader& reader);
+
+// After the lines: a read that failed before the end of the file is no end of the file (the
+// rest of the configuration would be lost unseen): its path, then the fatal error "ﾘｰﾄﾞｴﾗｰ".
+void check_config_read(Qx& qx, const std::string& path, const dos::TextReader& reader);
 
 }  // namespace qx::config

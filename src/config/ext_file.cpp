@@ -81,9 +81,10 @@ void read_ext_lines(Qx& qx, config::LineSource& lines) { config::ExtFileReader(q
 
 void read_ext_file(Qx& qx) {
   dos::TextReader reader(qx.dos);
-  config::open_config_file(qx, "QX.EXT", msg::kErrNoExtFile, reader);
+  const std::string path = config::open_config_file(qx, "QX.EXT", msg::kErrNoExtFile, reader);
   config::TextFileLines lines(reader);
   read_ext_lines(qx, lines);
+  config::check_config_read(qx, path, reader);
   reader.close();
 }
 

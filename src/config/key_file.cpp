@@ -195,9 +195,10 @@ void read_key_lines(Qx& qx, config::LineSource& lines) { config::KeyFileReader(q
 
 void read_key_file(Qx& qx) {
   dos::TextReader reader(qx.dos);
-  config::open_config_file(qx, "QX.KEY", msg::kErrNoKeyFile, reader);
+  const std::string path = config::open_config_file(qx, "QX.KEY", msg::kErrNoKeyFile, reader);
   config::TextFileLines lines(reader);
   read_key_lines(qx, lines);
+  config::check_config_read(qx, path, reader);
   reader.close();
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "dos/errors.hpp"
+#include "text/cp932.hpp"
 
 namespace qx::dos {
 
@@ -120,6 +121,9 @@ class Dos {
   // Starts a program with stdin from /dev/null and collects its stdout and stderr.
   virtual ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                                      std::string& output) = 0;
+
+  // The CP932 converter of the host boundary, for host text the program reads (UTF-8 files).
+  virtual cp932::Converter& converter() = 0;
 
   // The host path that a DOS path names (where a DOS path reaches the host).
   virtual Status host_path(const char* path, std::string& host) = 0;

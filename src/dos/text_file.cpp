@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "text/cp932.hpp"
+#include "text/utf8.hpp"
 
 namespace qx::dos {
 namespace {
@@ -11,19 +12,6 @@ namespace {
 constexpr std::size_t kProbeBytes = 64 * 1024;  // the bytes that decide whether a file is UTF-8
 constexpr std::size_t kChunkBytes = 16 * 1024;
 constexpr char kCtrlZ = 0x1A;
-constexpr const char* kFullWidthQuestion = "\x81\x48";
-
-// Bytes at the end of `bytes` that begin a UTF-8 character not complete within it.
-std::size_t incomplete_utf8_tail(std::string_view bytes) {
-  std::size_t n = bytes.size();
-  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-    auto c = static_cast<unsigned char>(bytes[n - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return need > back ? back : 0;
-  }
-  return 0;
-}
 
 // CR LF becomes LF; a lone CR stays.
 void append_lines(std::string_view bytes, std::string& out) {
@@ -55,14 +43,26 @@ int TextReader::open(const char* path) {
   }
   std::string_view bytes(probe.data(), count);
   bytes = bytes.substr(0, bytes.find(kCtrlZ));
-  utf8_ = cp932::looks_like_utf8_text(bytes);
+  // A byte-order mark says UTF-8 and is no text of its own.
+  if (bytes.starts_with(utf8::kByteOrderMark)) {
+    utf8_ = true;
+    error = dos_.seek(handle_, utf8::kByteOrderMark.size(), SeekOrigin::start, position);
+    if (error != kOk) close();
+    return error;
+  }
+  utf8_ = utf8::looks_like_text(bytes);
   return kOk;
 }
 
 bool TextReader::fill() {
   std::vector<char> raw(kChunkBytes);
   std::size_t count = 0;
-  if (dos_.read(handle_, raw.data(), raw.size(), count) != kOk || count == 0) {
+  if (dos_.read(handle_, raw.data(), raw.size(), count) != kOk) {
+    failed_ = true;
+    at_end_ = true;
+    return false;
+  }
+  if (count == 0) {
     at_end_ = true;
     return false;
   }
@@ -74,7 +74,7 @@ bool TextReader::fill() {
   }
   if (!at_end_) {
     // Keep a character cut by the chunk, and a CR that may begin CR LF, for the next read.
-    std::size_t held = utf8_ ? incomplete_utf8_tail(bytes) : 0;
+    std::size_t held = utf8_ ? utf8::incomplete_tail(bytes) : 0;
     if (held < bytes.size() && bytes[bytes.size() - held - 1] == '\r') ++held;
     if (held > 0 && held < bytes.size()) {
       std::uint32_t position = 0;
@@ -89,9 +89,9 @@ bool TextReader::fill() {
     pending_pos_ = 0;
   }
   if (utf8_) {
-    cp932::Converter conv;
     std::string converted;
-    conv.from_utf8(bytes, converted, kFullWidthQuestion);
+    // A character Shift-JIS cannot hold is shown as the replacement: the text stays readable.
+    (void)dos_.converter().from_utf8(bytes, converted, cp932::kFullWidthQuestion);
     append_lines(converted, pending_);
   } else {
     append_lines(bytes, pending_);
@@ -129,6 +129,7 @@ void TextReader::close() {
   handle_ = -1;
   utf8_ = false;
   at_end_ = false;
+  failed_ = false;
   pending_.clear();
   pending_pos_ = 0;
 }

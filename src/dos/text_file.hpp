@@ -1,8 +1,8 @@
 // Text-mode files on top of the DOS file services, as the DOS runtime's text mode reads and
 // writes them: reading ends at the first Ctrl-Z (0x1A); CR LF and LF end a line (a lone CR
 // stays a byte of the line); writing ends each line with CR LF. A file whose bytes are UTF-8
-// text (see cp932::looks_like_utf8_text) is converted to Shift-JIS as it is read; a character
-// that CP932 cannot hold becomes the full-width question mark.
+// text (see utf8::looks_like_text), or begins with a byte-order mark, is converted to Shift-JIS
+// as it is read (the mark dropped); a character that CP932 cannot hold becomes "？".
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,11 @@ class TextReader {
   // 0 or a DOS error number.
   int open(const char* path);
   // Like fgets: at most `size` - 1 bytes of the next line, its "\n" included when the line
-  // ends within them, then a NUL. A longer line is returned in pieces. False at the end.
+  // ends within them, then a NUL. A longer line is returned in pieces. False at the end, and
+  // when a read fails (then `failed`).
   bool read_line(char* buffer, std::size_t size);
+  // Whether the lines ended because a read failed, not at the end of the file.
+  bool failed() const { return failed_; }
   void close();
 
  private:
@@ -34,6 +37,7 @@ class TextReader {
   int handle_ = -1;
   bool utf8_ = false;
   bool at_end_ = false;
+  bool failed_ = false;
   std::string pending_;  // bytes read (converted when utf8_) and not yet returned
   std::size_t pending_pos_ = 0;
 };

@@ -111,7 +111,7 @@ void extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
     store_header(target, msg::kHeaderError);
     return;
   }
-  convert_utf8_sample(sample);
+  convert_utf8_sample(qx.dos.converter(), sample);
   HeaderBuffer header;
   filter_text(sample, header);
   store_header(target, header.text());

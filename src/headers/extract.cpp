@@ -55,7 +55,7 @@ void make_by_rule(const Qx& qx, const ExtRule* rule, Sample& sample, HeaderBuffe
   if (mode == kModeRawLine || mode == kModeFiltered) {
     header.append_label(label_of(qx, *rule), kHeaderLimit);
   }
-  convert_utf8_sample(sample);
+  convert_utf8_sample(qx.dos.converter(), sample);
   if (mode == kModeRawLine) {
     copy_raw_line(sample, header);
   } else {

@@ -1,6 +1,8 @@
 // The sample: the first bytes of a file, from which its header is made, with a read position.
 #pragma once
 
+#include "text/cp932.hpp"
+
 #include <array>
 #include <cstddef>
 
@@ -20,8 +22,8 @@ struct Sample {
 };
 
 // Converts the bytes from the read position on from UTF-8 to Shift-JIS when they look like UTF-8
-// text (cp932::looks_like_utf8_text); an incomplete last character is dropped then. A character
-// that Shift-JIS cannot hold becomes the full-width question mark.
-void convert_utf8_sample(Sample& sample);
+// text (utf8::looks_like_text) or begin with a byte-order mark (which is dropped); an incomplete
+// last character is dropped then. A character that Shift-JIS cannot hold becomes "？".
+void convert_utf8_sample(cp932::Converter& converter, Sample& sample);
 
 }  // namespace qx

@@ -1,27 +1,35 @@
-// UTF-8 encoding of one code point.
+// UTF-8, the host's text: the one set of rules for what counts as UTF-8 in the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qx::utf8 {
 
-inline void append(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | cp >> 6));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | cp >> 12));
-    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | cp >> 18));
-    out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+// The byte-order mark some editors put at the start of a UTF-8 file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Length of the sequence that `lead` begins: 1 for ASCII, 2-4, or 0 for a byte that begins
+// none (a continuation byte, 0xC0, 0xC1, 0xF5 and above).
+std::size_t sequence_length(unsigned char lead);
+
+// The code point of the complete sequence at the start of `s` (its length is
+// sequence_length(s[0])), or -1 when it is not valid UTF-8: a short or broken sequence, an
+// overlong form, a surrogate, or beyond U+10FFFF.
+long decode(std::string_view s);
+
+// Bytes at the end of `text` that begin a character not complete within it (0-3).
+std::size_t incomplete_tail(std::string_view text);
+
+// True when `bytes`, up to its last complete character, is valid UTF-8 holding at least one
+// character of three bytes or more: text that the program converts to Shift-JIS as it reads it.
+bool looks_like_text(std::string_view bytes);
+
+// `text` without a byte-order mark at its start.
+std::string_view without_bom(std::string_view text);
+
+void append(std::string& out, std::uint32_t cp);
 
 }  // namespace qx::utf8

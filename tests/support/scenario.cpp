@@ -3,7 +3,7 @@
 #include "core/exits.hpp"
 #include "app/startup.hpp"
 #include "support/screen_text.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::test {
 
@@ -20,7 +20,7 @@ Scenario::Scenario(bool with_config_files) {
 }
 
 bool Scenario::start(const std::vector<std::string>& words) {
-  cp932::Converter conv;
+  cp932::IconvConverter conv;
   std::vector<std::string> sjis(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) conv.from_utf8(words[i], sjis[i], "_");
   try {

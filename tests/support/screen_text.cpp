@@ -1,11 +1,11 @@
 #include "support/screen_text.hpp"
 
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::test {
 
 std::string utf8_of(const std::string& sjis) {
-  cp932::Converter converter;
+  cp932::IconvConverter converter;
   return converter.to_utf8(sjis, "?");
 }
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "console/cell_console.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::terminal {
 
@@ -29,7 +29,7 @@ class GlyphTable {
  private:
   const std::string& converted(std::uint16_t code, bool wide);
 
-  cp932::Converter converter_;
+  cp932::IconvConverter converter_;
   std::unordered_map<std::uint32_t, std::string> cache_;
 };
 

@@ -126,28 +126,6 @@ bool rxvt_shift_form(std::string_view params) {
          std::all_of(params.begin(), params.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Length of the UTF-8 sequence that begins with `c`; 0 when no sequence begins with it.
-std::size_t utf8_length(unsigned char c) {
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
-
-// The code point of a complete sequence, or -1 when it is not valid UTF-8.
-long decode_code_point(std::string_view s) {
-  auto c0 = static_cast<unsigned char>(s[0]);
-  long cp = c0 & (s.size() == 2 ? 0x1F : s.size() == 3 ? 0x0F : 0x07);
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) != 0x80) return -1;
-    cp = cp << 6 | (c & 0x3F);
-  }
-  constexpr std::array<long, 5> kMinimum = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMinimum[s.size()] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  return cp;
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
@@ -298,13 +276,13 @@ KeyDecoder::Step KeyDecoder::decode_ss3(std::string_view bytes, bool) {
 }
 
 KeyDecoder::Step KeyDecoder::decode_utf8(std::string_view bytes, bool final) {
-  const std::size_t length = utf8_length(static_cast<unsigned char>(bytes[0]));
-  if (length == 0) return {Status::consumed, 1};
+  const std::size_t length = utf8::sequence_length(static_cast<unsigned char>(bytes[0]));
+  if (length < 2) return {Status::consumed, 1};
   for (std::size_t i = 1; i < std::min(length, bytes.size()); ++i) {
     if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return {Status::consumed, 1};
   }
   if (bytes.size() < length) return final ? Step{Status::consumed, 1} : Step{Status::incomplete};
-  if (decode_code_point(bytes.substr(0, length)) < 0) return {Status::consumed, 1};
+  if (utf8::decode(bytes.substr(0, length)) < 0) return {Status::consumed, 1};
   std::string sjis;
   InputEvent event = text_event(0, 0);
   if (converter_.from_utf8(bytes.substr(0, length), sjis, "") && sjis.size() == 1) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::terminal {
 
@@ -70,7 +70,7 @@ class KeyDecoder {
   bool skipping_ = false;       // inside an overlong escape sequence
   std::uint8_t held_left_ = 0;  // modifiers held on the left and right keys (protocol events)
   std::uint8_t held_right_ = 0;
-  cp932::Converter converter_;
+  cp932::IconvConverter converter_;
 };
 
 }  // namespace qx::terminal

@@ -16,7 +16,7 @@
 #include "dos/host/dir_cache.hpp"
 #include "dos/host/drive_table.hpp"
 #include "dos/host/unique_fd.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::dos {
 
@@ -74,6 +74,7 @@ class HostDos : public Dos {
   ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                              std::string& output) override;
 
+  cp932::Converter& converter() override { return *conv_; }
   Status host_path(const char* path, std::string& host) override;
 
  private:
@@ -131,7 +132,7 @@ class HostDos : public Dos {
   int find_host_program(const std::string& base, std::string& host);
   void add_argument(std::string_view word, std::vector<std::string>& argv);
 
-  std::unique_ptr<cp932::Converter> conv_;
+  std::unique_ptr<cp932::IconvConverter> conv_;
   HostEnvironment env_;
   host::Drives drives_;
   int current_ = 0;

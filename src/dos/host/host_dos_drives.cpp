@@ -56,7 +56,7 @@ HostEnvironment process_environment() {
 }
 
 HostDos::HostDos(HostEnvironment env)
-    : conv_(std::make_unique<cp932::Converter>()), env_(std::move(env)) {
+    : conv_(std::make_unique<cp932::IconvConverter>()), env_(std::move(env)) {
   set_up_drives();
   set_up_current_dir();
   break_checking_ = terminal_isig();

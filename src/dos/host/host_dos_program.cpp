@@ -9,6 +9,7 @@
 #include "dos/host/split_list.hpp"
 #include "dos/host/wildcard.hpp"
 #include "text/sjis.hpp"
+#include "text/utf8.hpp"
 
 namespace qx::dos {
 
@@ -21,7 +22,6 @@ struct HostDos::ProgramCommand {
 namespace {
 
 constexpr const char* kBadByte = "_";  // an argument byte that Shift-JIS cannot decode
-constexpr const char* kFullWidthQuestion = "\x81\x48";
 
 bool executable(const std::string& host, const struct stat& st) {
   return S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
@@ -44,20 +44,6 @@ bool is_path_word(std::string_view word) {
   bool drive = word.size() >= 2 && word[1] == ':' &&
                ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
   return drive || host::has_backslash(word);
-}
-
-// The last bytes of a UTF-8 text cut inside a character are dropped.
-void cut_partial_utf8(std::string& text) {
-  std::size_t n = text.size();
-  std::size_t back = 0;
-  while (back < 3 && back < n && (static_cast<unsigned char>(text[n - 1 - back]) & 0xC0) == 0x80) {
-    ++back;
-  }
-  if (back < n) {
-    auto lead = static_cast<unsigned char>(text[n - 1 - back]);
-    std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (need > back + 1) text.resize(n - 1 - back);
-  }
 }
 
 }  // namespace
@@ -180,8 +166,10 @@ ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::
   if (error != kOk) return {error, 0};
   std::string bytes;
   ProgramResult result = host::spawn_and_wait(command.path, command.argv, command.envp, &bytes);
-  if (bytes.size() >= host::kMaxCapturedBytes) cut_partial_utf8(bytes);
-  conv_->from_utf8(bytes, output, kFullWidthQuestion);
+  if (bytes.size() >= host::kMaxCapturedBytes)
+    bytes.resize(bytes.size() - utf8::incomplete_tail(bytes));
+  // A character Shift-JIS cannot hold is shown as the replacement.
+  (void)conv_->from_utf8(bytes, output, cp932::kFullWidthQuestion);
   return result;
 }
 

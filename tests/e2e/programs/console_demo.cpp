@@ -14,14 +14,14 @@
 #include <string>
 
 #include "console/terminal/terminal_console.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace {
 
 using qx::TerminalConsole;
 
 std::string sjis(const char* utf8) {
-  qx::cp932::Converter converter;
+  qx::cp932::IconvConverter converter;
   std::string out;
   converter.from_utf8(utf8, out, "?");
   return out;

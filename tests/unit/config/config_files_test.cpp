@@ -75,6 +75,41 @@ TEST_F(ConfigFiles, AFileThatCannotBeOpenedIsNamedBeforeTheError) {
   EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
 }
 
+// A UTF-8 file saved with a byte-order mark reads as the same file without it.
+TEST_F(ConfigFiles, AByteOrderMarkIsDropped) {
+  write("QX.KEY", "\xEF\xBB\xBF:\n\xE8\xAA\xAC\xE6\x98\x8E\nrow 2\nA\t*\tLESS $C\n");
+  write("QX.EXT", "\xEF\xBB\xBF*QXLHA e\n.DOC\t1\t0\n");
+  ASSERT_EQ(read_key(), -1);
+  EXPECT_EQ(first_command(), "LESS $C");
+  EXPECT_EQ(std::string(qx.key_help_rows[0].data(), 4), "\x90\xE0\x96\xBE");  // 説明
+  ASSERT_EQ(read_ext(), -1);
+  EXPECT_STREQ(qx.extract_command, "QXLHA e");
+}
+
+// The host services with one fault: reads fail after the first ones.
+class FailingReadDos : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
+    if (reads_left-- <= 0) return dos::kGeneralFailure;
+    return HostDos::read(handle, buffer, size, count);
+  }
+  int reads_left = 2;
+};
+
+TEST_F(ConfigFiles, AFailedReadEndsTheProgramInsteadOfLosingTheRest) {
+  std::string key = ":\nrow 1\nrow 2\n";
+  while (key.size() < 40000) key += ";\tcomment line\n";
+  key += "A\t*\tlast row\n";
+  write("QX.KEY", key);
+  FailingReadDos failing(fixture.environment());
+  Qx faulty{failing, con, clock};
+  con.goto_xy(1, 23);
+  EXPECT_EQ(exit_code_of([&] { read_key_file(faulty); }), kExitError);
+  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.KEY"));
+  EXPECT_TRUE(screen_shows("エラー :ﾘｰﾄﾞｴﾗｰ"));
+}
+
 TEST_F(ConfigFiles, CrLfLfAndCtrlZAllReadTheSame) {
   const std::string key_lines[] = {":", "help row 1", "help row 2", "A\t.TXT\tLESS $C",
                                    "\t*\tVI $C"};

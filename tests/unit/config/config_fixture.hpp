@@ -15,7 +15,7 @@
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 #include "support/screen_text.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::test {
 
@@ -41,7 +41,7 @@ class ConfigTest : public ::testing::Test {
 
   // Shift-JIS bytes of UTF-8 text.
   static std::string sjis(std::string_view utf8) {
-    cp932::Converter converter;
+    cp932::IconvConverter converter;
     std::string out;
     converter.from_utf8(utf8, out, "?");
     return out;

@@ -10,6 +10,8 @@
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "config_fixture.hpp"
+#include "text/host/iconv_converter.hpp"
+#include "text/utf8.hpp"
 
 namespace qx {
 namespace {
@@ -43,8 +45,8 @@ TEST_F(ShippedConfig, FilesAreShiftJisWithCrLfLineEnds) {
         EXPECT_EQ(bytes[i - 1], '\r') << name << " byte " << i;
       }
     }
-    EXPECT_FALSE(cp932::looks_like_utf8_text(bytes)) << name;
-    std::string utf8 = cp932::Converter().to_utf8(bytes, "\x01");
+    EXPECT_FALSE(utf8::looks_like_text(bytes)) << name;
+    std::string utf8 = cp932::IconvConverter().to_utf8(bytes, "\x01");
     EXPECT_EQ(utf8.find('\x01'), std::string::npos) << name;
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/screen_text.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx {
 namespace {
@@ -14,7 +14,7 @@ using test::row_text;
 using test::row_trimmed;
 
 std::string sjis(const char* utf8) {
-  cp932::Converter converter;
+  cp932::IconvConverter converter;
   std::string out;
   converter.from_utf8(utf8, out, "?");
   return out;

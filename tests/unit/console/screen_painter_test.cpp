@@ -5,13 +5,13 @@
 #include <string>
 
 #include "console/memory_console.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::terminal {
 namespace {
 
 std::string sjis(const char* utf8) {
-  cp932::Converter converter;
+  cp932::IconvConverter converter;
   std::string out;
   converter.from_utf8(utf8, out, "?");
   return out;

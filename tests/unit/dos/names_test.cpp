@@ -90,7 +90,7 @@ TEST_F(DosTest, AliasesStayWhenASiblingAppears) {
 }
 
 TEST(NameTable, ManyCollisionsStillGetDistinctNames) {
-  cp932::Converter conv;
+  cp932::IconvConverter conv;
   std::vector<std::string> hosts;
   for (int i = 0; i < 5000; ++i) hosts.push_back("document_" + std::to_string(i) + ".txt");
   std::sort(hosts.begin(), hosts.end());

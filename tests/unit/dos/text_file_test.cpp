@@ -31,12 +31,44 @@ TEST_F(DosTest, TextReadingEndsLinesAndTheFileAsDosDoes) {
       {"\x95\x5C\x8E\xA6\n", {"\x95\x5C\x8E\xA6\n"}},                      // Shift-JIS stays
       {"\xE8\xAA\xAC\xE6\x98\x8E\r\nx\n", {"\x90\xE0\x96\xBE\n", "x\n"}},  // UTF-8 converted
       {"\xE3\x81\x82\xF0\x9F\x98\x80\n", {"\x82\xA0\x81\x48\n"}},          // emoji: ？
+      {"\xEF\xBB\xBFplain\r\n", {"plain\n"}},                              // BOM dropped
+      {"\xEF\xBB\xBF\xE8\xAA\xAC\n", {"\x90\xE0\n"}},                      // BOM, UTF-8
       {"", {}},
   };
   for (const Case& c : cases) {
     dir.write("t.txt", c.bytes);
     EXPECT_EQ(lines_of(dos, "A:\\T.TXT"), c.lines) << c.bytes;
   }
+}
+
+// A DOS whose reads fail after the first one.
+class FailingReadDos : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
+    if (reads_left-- <= 0) return dos::kGeneralFailure;
+    return HostDos::read(handle, buffer, size, count);
+  }
+  int reads_left = 2;  // the probe of the text's kind, then the first chunk
+};
+
+TEST_F(DosTest, AFailedReadIsNoEndOfTheFile) {
+  std::string text;
+  while (text.size() < 40000) text += "a line of the file\r\n";
+  dir.write("big.txt", text);
+  FailingReadDos failing(environment());
+  dos::TextReader reader(failing);
+  ASSERT_EQ(reader.open("A:\\BIG.TXT"), kOk);
+  char line[256];
+  int lines = 0;
+  while (reader.read_line(line, sizeof line)) ++lines;
+  EXPECT_GT(lines, 0);
+  EXPECT_TRUE(reader.failed());
+  dos::TextReader whole(dos);  // a file read to its end has not failed
+  ASSERT_EQ(whole.open("A:\\BIG.TXT"), kOk);
+  while (whole.read_line(line, sizeof line)) {
+  }
+  EXPECT_FALSE(whole.failed());
 }
 
 TEST_F(DosTest, LongLinesComeInPieces) {

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "header_samples.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx {
 namespace {
 
 std::string converted(const std::string& bytes, std::size_t position = 0) {
+  cp932::IconvConverter conv;
   Sample sample = test::sample_of(bytes, position);
-  convert_utf8_sample(sample);
+  convert_utf8_sample(conv, sample);
   return std::string(reinterpret_cast<const char*>(sample.bytes.data()), sample.count);
 }
 
@@ -24,6 +26,8 @@ TEST(Utf8Sample, IsConvertedToShiftJisFromThePosition) {
       {"plain ascii", "plain ascii"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},                            // no 3-byte character
       {"\x8C\xA9\x8F\x6F\x82\xB5", "\x8C\xA9\x8F\x6F\x82\xB5"},  // Shift-JIS stays
+      {"\xEF\xBB\xBFReadme", "Readme"},                          // a byte-order mark is dropped
+      {"\xEF\xBB\xBF\xE3\x81\x82", "\x82\xA0"},
   };
   for (const auto& [bytes, result] : cases) EXPECT_EQ(converted(bytes), result) << bytes;
   // A binary prefix passed over by a rule's skip is left alone.

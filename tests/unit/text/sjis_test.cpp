@@ -1,10 +1,11 @@
 #include "text/sjis.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx {
 namespace {
@@ -33,7 +34,7 @@ TEST(SjisUpperCase, ChangesAsciiAndFullWidthLettersOnly) {
 }
 
 TEST(Cp932, RoundTripsAndMarksWhatItCannotHold) {
-  cp932::Converter conv;
+  cp932::IconvConverter conv;
   EXPECT_EQ(conv.to_utf8("\x83\x65\x83\x58\x83\x67", "?"), "テスト");
   std::string back;
   EXPECT_TRUE(conv.from_utf8("テスト", back, "_"));
@@ -47,10 +48,10 @@ TEST(Cp932, RoundTripsAndMarksWhatItCannotHold) {
 }
 
 TEST(Cp932, TellsUtf8TextFromShiftJis) {
-  EXPECT_TRUE(cp932::looks_like_utf8_text("説明"));
-  EXPECT_FALSE(cp932::looks_like_utf8_text("plain ascii"));
-  EXPECT_FALSE(cp932::looks_like_utf8_text("\x90\xE0\x96\xBE"));  // Shift-JIS
-  EXPECT_TRUE(cp932::looks_like_utf8_text("説\xE6\x98"));         // cut last character
+  EXPECT_TRUE(utf8::looks_like_text("説明"));
+  EXPECT_FALSE(utf8::looks_like_text("plain ascii"));
+  EXPECT_FALSE(utf8::looks_like_text("\x90\xE0\x96\xBE"));  // Shift-JIS
+  EXPECT_TRUE(utf8::looks_like_text("説\xE6\x98"));         // cut last character
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 #include <iconv.h>
 
@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "text/sjis.hpp"
+#include "text/utf8.hpp"
 
 namespace qx::cp932 {
 namespace {
@@ -25,48 +26,26 @@ std::size_t convert_unit(iconv_t cd, const char* in, std::size_t in_len, std::st
   return in_len - in_left;
 }
 
-// Length of the UTF-8 sequence that begins with `c`, or 0 for a byte that cannot begin one.
-std::size_t utf8_length(unsigned char c) {
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
-
-bool valid_utf8_sequence(std::string_view s) {
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return false;
-  }
-  auto c0 = static_cast<unsigned char>(s[0]);
-  if (s.size() >= 2) {
-    auto c1 = static_cast<unsigned char>(s[1]);
-    if (c0 == 0xE0 && c1 < 0xA0) return false;   // overlong
-    if (c0 == 0xED && c1 >= 0xA0) return false;  // surrogates
-    if (c0 == 0xF0 && c1 < 0x90) return false;   // overlong
-    if (c0 == 0xF4 && c1 >= 0x90) return false;  // above U+10FFFF
-  }
-  return true;
-}
-
 }  // namespace
 
-Converter::Converter() {
+IconvConverter::IconvConverter() {
   iconv_t a = iconv_open("UTF-8", "CP932");
   iconv_t b = iconv_open("CP932", "UTF-8");
   if (a == reinterpret_cast<iconv_t>(-1) || b == reinterpret_cast<iconv_t>(-1)) {
+    if (a != reinterpret_cast<iconv_t>(-1)) iconv_close(a);
+    if (b != reinterpret_cast<iconv_t>(-1)) iconv_close(b);
     throw std::runtime_error("iconv: CP932 is not available");
   }
   to_utf8_ = a;
   from_utf8_ = b;
 }
 
-Converter::~Converter() {
+IconvConverter::~IconvConverter() {
   iconv_close(as_iconv(to_utf8_));
   iconv_close(as_iconv(from_utf8_));
 }
 
-std::string Converter::to_utf8(std::string_view sjis, std::string_view placeholder) {
+std::string IconvConverter::to_utf8(std::string_view sjis, std::string_view placeholder) {
   std::string out;
   out.reserve(sjis.size() * 2);
   std::size_t i = 0;
@@ -86,7 +65,8 @@ std::string Converter::to_utf8(std::string_view sjis, std::string_view placehold
   return out;
 }
 
-bool Converter::from_utf8(std::string_view utf8, std::string& out, std::string_view replacement) {
+bool IconvConverter::from_utf8(std::string_view utf8, std::string& out,
+                               std::string_view replacement) {
   out.clear();
   bool exact = true;
   std::size_t i = 0;
@@ -97,8 +77,8 @@ bool Converter::from_utf8(std::string_view utf8, std::string& out, std::string_v
       ++i;
       continue;
     }
-    std::size_t width = utf8_length(c);
-    if (width == 0 || i + width > utf8.size() || !valid_utf8_sequence(utf8.substr(i, width)) ||
+    std::size_t width = utf8::sequence_length(c);
+    if (width == 0 || i + width > utf8.size() || utf8::decode(utf8.substr(i, width)) < 0 ||
         convert_unit(as_iconv(from_utf8_), utf8.data() + i, width, out) == 0) {
       out.append(replacement);
       exact = false;
@@ -108,20 +88,6 @@ bool Converter::from_utf8(std::string_view utf8, std::string& out, std::string_v
     i += width;
   }
   return exact;
-}
-
-bool looks_like_utf8_text(std::string_view bytes) {
-  bool has_wide = false;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t width = utf8_length(static_cast<unsigned char>(bytes[i]));
-    if (width == 0) return false;
-    if (i + width > bytes.size()) break;  // an incomplete last character does not count
-    if (!valid_utf8_sequence(bytes.substr(i, width))) return false;
-    if (width >= 3) has_wide = true;
-    i += width;
-  }
-  return has_wide;
 }
 
 }  // namespace qx::cp932
