@@ -14,7 +14,6 @@ namespace {
 
 inline constexpr int kMaxRules = kExtRules - 1;     // the slot after the last rule ends the table
 inline constexpr std::size_t kLabelsEnd = 1 + 233;  // labels after the empty text at the start
-inline constexpr std::uint8_t kEndMode = 99;
 inline constexpr std::size_t kMaxExtractCommand = kExtractCommand - 1;
 static_assert(kLabelsEnd <= kExtTextArea);
 
@@ -86,14 +85,6 @@ void read_ext_file(Qx& qx) {
   read_ext_lines(qx, lines);
   config::check_config_read(qx, path, reader);
   reader.close();
-}
-
-const ExtRule* find_ext_rule(const Qx& qx, std::string_view ext) {
-  for (const ExtRule& rule : qx.ext_rules) {
-    if (rule.mode == config::kEndMode) return nullptr;
-    if (ext == rule.ext) return &rule;
-  }
-  return nullptr;
 }
 
 }  // namespace qx

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/line_source.hpp"
+#include "core/ext_rules.hpp"
 #include "core/state.hpp"
 
 namespace qx {
@@ -17,9 +18,5 @@ void read_ext_file(Qx& qx);
 // Reads the extension table lines from `lines`: the rules start over; `extract_command` keeps
 // its text when the lines have no "*" line.
 void read_ext_lines(Qx& qx, config::LineSource& lines);
-
-// The rule for an extension (dot included, as a FileEntry holds it): the first rule in file
-// order whose `ext` equals it, byte for byte; none past a rule of mode 99, which ends the table.
-const ExtRule* find_ext_rule(const Qx& qx, std::string_view ext);
 
 }  // namespace qx

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/state.hpp"
 #include "console/keyboard_layout.hpp"
+#include "core/state.hpp"
 
 namespace qx::config {
 namespace {
@@ -26,8 +26,8 @@ constexpr std::array<KeyName, 7> kTwoLetterNames = {{
     {"RD", keys::kRollDown},
     {"RE", keys::kReturn},
     {"RU", keys::kRollUp},
-    {"ST", kStartKeyValue},
-    {"SC", kIdleKeyValue},
+    {"ST", kStartKey},
+    {"SC", kIdleKey},
 }};
 
 // One-character names after "[".
@@ -48,7 +48,7 @@ constexpr std::array<KeyName, 17> kOneCharacterNames = {{
     {"[", scan_of('[')},
     {";", scan_of(';')},
     {":", scan_of(':')},
-    {"L", kLauncherKeyValue},
+    {"L", kLauncherKey},
 }};
 
 // f1 as the main loop numbers it: 0xF0 plus the low four bits of its scan code.

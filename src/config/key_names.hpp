@@ -9,11 +9,6 @@
 
 namespace qx::config {
 
-// Key values that no key produces: the start key, the idle key and the launcher table's.
-inline constexpr std::uint8_t kStartKeyValue = 113;
-inline constexpr std::uint8_t kIdleKeyValue = 114;
-inline constexpr std::uint8_t kLauncherKeyValue = 115;
-
 // The key value of a character of the character table, upper-cased first (a and A alike).
 std::optional<std::uint8_t> character_key_value(char c);
 

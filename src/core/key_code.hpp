@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/state.hpp"
 #include "console/console.hpp"
+#include "core/state.hpp"
 
 namespace qx {
 

@@ -7,13 +7,19 @@ namespace qx::msg {
 // \r\nエラー :%s\r\n
 inline constexpr char kFmtFatalError[] = "\r\n\203G\203\211\201[ :%s\r\n";
 // キー定義ﾌｧｲﾙQX.KEYエラー :%s\n
-inline constexpr char kFmtKeyFileError[] = "\203L\201[\222\350\213`\314\247\262\331QX.KEY\203G\203\211\201[ :%s\n";
+inline constexpr char kFmtKeyFileError[] =
+    "\203L\201[\222\350\213`\314\247\262\331QX.KEY\203G\203\211\201[ :%s\n";
 // \r\nqx を終了しました。\r\n
-inline constexpr char kFarewell[] = "\r\nqx \202\360\217I\227\271\202\265\202\334\202\265\202\275\201B\r\n";
+inline constexpr char kFarewell[] =
+    "\r\nqx \202\360\217I\227\271\202\265\202\334\202\265\202\275\201B\r\n";
 // ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください
-inline constexpr char kErrTmpNotSet[] = "\303\335\316\337\327\330\303\336\250\332\270\304\330\202\360\212\302\213\253\225\317\220\224 TMP \202\311\220\335\222\350\202\265\202\304\202\255\202\276\202\263\202\242";
+inline constexpr char kErrTmpNotSet[] =
+    "\303\335\316\337\327\330\303\336\250\332\270\304\330\202\360\212\302\213\253\225\317\220\224 "
+    "TMP \202\311\220\335\222\350\202\265\202\304\202\255\202\276\202\263\202\242";
 // 環境変数 TMP が長過ぎます (70 ﾊﾞｲﾄまで)
-inline constexpr char kErrTmpTooLong[] = "\212\302\213\253\225\317\220\224 TMP \202\252\222\267\211\337\202\254\202\334\202\267 (70 \312\336\262\304\202\334\202\305)";
+inline constexpr char kErrTmpTooLong[] =
+    "\212\302\213\253\225\317\220\224 TMP \202\252\222\267\211\337\202\254\202\334\202\267 (70 "
+    "\312\336\262\304\202\334\202\305)";
 // ﾌﾘｰｴﾘｱが無い
 inline constexpr char kErrNoFreeArea[] = "\314\330\260\264\330\261\202\252\226\263\202\242";
 // ｶﾚﾝﾄ
@@ -47,16 +53,21 @@ inline constexpr char kReasonNoCommand[] = "\217\210\227\235\202\252\226\263\202
 // ｵｰﾊﾞｰﾌﾛｰ
 inline constexpr char kReasonOverflow[] = "\265\260\312\336\260\314\333\260";
 // \r\n1ﾃﾞｨﾚｸﾄﾘのﾌｧｲﾙ数が%i個をｵｰﾊﾞｰ
-inline constexpr char kFmtTooManyFiles[] = "\r\n1\303\336\250\332\270\304\330\202\314\314\247\262\331\220\224\202\252%i\214\302\202\360\265\260\312\336\260";
+inline constexpr char kFmtTooManyFiles[] =
+    "\r\n1\303\336\250\332\270\304\330\202\314\314\247\262\331\220\224\202\252%"
+    "i\214\302\202\360\265\260\312\336\260";
 // \r\nﾄﾞﾗｲﾌﾞ%c は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします
-inline constexpr char kFmtDriveUnusable[] = "\r\n\304\336\327\262\314\336%c \202\315\216g\202\246\202\334\202\271\202\361\201I\303\335\316\337\327\330\303\336\250\332\270\304\330\202\311\276\257\304\202\265\202\334\202\267";
+inline constexpr char kFmtDriveUnusable[] =
+    "\r\n\304\336\327\262\314\336%c "
+    "\202\315\216g\202\246\202\334\202\271\202\361\201I\303\335\316\337\327\330\303\336\250\332\270"
+    "\304\330\202\311\276\257\304\202\265\202\334\202\267";
 // DIR_HEAD.QX ｵｰﾌﾟﾝ
 inline constexpr char kErrDirHeadOpen[] = "DIR_HEAD.QX \265\260\314\337\335";
 // %4i%8lukBﾌﾘｰ%5lukB/%5lukB%3i/%3iｺ
 inline constexpr char kFmtStatusMarked[] = "%4i%8lukB\314\330\260%5lukB/%5lukB%3i/%3i\272";
 // %4i%8lukBﾌﾘｰ        %5lukB    %3iｺ
 inline constexpr char kFmtStatus[] = "%4i%8lukB\314\330\260        %5lukB    %3i\272";
-// %4i%8lukBﾌﾘｰ%6lukB      %3iｺ    
+// %4i%8lukBﾌﾘｰ%6lukB      %3iｺ
 inline constexpr char kFmtStatusOther[] = "%4i%8lukB\314\330\260%6lukB      %3i\272    ";
 // % が無い
 inline constexpr char kErrPercentMissing[] = "% \202\252\226\263\202\242";
@@ -67,41 +78,57 @@ inline constexpr char kErrComMaxOver[] = "COM_MAX over";
 // QX_BAT.BAT ｵｰﾌﾟﾝ
 inline constexpr char kErrHandOffOpen[] = "QX_BAT.BAT \265\260\314\337\335";
 // プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！
-inline constexpr char kFmtNotOnPath[] = "\203v\203\215\203O\203\211\203\200 '%s' \202\252 PATH \202\314\222\312\202\301\202\275\303\336\250\332\270\304\330\202\311\215\335\202\350\202\334\202\271\202\361\201I";
+inline constexpr char kFmtNotOnPath[] =
+    "\203v\203\215\203O\203\211\203\200 '%s' \202\252 PATH "
+    "\202\314\222\312\202\301\202\275\303\336\250\332\270\304\330\202\311\215\335\202\350\202\334"
+    "\202\271\202\361\201I";
 //  実行出来ませんでした
-inline constexpr char kMsgCannotRun[] = " \216\300\215s\217o\227\210\202\334\202\271\202\361\202\305\202\265\202\275";
+inline constexpr char kMsgCannotRun[] =
+    " \216\300\215s\217o\227\210\202\334\202\271\202\361\202\305\202\265\202\275";
 //  終了ステータス:%i
 inline constexpr char kFmtExitStatus[] = " \217I\227\271\203X\203e\201[\203^\203X:%i";
 // \r\n環境変数 '%s' は設定されていません
-inline constexpr char kFmtEnvNotSet[] = "\r\n\212\302\213\253\225\317\220\224 '%s' \202\315\220\335\222\350\202\263\202\352\202\304\202\242\202\334\202\271\202\361";
+inline constexpr char kFmtEnvNotSet[] =
+    "\r\n\212\302\213\253\225\317\220\224 '%s' "
+    "\202\315\220\335\222\350\202\263\202\352\202\304\202\242\202\334\202\271\202\361";
 // QX.KEYに変な内部変数がある
-inline constexpr char kMsgBadMacro[] = "QX.KEY\202\311\225\317\202\310\223\340\225\224\225\317\220\224\202\252\202\240\202\351";
+inline constexpr char kMsgBadMacro[] =
+    "QX.KEY\202\311\225\317\202\310\223\340\225\224\225\317\220\224\202\252\202\240\202\351";
 // QX.KEYに変な内部コマンドがある
-inline constexpr char kMsgBadCommand[] = "QX.KEY\202\311\225\317\202\310\223\340\225\224\203R\203}\203\223\203h\202\252\202\240\202\351";
+inline constexpr char kMsgBadCommand[] =
+    "QX.KEY\202\311\225\317\202\310\223\340\225\224\203R\203}\203\223\203h\202\252\202\240\202\351";
 // Cancel
 inline constexpr char kMsgCancel[] = "Cancel";
 // \r\nCancel
 inline constexpr char kMsgLineCancel[] = "\r\nCancel";
-//   [ Hit any key ]  
+//   [ Hit any key ]
 inline constexpr char kMsgHitAnyKey[] = "  [ Hit any key ]  ";
 // Ok? Yes=Y or RET
 inline constexpr char kMsgConfirm[] = "Ok? Yes=Y or RET";
 // \r\n該当ﾌｧｲﾙありません
-inline constexpr char kMsgNoFittingFile[] = "\r\n\212Y\223\226\314\247\262\331\202\240\202\350\202\334\202\271\202\361";
+inline constexpr char kMsgNoFittingFile[] =
+    "\r\n\212Y\223\226\314\247\262\331\202\240\202\350\202\334\202\271\202\361";
 // \r\nｺﾏﾝﾄﾞ行が長過ぎます
-inline constexpr char kMsgLineTooLong[] = "\r\n\272\317\335\304\336\215s\202\252\222\267\211\337\202\254\202\334\202\267";
+inline constexpr char kMsgLineTooLong[] =
+    "\r\n\272\317\335\304\336\215s\202\252\222\267\211\337\202\254\202\334\202\267";
 // \r\nﾏｽｸが長過ぎます (15 文字まで)
-inline constexpr char kMsgMaskTooLong[] = "\r\n\317\275\270\202\252\222\267\211\337\202\254\202\334\202\267 (15 \225\266\216\232\202\334\202\305)";
+inline constexpr char kMsgMaskTooLong[] =
+    "\r\n\317\275\270\202\252\222\267\211\337\202\254\202\334\202\267 (15 "
+    "\225\266\216\232\202\334\202\305)";
 //  同じﾃﾞｨﾚｸﾄﾘ！
 inline constexpr char kMsgSameDirectory[] = " \223\257\202\266\303\336\250\332\270\304\330\201I";
 //  ﾌﾙﾊﾟｽで指定してください！
-inline constexpr char kMsgFullPath[] = " \314\331\312\337\275\202\305\216w\222\350\202\265\202\304\202\255\202\276\202\263\202\242\201I";
+inline constexpr char kMsgFullPath[] =
+    " \314\331\312\337\275\202\305\216w\222\350\202\265\202\304\202\255\202\276\202\263\202\242\201"
+    "I";
 //  ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ
-inline constexpr char kFmtSourceOpenError[] = " \314\247\262\331:%s \265\260\314\337\335\264\327\260";
+inline constexpr char kFmtSourceOpenError[] =
+    " \314\247\262\331:%s \265\260\314\337\335\264\327\260";
 //  ﾃﾞｨﾚｸﾄﾘ削除
 inline constexpr char kMsgRemoveDirectory[] = " \303\336\250\332\270\304\330\215\355\217\234";
 //  はﾘｰﾄﾞｵﾝﾘｰ属性です。
-inline constexpr char kMsgReadOnly[] = " \202\315\330\260\304\336\265\335\330\260\221\256\220\253\202\305\202\267\201B";
+inline constexpr char kMsgReadOnly[] =
+    " \202\315\330\260\304\336\265\335\330\260\221\256\220\253\202\305\202\267\201B";
 // 削除
 inline constexpr char kMsgDelete[] = "\215\355\217\234";
 //  削除出来ません

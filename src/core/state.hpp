@@ -20,9 +20,19 @@ inline constexpr std::size_t kHeaderText = 68;  // 67 bytes and NUL
 inline constexpr int kListRows = 17;
 
 inline constexpr std::uint8_t kMarkBit = 0x40;
+inline constexpr std::uint8_t kEndMode = 99;  // the mode that ends the extension rules
 
+// The mask of a pane that shows every entry, and the pattern of a search for everything.
+inline constexpr char kAllFiles[] = "*.*";
+
+// Screen attributes: ordinary text, and the vertical line between the panes' halves.
+inline constexpr std::uint16_t kTextAttribute = 0x0F;
+inline constexpr std::uint16_t kSeparatorAttribute = 0x803;
+
+// Key values that no key produces: the start key, the idle key, and the launcher table's ("[L]").
 inline constexpr std::int16_t kStartKey = 113;
 inline constexpr std::int16_t kIdleKey = 114;
+inline constexpr std::int16_t kLauncherKey = 115;
 inline constexpr std::int16_t kEndRow = -1;
 inline constexpr std::int16_t kContinuationRow = -2;
 
@@ -42,7 +52,7 @@ struct FileEntry {
 
 struct PaneState {
   char path[80] = {};
-  char mask[16] = "*.*";
+  char mask[16] = {'*', '.', '*'};  // kAllFiles
   std::int16_t cursor = 0;
   std::int16_t top = 0;
   std::int16_t entry_count = 0;
@@ -62,7 +72,7 @@ struct KeyBinding {
 
 struct ExtRule {
   char ext[5] = {};
-  std::uint8_t mode = 99;
+  std::uint8_t mode = kEndMode;
   std::uint8_t skip = 0;
   const char* label = nullptr;  // inside ext_text_area
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ext_rules.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "headers/archive.hpp"
@@ -16,23 +17,12 @@ namespace {
 constexpr std::uint8_t kModeLabel = 0;     // the label and a blank
 constexpr std::uint8_t kModeRawLine = 1;   // the label and the raw first line
 constexpr std::uint8_t kModeFiltered = 2;  // the label and the filtered text
-constexpr std::uint8_t kModeEnd = 99;      // ends the rule table
 
 std::string entry_path(const PaneState& pane, const FileEntry& entry) {
   std::string path(pane.path, strnlen(pane.path, sizeof pane.path));
   path.append(entry.name, strnlen(entry.name, sizeof entry.name));
   path.append(entry.ext, strnlen(entry.ext, sizeof entry.ext));
   return path;
-}
-
-bool same_ext(const char* a, const char* b) { return std::strncmp(a, b, 5) == 0; }
-
-const ExtRule* find_rule(const Qx& qx, const char* ext) {
-  for (const ExtRule& rule : qx.ext_rules) {
-    if (rule.mode == kModeEnd) return nullptr;
-    if (same_ext(rule.ext, ext)) return &rule;
-  }
-  return nullptr;
 }
 
 // The rule's label; nothing unless it lies inside the label area.
@@ -45,7 +35,7 @@ std::string_view label_of(const Qx& qx, const ExtRule& rule) {
 
 // The header of an ordinary file by its rule, from the sample read.
 void make_by_rule(const Qx& qx, const ExtRule* rule, Sample& sample, HeaderBuffer& header) {
-  std::uint8_t mode = rule ? rule->mode : kModeEnd;
+  std::uint8_t mode = rule ? rule->mode : kEndMode;
   if (rule) sample.skip(rule->skip);
   if (mode == kModeLabel) {
     header.append_label(label_of(qx, *rule), kHeaderLimit - 1);
@@ -72,7 +62,9 @@ void extract_ordinary_header(Qx& qx, const FileEntry& entry, const std::string& 
     return;
   }
   HeaderBuffer header;
-  make_by_rule(qx, find_rule(qx, entry.ext), sample, header);
+  make_by_rule(qx,
+               find_ext_rule(qx, std::string_view(entry.ext, strnlen(entry.ext, sizeof entry.ext))),
+               sample, header);
   store_header(target, header.text());
 }
 
@@ -85,7 +77,7 @@ void extract_header(Qx& qx, int index) {
   const auto i = static_cast<std::size_t>(index);
   const FileEntry& entry = qx.file_table[static_cast<std::size_t>(p)][i];
   const std::string path = entry_path(pane, entry);
-  if (same_ext(entry.ext, ".LZH")) {
+  if (std::strncmp(entry.ext, ".LZH", sizeof entry.ext) == 0) {
     extract_archive_header(qx, entry, path, qx.header_cache[i]);
   } else {
     extract_ordinary_header(qx, entry, path, qx.header_cache[i]);

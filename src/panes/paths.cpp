@@ -40,7 +40,7 @@ bool is_root_form(std::string_view path) {
 
 // Whether a directory search of `dir` followed by "*.*" finds anything.
 bool directory_exists(Qx& qx, std::string_view dir) {
-  const std::string pattern = std::string(dir) + "*.*";
+  const std::string pattern = std::string(dir) + kAllFiles;
   dos::FindRecord found;
   return qx.dos.find_first(pattern.c_str(), kFindEverything, found) == dos::kOk;
 }
@@ -49,7 +49,7 @@ void store_path(PaneState& state, std::string_view dir) {
   const std::size_t n = std::min(dir.size(), sizeof state.path - 1);
   std::memcpy(state.path, dir.data(), n);
   state.path[n] = '\0';
-  std::strcpy(state.mask, "*.*");
+  std::strcpy(state.mask, kAllFiles);
 }
 
 // The first entry that is named `name` (name and extension), a directory when `directories`;
@@ -106,7 +106,7 @@ void parent_dir(Qx& qx, int pane) {
   if (cut == std::string_view::npos) return;
   const std::string left(state.path + cut + 1);
   state.path[cut + 1] = '\0';
-  std::strcpy(state.mask, "*.*");
+  std::strcpy(state.mask, kAllFiles);
   read_pane(qx, pane);
   place_cursor(qx, pane, entry_named(qx, pane, left, true));
   update_path_marks(qx);

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/state.hpp"
 #include "console/console.hpp"
+#include "core/state.hpp"
 
 namespace qx {
 

@@ -24,7 +24,6 @@ constexpr std::uint16_t kEndMarkerAttribute = 6;
 constexpr std::uint16_t kBlankRowAttribute = 7;
 constexpr std::uint16_t kHelpAttribute = 0x207;
 constexpr std::uint16_t kClockAttribute = 0x403;
-constexpr std::uint16_t kSeparatorAttribute = 0x803;
 constexpr std::string_view kEndMarker =
     "- End of dir -------------------------------------------------------------------";
 constexpr std::string_view kShortEndMarker = " End of dir";

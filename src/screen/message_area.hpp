@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.hpp"
+#include "core/state.hpp"
 
 namespace qx {
 
@@ -12,7 +13,7 @@ inline constexpr int kMessageAreaTop = 23;
 inline void enter_message_area(Console& con) {
   con.set_window(1, kMessageAreaTop, kScreenColumns, kScreenRows);
   con.goto_xy(1, kScreenRows - kMessageAreaTop + 1);
-  con.set_attribute(0x0F);
+  con.set_attribute(kTextAttribute);
 }
 
 }  // namespace qx

@@ -17,8 +17,6 @@ constexpr int kTitleColumns = 62;
 constexpr int kDateColumn = 63;
 constexpr int kOtherPathColumn = 41;
 constexpr std::uint16_t kTitleAttribute = 0x403;
-constexpr std::uint16_t kTextAttribute = 0x0F;
-constexpr std::uint16_t kSeparatorAttribute = 0x803;
 
 // Two decimal digits of a date or time field.
 unsigned two_digits(int value) { return static_cast<unsigned>((value % 100 + 100) % 100); }

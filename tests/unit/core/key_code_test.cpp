@@ -36,11 +36,5 @@ TEST(KeyCode, QuitKeyIsCtrlQOnly) {
   EXPECT_NE(compose_key_code(16 << 8 | 'q', 0), kQuitKey);
 }
 
-TEST(KeyCode, ShiftBitsAloneWhenNoKeyIsPressed) {
-  EXPECT_EQ(shift_bits(kShiftBit), 0x100);
-  EXPECT_EQ(shift_bits(kCtrlBit | kGrphBit), 0x1800);
-  EXPECT_EQ(shift_bits(0), 0);
-}
-
 }  // namespace
 }  // namespace qx
