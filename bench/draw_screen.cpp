@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "console/memory_console.hpp"
 #include "core/display_options.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
 #include "screen/file_list.hpp"
-#include "console/memory_console.hpp"
 #include "screen/title_status.hpp"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "console/memory_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
 #include "panes/reader.hpp"
-#include "console/memory_console.hpp"
 
 namespace {
 

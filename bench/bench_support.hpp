@@ -1,0 +1,64 @@
+// What the benchmarks that start the real programs share: a temporary tree, where the built
+// programs are, and the environment qx is started with.
+#pragma once
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "e2e/harness/pty_terminal.hpp"
+
+namespace bench {
+
+class TempTree {
+ public:
+  TempTree() {
+    std::string dir = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = dir;
+    std::filesystem::create_directory(root_ + "/tmp");
+    chmod((root_ + "/tmp").c_str(), 0700);
+  }
+  ~TempTree() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& relative) const { return root_ + "/" + relative; }
+
+ private:
+  std::string root_;
+};
+
+inline std::string bin(const std::string& program) {
+  return std::string(QX_BIN_DIR) + "/" + program;
+}
+inline std::string programs_dir() { return QX_BENCH_PROGRAMS_DIR; }
+
+// qx in `cwd`, drive A: the tree, TMP private in it, the shipped configuration along PATH.
+inline qx::e2e::PtyTerminal::Options qx_options(const TempTree& tree, const std::string& cwd) {
+  qx::e2e::PtyTerminal::Options options;
+  options.cwd = cwd;
+  options.env = {"QX_DRIVES=A=" + tree.root() + ";Z=/", "TMP=" + tree.path("tmp") + "/",
+                 "PATH=" + std::string(QX_BIN_DIR) + ":" + QX_SHARE_DIR + ":/usr/bin:/bin",
+                 "HOME=" + tree.root()};
+  return options;
+}
+
+// VmHWM of a running process: its peak resident memory since its exec.
+inline long peak_rss_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+}  // namespace bench
