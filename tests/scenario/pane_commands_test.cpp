@@ -1,5 +1,6 @@
 // Directories, drives, the mask, the pane switch, the DOS current directory; renaming and the
 // description file.
+#include <algorithm>
 #include <filesystem>
 
 #include "command_test.hpp"
@@ -29,6 +30,17 @@ class PaneCommands : public CommandTest {
       s.con.goto_xy(1, row);
       s.con.clear_to_eol();
     }
+  }
+  // The names of the regular files in a host directory of the tree, sorted, blank-separated.
+  std::string files_in(const std::string& relative) const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(host(relative))) {
+      if (e.is_regular_file()) found.push_back(e.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    std::string out;
+    for (const std::string& name : found) out += (out.empty() ? "" : " ") + name;
+    return out;
   }
   std::filesystem::path host(const std::string& relative) const {
     return s.fx.dir.path() / relative;
@@ -226,18 +238,9 @@ TEST_F(PaneCommands, ReDropsTheRestOfTheCommandWhenTheRenameFails) {
   ASSERT_EQ(run("cd A:\\DOC"), Flow::next);
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.line), c.want) << c.line;
-    std::string files;
-    for (const auto& e : std::filesystem::directory_iterator(host("DOC"))) {
-      if (e.is_regular_file()) files += e.path().filename().string() + " ";
-    }
-    EXPECT_EQ(files.size(), std::string(c.want_files).size() + 1) << c.line << ": " << files;
-    for (std::string_view name : {"A.TXT", "B.TXT", "C.TXT"}) {
-      EXPECT_EQ(files.find(name) != std::string::npos,
-                std::string_view(c.want_files).find(name) != std::string_view::npos)
-          << c.line << ": " << files;
-    }
+    EXPECT_EQ(files_in("DOC"), c.want_files) << c.line;
   }
-  EXPECT_EQ(run_lines({"re A:\\DOC\\GONE A:\\DOC\\X", "mr", "ms"}), std::nullopt);
+  EXPECT_EQ(run_lines({"re A:\\DOC\\GONE A:\\DOC\\X", "ms"}), std::nullopt);
   EXPECT_EQ(s.qx->marked_count, 0);  // "ms" did not run
 }
 
