@@ -89,6 +89,14 @@ class CommandTest : public ::testing::Test {
     ASSERT_EQ(s.fx.dos.set_attributes(dos_path, attr), dos::kOk) << dos_path;
   }
 
+  // Blanks the message area (rows 23-25), which becomes the output window.
+  void clear_message_area() {
+    s.con.set_window(1, 23, 80, 25);
+    for (int row = 1; row <= 3; ++row) {
+      s.con.goto_xy(1, row);
+      s.con.clear_to_eol();
+    }
+  }
   bool screen_shows(const std::string& utf8) const {
     for (int r = 1; r <= kScreenRows; ++r) {
       if (s.row(r).find(utf8) != std::string::npos) return true;

@@ -24,13 +24,6 @@ class PaneCommands : public CommandTest {
     set_pane_dir(*s.qx, p, target.data());
     ASSERT_STREQ(pane(p).path, dir.c_str());
   }
-  void clear_message_area() {
-    s.con.set_window(1, 23, 80, 25);
-    for (int row = 1; row <= 3; ++row) {
-      s.con.goto_xy(1, row);
-      s.con.clear_to_eol();
-    }
-  }
   // The names of the regular files in a host directory of the tree, sorted, blank-separated.
   std::string files_in(const std::string& relative) const {
     std::vector<std::string> found;
