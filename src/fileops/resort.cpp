@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/qx.hpp"
-#include "panes/reader.hpp"
+#include "panes/paths.hpp"
 
 namespace qx {
 namespace {
@@ -46,11 +46,11 @@ void resort_keep_cursor(Qx& qx) {
   // other when both show the same directory.
   const CursorName current_name = cursor_name(qx, current);
   const CursorName other_name = cursor_name(qx, other);
-  read_pane(qx, current);
+  // The plain re-read of a pane: a drive that has gone moves the pane to the temporary
+  // directory instead of ending the program when its free space cannot be read.
+  set_pane_dir(qx, current, nullptr);
   place_on(qx, current, current_name);
-  if (qx.display.two_pane != 0) {
-    read_pane(qx, other);
-  }
+  if (qx.display.two_pane != 0) set_pane_dir(qx, other, nullptr);
   if (qx.display.two_pane != 0 || qx.same_path) place_on(qx, other, other_name);
   // Set last: a read while both panes show one directory rebuilds the header cache.
   qx.header_scan_index = qx.pane[current].cursor;

@@ -1,4 +1,6 @@
 // Sort order and display options.
+#include <filesystem>
+
 #include "command_test.hpp"
 
 namespace qx::test {
@@ -96,6 +98,24 @@ TEST_F(SortCommands, BothPanesOnOneDirectoryKeepEachCursorOnItsEntry) {
     EXPECT_EQ(cursor_name(0), "README.TXT") << options;
     EXPECT_EQ(cursor_name(1), "Z.TXT") << options;
     EXPECT_EQ(s.qx->header_scan_index, 1) << options;
+  }
+}
+
+TEST_F(SortCommands, APaneOnAVanishedDriveMovesToTheTemporaryDirectory) {
+  for (const char* options : {"-o", "-oU"}) {
+    s.fx.dir.write("b/B.TXT", "b");
+    s.fx.extra_variables = {
+        {"QX_DRIVES", "A=" + s.fx.dir.path().string() + ";B=" + (s.fx.dir.path() / "b").string()}};
+    s.fx.rebuild();
+    s.qx = std::make_unique<Qx>(s.fx.dos, s.con, s.clock);  // a new run on the same tree
+    // With one pane shown the current pane is on B:, with two the other one.
+    const bool two = options[2] == 'U';
+    ASSERT_TRUE(start({options, two ? "A:\\S\\" : "B:\\", two ? "B:\\" : "A:\\S\\"}));
+    std::filesystem::remove_all(s.fx.dir.path() / "b");
+    EXPECT_EQ(run_lines({"s3"}), std::nullopt) << options;
+    EXPECT_STREQ(pane(two ? 1 : 0).path, "A:\\TMP\\") << options;
+    EXPECT_STREQ(pane(two ? 0 : 1).path, "A:\\S\\") << options;
+    EXPECT_TRUE(screen_shows("ﾄﾞﾗｲﾌﾞB は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします")) << options;
   }
 }
 
