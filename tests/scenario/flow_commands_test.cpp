@@ -96,12 +96,12 @@ TEST_F(ConfigCommands, KrWithAFaultyKeyFileEndsTheProgram) {
 
 TEST_F(ConfigCommands, ErReadsTheExtensionTableAgain) {
   ASSERT_TRUE(start());
-  ASSERT_EQ(s.qx->ext_rules[0].mode, 99);
+  ASSERT_EQ(s.qx->ext_rules[0].mode, kEndMode);
   s.fx.dir.write("QX.EXT", ".DOC\t2\t0\tDOC:\r\n");  // no "*" line: the command stays
   EXPECT_EQ(run("er"), Flow::next);
   EXPECT_STREQ(s.qx->ext_rules[0].ext, ".DOC");
   EXPECT_STREQ(s.qx->ext_rules[0].label, "DOC:");
-  EXPECT_EQ(s.qx->ext_rules[1].mode, 99);
+  EXPECT_EQ(s.qx->ext_rules[1].mode, kEndMode);
   EXPECT_STREQ(s.qx->extract_command, "LHA e");
 }
 
