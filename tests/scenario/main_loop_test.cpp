@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "console/keyboard_layout.hpp"
 #include "core/exits.hpp"
+#include "console/keyboard_layout.hpp"
 #include "support/scenario.hpp"
 
 namespace qx::test {
