@@ -12,12 +12,11 @@ namespace {
 // A:\DOC\ holds the directory MEMO and two files.
 class PaneCommands : public CommandTest {
  protected:
-  void write_tree() {
+  void SetUp() override {
     s.fx.dir.mkdir("DOC/MEMO");
     s.fx.dir.write("DOC/A.TXT", "a");
     s.fx.dir.write("DOC/README.TXT", "read me");
   }
-  void SetUp() override { write_tree(); }
   // Moves pane `p` to `dir` as a start for a case.
   void go(int p, const std::string& dir) {
     std::string target = dir;
