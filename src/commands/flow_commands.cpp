@@ -1,8 +1,56 @@
 // Internal commands: pa ok us qu.
+#include <array>
+
 #include "commands/internal.hpp"
+#include "core/exits.hpp"
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "screen/confirmation.hpp"
 
 namespace qx {
+namespace {
 
-std::span<const InternalCommand> flow_commands() { return {}; }
+constexpr std::uint16_t kEscKey = 0x001B;  // scan code 0, character code 0x1B
+constexpr std::int16_t kCancelled = 2;     // post_command_state: the user cancelled
+
+Flow cancel(Qx& qx) {
+  qx.post_command_state = kCancelled;
+  return Flow::drop_rest;
+}
+
+// The pause text goes to the console: while the program screen is shown that is the message
+// area, after a program of the command it is written below that program's output.
+Flow pause(Qx& qx) {
+  qx.con.put_string(msg::kMsgHitAnyKey);
+  if (qx.con.wait_key() != kEscKey) return Flow::next;
+  qx.con.put_string(msg::kMsgCancel);
+  return cancel(qx);
+}
+
+Flow confirm(Qx& qx) {
+  if (ask_confirmation(qx.con)) return Flow::next;
+  return cancel(qx);
+}
+
+// The saved user screen stays saved; the program screen comes back with the next redraw.
+Flow user_screen(Qx& qx) {
+  if (qx.user_screen) qx.con.restore_screen(*qx.user_screen);
+  // The key only ends the showing; which key it was does not matter.
+  static_cast<void>(qx.con.wait_key());
+  return Flow::next;
+}
+
+Flow quit(Qx& qx) { normal_exit(qx); }
+
+constexpr std::array<InternalCommand, 4> kCommands = {{
+    {"pa", pause},
+    {"ok", confirm},
+    {"us", user_screen},
+    {"qu", quit},
+}};
+
+}  // namespace
+
+std::span<const InternalCommand> flow_commands() { return kCommands; }
 
 }  // namespace qx

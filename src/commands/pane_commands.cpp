@@ -1,8 +1,114 @@
-// Internal commands: di ud d< d> mu ur cd md.
+// Internal commands: di ud d< d> mu ur cd md. Every change of a pane's directory goes through
+// set_pane_dir; "cd" and "md" act on DOS alone and leave the panes as they are.
+#include <array>
+#include <cstring>
+
 #include "commands/internal.hpp"
+#include "commands/split_words.hpp"
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "panes/paths.hpp"
+#include "text/sjis.hpp"
 
 namespace qx {
+namespace {
 
-std::span<const InternalCommand> pane_commands() { return {}; }
+// The argument as a target: nullptr (a plain re-read) when there is none.
+char* target_word(Qx& qx) {
+  char* word = command_word(qx, 1);
+  return word[0] != '\0' ? word : nullptr;
+}
+
+Flow current_dir(Qx& qx) {
+  set_pane_dir(qx, qx.current_pane, target_word(qx));
+  return Flow::next;
+}
+
+Flow other_dir(Qx& qx) {
+  set_pane_dir(qx, qx.current_pane ^ 1, target_word(qx));
+  return Flow::next;
+}
+
+// The current pane to the drive `step` letters away, while that letter is within A-Z.
+template <int kStep>
+Flow next_drive(Qx& qx) {
+  const char letter = static_cast<char>(qx.pane[qx.current_pane].path[0] + kStep);
+  if (letter < 'A' || letter > 'Z') return Flow::next;
+  char target[2] = {letter, '\0'};
+  set_pane_dir(qx, qx.current_pane, target);
+  return Flow::next;
+}
+
+// A mask names entries of the pane's own directory: a drive or directory part (":", "\" or
+// "/") would list another directory under this pane's path. A trail byte 0x5C is no backslash.
+bool names_a_directory(const char* mask) {
+  for (const char* p = mask; *p != '\0'; ++p) {
+    if (sjis::is_lead_byte(*p)) {
+      if (*++p == '\0') break;
+      continue;
+    }
+    if (*p == ':' || *p == '\\' || *p == '/') return true;
+  }
+  return false;
+}
+
+// A mask too long for the pane is refused with a message, one with a directory part silently;
+// either way the pane keeps its mask and is not read.
+Flow mask(Qx& qx) {
+  const char* word = command_word(qx, 1);
+  if (word[0] == '\0') return Flow::next;
+  PaneState& p = qx.pane[qx.current_pane];
+  if (std::strlen(word) >= sizeof p.mask) {
+    qx.con.put_string(msg::kMsgMaskTooLong);
+    return Flow::next;
+  }
+  if (names_a_directory(word)) return Flow::next;
+  std::strcpy(p.mask, word);
+  set_pane_dir(qx, qx.current_pane, nullptr);
+  return Flow::next;
+}
+
+Flow other_pane(Qx& qx) {
+  switch_pane(qx);
+  return Flow::next;
+}
+
+// The DOS current drive from the argument's first byte (even in a relative path such as FOO,
+// as stored key files expect), then the DOS current directory; either may fail unnoticed.
+Flow change_dir(Qx& qx) {
+  const char* path = command_word(qx, 1);
+  if (path[0] == '\0') return Flow::next;
+  char letter = path[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter >= 'A' && letter <= 'Z') {
+    (void)qx.dos.set_current_drive(letter - 'A');  // a missing drive leaves the current one
+  }
+  (void)qx.dos.change_dir(path);  // a missing directory leaves the current one
+  update_current_dir(qx);
+  update_path_marks(qx);
+  return Flow::next;
+}
+
+Flow make_dir(Qx& qx) {
+  const char* path = command_word(qx, 1);
+  if (path[0] == '\0') return Flow::next;
+  (void)qx.dos.make_dir(path);  // a failure is not reported; the panes are not read
+  return Flow::next;
+}
+
+constexpr std::array<InternalCommand, 8> kCommands = {{
+    {"di", current_dir},
+    {"ud", other_dir},
+    {"d<", next_drive<-1>},
+    {"d>", next_drive<1>},
+    {"mu", mask},
+    {"ur", other_pane},
+    {"cd", change_dir},
+    {"md", make_dir},
+}};
+
+}  // namespace
+
+std::span<const InternalCommand> pane_commands() { return kCommands; }
 
 }  // namespace qx

@@ -10,21 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/qx.hpp"
 #include "console/memory_console.hpp"
+#include "core/qx.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
+#include "support/stamp.hpp"
 
 namespace qx::test {
-
-// A DOS date and time word pair.
-struct Stamp {
-  std::uint16_t date, time;
-};
-constexpr Stamp stamp(int year, int month, int day, int hour = 12, int minute = 0) {
-  return {static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day),
-          static_cast<std::uint16_t>(hour << 11 | minute << 5)};
-}
 
 class PaneTest : public ::testing::Test {
  protected:

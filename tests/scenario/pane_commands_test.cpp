@@ -1,0 +1,252 @@
+// Directories, drives, the mask, the pane switch, the DOS current directory; renaming and the
+// description file.
+#include <algorithm>
+#include <filesystem>
+
+#include "command_test.hpp"
+#include "panes/paths.hpp"
+
+namespace qx::test {
+namespace {
+
+// A:\DOC\ holds the directory MEMO and two files.
+class PaneCommands : public CommandTest {
+ protected:
+  void SetUp() override {
+    s.fx.dir.mkdir("DOC/MEMO");
+    s.fx.dir.write("DOC/A.TXT", "a");
+    s.fx.dir.write("DOC/README.TXT", "read me");
+  }
+  // Moves pane `p` to `dir` as a start for a case.
+  void go(int p, const std::string& dir) {
+    std::string target = dir;
+    set_pane_dir(*s.qx, p, target.data());
+    ASSERT_STREQ(pane(p).path, dir.c_str());
+  }
+  // The names of the regular files in a host directory of the tree, sorted, blank-separated.
+  std::string files_in(const std::string& relative) const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(host(relative))) {
+      if (e.is_regular_file()) found.push_back(e.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    std::string out;
+    for (const std::string& name : found) out += (out.empty() ? "" : " ") + name;
+    return out;
+  }
+  std::filesystem::path host(const std::string& relative) const {
+    return s.fx.dir.path() / relative;
+  }
+};
+
+TEST_F(PaneCommands, DiAndUdMoveTheirPaneByEveryTargetForm) {
+  struct Case {
+    const char* from;
+    const char* target;
+    const char* want_path;
+    // The entry under the cursor; "" the first entry, nullptr unchanged (entry 1).
+    const char* want_cursor;
+  };
+  const std::string too_long = "A:\\" + std::string(77, 'D') + "\\";
+  const Case cases[] = {
+      {"A:\\DOC\\MEMO\\", "..", "A:\\DOC\\", "MEMO"},
+      {"A:\\DOC\\", "..\\whatever", "A:\\", "DOC"},  // only the two dots count
+      {"A:\\", "A:\\DOC\\README.TXT", "A:\\DOC\\", "README.TXT"},
+      {"A:\\", "a:\\doc\\", "A:\\doc\\", ""},  // only the drive letter is upper-cased
+      {"A:\\DOC\\", "a:", "A:\\", ""},
+      {"A:\\DOC\\", "a", "A:\\", ""},
+      {"A:\\DOC\\", "A:\\", "A:\\", ""},
+      {"A:\\", "..", "A:\\", nullptr},  // a root has no parent
+      {"A:\\", "DOC", "A:\\", nullptr},
+      {"A:\\", "\\DOC", "A:\\", nullptr},
+      {"A:\\", "A:DOC", "A:\\", nullptr},
+      {"A:\\", "A:\\NOPE\\", "A:\\", nullptr},
+      {"A:\\", "Q:", "A:\\", nullptr},
+      {"A:\\", too_long.c_str(), "A:\\", nullptr},
+  };
+  ASSERT_TRUE(start());
+  for (const char* command : {"di", "ud"}) {
+    for (const Case& c : cases) {
+      const std::string line = std::string(command) + " " + c.target;
+      const int p = command[0] == 'd' ? current_index() : current_index() ^ 1;
+      go(p, c.from);
+      go(p ^ 1, "A:\\DOC\\MEMO\\");
+      pane(p).cursor = 1;
+      EXPECT_EQ(run(line), Flow::next) << line;
+      EXPECT_STREQ(pane(p).path, c.want_path) << line;
+      EXPECT_STREQ(pane(p ^ 1).path, "A:\\DOC\\MEMO\\") << line;
+      if (c.want_cursor == nullptr) {
+        EXPECT_EQ(pane(p).cursor, 1) << line;
+      } else if (c.want_cursor[0] == '\0') {
+        EXPECT_EQ(pane(p).cursor, 0) << line;
+      } else {
+        EXPECT_EQ(cursor_name(p), c.want_cursor) << line;
+      }
+    }
+  }
+}
+
+TEST_F(PaneCommands, DiAndUdWithoutATargetReadTheirPaneAgain) {
+  ASSERT_TRUE(start({"A:\\DOC\\", "A:\\DOC\\MEMO\\"}));
+  s.fx.dir.write("DOC/B.TXT", "b");
+  s.fx.dir.write("DOC/MEMO/NOTE.TXT", "n");
+  current().cursor = 2;
+  EXPECT_EQ(run("di"), Flow::next);
+  EXPECT_EQ(names(0), "MEMO A.TXT B.TXT README.TXT");
+  EXPECT_EQ(current().cursor, 2);
+  EXPECT_EQ(names(1), "");
+  EXPECT_EQ(run("ud"), Flow::next);
+  EXPECT_EQ(names(1), "NOTE.TXT");
+}
+
+TEST_F(PaneCommands, DriveStepsStayWithinAToZAndSkipAMissingDrive) {
+  s.fx.dir.mkdir("b");
+  s.fx.dir.mkdir("z");
+  s.fx.extra_variables = {{"QX_DRIVES", "A=" + host("").string() + ";B=" + host("b").string() +
+                                            ";Z=" + host("z").string()}};
+  s.fx.rebuild();
+  struct Case {
+    const char* from;
+    const char* line;
+    const char* want_path;
+  };
+  const Case cases[] = {
+      {"B:\\", "d<", "A:\\"}, {"A:\\", "d>", "B:\\"},
+      {"A:\\", "d<", "A:\\"}, {"B:\\", "d>", "B:\\"},  // there is no drive C:
+      {"Z:\\", "d>", "Z:\\"}, {"Z:\\", "d<", "Z:\\"},
+  };
+  ASSERT_TRUE(start());
+  for (const Case& c : cases) {
+    go(0, c.from);
+    EXPECT_EQ(run(c.line), Flow::next) << c.from << " " << c.line;
+    EXPECT_STREQ(current().path, c.want_path) << c.from << " " << c.line;
+  }
+}
+
+TEST_F(PaneCommands, MuReadsThePaneWithTheMaskOrRefusesItAndKeepsTheOld) {
+  struct Case {
+    const char* line;
+    const char* want_mask;
+    const char* want_names;
+    bool too_long_message;
+  };
+  const Case cases[] = {
+      {"mu *.TXT", "*.TXT", "A.TXT README.TXT", false},
+      {"mu ABCDEFGHIJKL.TXT", "*.TXT", "A.TXT README.TXT", true},  // 16 characters
+      {"mu R*.T?T", "R*.T?T", "README.TXT", false},
+      {"mu A:\\*.*", "R*.T?T", "README.TXT", false},  // another directory: ignored
+      {"mu MEMO\\*.*", "R*.T?T", "README.TXT", false},
+      {"mu A:*.*", "R*.T?T", "README.TXT", false},
+      {"mu MEMO/*", "R*.T?T", "README.TXT", false},
+      {"mu", "R*.T?T", "README.TXT", false},
+      {"mu ABCDEFGHIJK.TX", "ABCDEFGHIJK.TX", "", false},  // 15 characters fit
+      {"mu \x95\x5C*.*", "\x95\x5C*.*", "", false},        // a trail byte 0x5C is no backslash
+      {"mu *.*", "*.*", "MEMO A.TXT README.TXT", false},
+  };
+  ASSERT_TRUE(start({"A:\\DOC\\"}));
+  for (const Case& c : cases) {
+    clear_message_area();
+    EXPECT_EQ(run(c.line), Flow::next) << c.line;
+    EXPECT_STREQ(current().mask, c.want_mask) << c.line;
+    EXPECT_EQ(names(0), c.want_names) << c.line;
+    EXPECT_EQ(screen_shows("ﾏｽｸが長過ぎます (15 文字まで)"), c.too_long_message) << c.line;
+  }
+}
+
+TEST_F(PaneCommands, UrReadsTheNewCurrentPaneOnlyWhenThePathsDiffer) {
+  struct Case {
+    const char* other_dir;
+    const char* added;  // a file made after start-up in the other pane's directory
+    bool re_read;
+  };
+  const Case cases[] = {
+      {"A:\\DOC\\MEMO\\", "DOC/MEMO/NEW.TXT", true},
+      {"A:\\DOC\\", "DOC/NEW.TXT", false},
+  };
+  for (const Case& c : cases) {
+    s.qx = std::make_unique<Qx>(s.fx.dos, s.con, s.clock);  // a new run on the same tree
+    ASSERT_TRUE(start({"A:\\DOC\\", c.other_dir}));
+    s.fx.dir.write(c.added, "n");
+    EXPECT_EQ(run("ur"), Flow::next) << c.other_dir;
+    EXPECT_EQ(current_index(), 1) << c.other_dir;
+    EXPECT_EQ(index_of(1, "NEW.TXT") >= 0, c.re_read) << c.other_dir;
+    EXPECT_EQ(run("ur"), Flow::next) << c.other_dir;
+    EXPECT_EQ(current_index(), 0) << c.other_dir;
+    std::filesystem::remove(host(c.added));
+  }
+}
+
+TEST_F(PaneCommands, CdTakesTheFirstByteAsTheDriveAndLeavesThePanes) {
+  s.fx.dir.mkdir("f/FOO");
+  s.fx.extra_variables = {{"QX_DRIVES", "A=" + host("").string() + ";F=" + host("f").string()}};
+  s.fx.rebuild();
+  struct Case {
+    const char* line;
+    const char* want_current_dir;
+    std::uint16_t want_path_attr;  // of pane 0, at A:\DOC\ throughout
+  };
+  const Case cases[] = {
+      {"cd A:\\DOC", "A:\\DOC\\", 0x20F},
+      {"cd Q:\\X", "A:\\DOC\\", 0x20F},  // neither drive nor directory exists
+      {"cd", "A:\\DOC\\", 0x20F},
+      {"cd foo", "F:\\FOO\\", 0x20F},  // the relative foo is looked up on drive F
+      {"cd a:\\", "A:\\", 0x0F},
+  };
+  ASSERT_TRUE(start({"A:\\DOC\\", "F:\\"}));
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.line), Flow::next) << c.line;
+    EXPECT_STREQ(s.qx->current_dir, c.want_current_dir) << c.line;
+    EXPECT_EQ(pane(0).path_attr, c.want_path_attr) << c.line;
+    EXPECT_STREQ(pane(0).path, "A:\\DOC\\") << c.line;
+    EXPECT_STREQ(pane(1).path, "F:\\") << c.line;
+  }
+}
+
+TEST_F(PaneCommands, MdMakesTheDirectoryAndReadsNoPane) {
+  ASSERT_TRUE(start({"A:\\DOC\\"}));
+  for (const char* line : {"md A:\\DOC\\NEW", "md A:\\DOC\\NEW", "md A:\\NO\\NEW", "md"}) {
+    EXPECT_EQ(run(line), Flow::next) << line;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(host("DOC/NEW")));
+  EXPECT_FALSE(std::filesystem::exists(host("NO")));
+  EXPECT_EQ(names(0), "MEMO A.TXT README.TXT");
+}
+
+TEST_F(PaneCommands, ReDropsTheRestOfTheCommandWhenTheRenameFails) {
+  struct Case {
+    const char* line;
+    Flow want;
+    const char* want_files;  // DOC's files afterwards
+  };
+  const Case cases[] = {
+      {"re A:\\DOC\\A.TXT A:\\DOC\\B.TXT", Flow::next, "B.TXT README.TXT"},
+      {"re A:\\DOC\\B.TXT A:\\DOC\\README.TXT", Flow::drop_rest, "B.TXT README.TXT"},
+      {"re A:\\DOC\\GONE.TXT A:\\DOC\\C.TXT", Flow::drop_rest, "B.TXT README.TXT"},
+      {"re A:\\DOC\\B.TXT", Flow::drop_rest, "B.TXT README.TXT"},
+      {"re", Flow::drop_rest, "B.TXT README.TXT"},
+      {"re A:\\DOC\\B.TXT C.TXT", Flow::next, "C.TXT README.TXT"},  // relative: the current dir
+  };
+  ASSERT_TRUE(start({"A:\\DOC\\"}));
+  ASSERT_EQ(run("cd A:\\DOC"), Flow::next);
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.line), c.want) << c.line;
+    EXPECT_EQ(files_in("DOC"), c.want_files) << c.line;
+  }
+  EXPECT_EQ(run_lines({"re A:\\DOC\\GONE A:\\DOC\\X", "ms"}), std::nullopt);
+  EXPECT_EQ(s.qx->marked_count, 0);  // "ms" did not run
+}
+
+TEST_F(PaneCommands, WrWritesTheDescriptionFileOfTheCurrentPane) {
+  ASSERT_TRUE(start({"A:\\DOC\\"}));
+  std::strcpy(s.qx->header_cache[static_cast<std::size_t>(index_of(0, "A.TXT"))].data(),
+              "the letter a");
+  EXPECT_EQ(run("wr"), Flow::next);
+  const std::string text = s.fx.dir.read("DOC/DIR_HEAD.QX");
+  EXPECT_NE(text.find("A       .TXTthe letter a\r\n"), std::string::npos) << text;
+  std::uint8_t attr = 0;
+  ASSERT_EQ(s.fx.dos.get_attributes("A:\\DOC\\DIR_HEAD.QX", attr), dos::kOk);
+  EXPECT_EQ(attr, dos::kHidden | dos::kSystem);
+}
+
+}  // namespace
+}  // namespace qx::test
