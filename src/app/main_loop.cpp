@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/dispatch.hpp"
 #include "core/exits.hpp"
 #include "core/key_code.hpp"
 #include "core/qx.hpp"
@@ -65,6 +66,7 @@ Pass main_loop_pass(Qx& qx) {
     qx.idle_minutes = 0;
     qx.current_key = compose_key_code(key, qx.con.shift_state());
     if (qx.current_key == kQuitKey) normal_exit(qx);
+    dispatch_key(qx);
     return Pass::key;
   }
   qx.current_key = shift_bits(qx.con.shift_state());
@@ -73,6 +75,7 @@ Pass main_loop_pass(Qx& qx) {
     return Pass::header_step;
   }
   qx.current_key = static_cast<std::uint16_t>(kIdleKey);
+  dispatch_key(qx);
   return Pass::idle_key;
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "app/dispatch.hpp"
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "core/display_options.hpp"
@@ -14,6 +15,7 @@
 #include "panes/paths.hpp"
 #include "panes/reader.hpp"
 #include "screen/file_list.hpp"
+#include "screen/message_area.hpp"
 #include "screen/title_status.hpp"
 
 namespace qx {
@@ -86,6 +88,11 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   qx.same_path = true;
   qx.user_screen.reset();
   prepare_screen(qx);
+  // The start key, before any pane is read: only a row with "*" can run. Its lines are echoed
+  // in the message area, as every command's are.
+  qx.current_key = static_cast<std::uint16_t>(kStartKey);
+  enter_message_area(qx.con);
+  dispatch_key(qx);
   int directories = apply_command_line(qx, words);
   if (directories < 2) read_pane(qx, 1);
   if (directories == 0) read_pane(qx, 0);

@@ -11,6 +11,10 @@ struct Qx;
 
 namespace qx::config {
 
+// The DOS path of the configuration file `name`, found as every reader of it finds it. Not
+// found: fatal error `not_found`.
+std::string find_config_file(Qx& qx, const char* name, const char* not_found);
+
 // Opens `name` for text-mode reading into `reader` and returns its path. Not found: fatal
 // error `not_found`; found but not opened: its path, then the fatal error "ｵｰﾌﾟﾝ".
 std::string open_config_file(Qx& qx, const char* name, const char* not_found,

@@ -1,0 +1,27 @@
+// The line editor of the commands: the user changes a command line before it runs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace qx {
+
+struct Qx;
+
+inline constexpr std::size_t kLineBuffer = 256;  // 255 bytes and the NUL
+
+// A line being edited, and beside each byte whether the expansion inserted it (the marks move
+// with the bytes; a typed byte is the user's own).
+struct LineBuffer {
+  std::array<char, kLineBuffer> text{};
+  std::array<bool, kLineBuffer> inserted{};
+};
+
+// Edits `line` in the current output window (row 2 of it), the cursor at byte `position`:
+// RETURN accepts, ESC writes "\r\nCancel", sets `post_command_state` to 2 and cancels; DEL,
+// BS, INS (insert and overwrite mode) and the cursor keys edit; ASCII and half-width katakana
+// are typed. The text never grows beyond 255 bytes; the position stays at 78 or below. True
+// when accepted.
+[[nodiscard]] bool edit_line(Qx& qx, LineBuffer& line, int position);
+
+}  // namespace qx
