@@ -21,6 +21,9 @@ bool split_words(Qx& qx, const char* line) {
       return false;
     }
     w.word[static_cast<std::size_t>(n)] = p;
+    if (*p == '\0') return true;  // an empty line: one empty word
+    // A word's first byte is its own, whatever it is: a TAB after a word begins the next.
+    ++p;
     while (static_cast<unsigned char>(*p) > 0x20) ++p;
     if (*p == '\0') return true;
     *p++ = '\0';
