@@ -1,0 +1,202 @@
+// The line editor on the in-memory console: every key, both modes, the 78 limit, the 255-byte
+// line, and the editor as the expansion opens it for "$I" and "$i".
+#include "commands/edit_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command_fixture.hpp"
+#include "console/keyboard_layout.hpp"
+
+namespace qx::test {
+namespace {
+
+constexpr std::uint16_t kReturn = key(keys::kReturn, '\r');
+constexpr std::uint16_t kEsc = key(keys::kEsc, 0x1B);
+constexpr std::uint16_t kDel = key(keys::kDelete);
+constexpr std::uint16_t kBs = key(keys::kBackspace, 0x08);
+constexpr std::uint16_t kIns = key(keys::kInsert);
+constexpr std::uint16_t kLeft = key(keys::kLeft);
+constexpr std::uint16_t kRight = key(keys::kRight);
+
+// The key that types a character (its scan code does not matter to the editor).
+constexpr std::uint16_t typed(char c) { return key(0x20, c); }
+
+class EditLine : public CommandTest {
+ protected:
+  EditLine() { enter_message_area(); }
+  void enter_message_area() {
+    con.set_window(1, 23, 80, 25);
+    con.goto_xy(1, 3);
+  }
+  // Edits `text` from `position` with the keys; the text afterwards, or "(cancelled)".
+  std::string edit(const std::string& text, int position, const std::vector<std::uint16_t>& keys) {
+    for (std::uint16_t k : keys) con.push_key(k);
+    line = {};
+    std::memcpy(line.text.data(), text.data(), text.size());
+    return edit_line(qx, line, position) ? std::string(line.text.data()) : "(cancelled)";
+  }
+  LineBuffer line;
+};
+
+TEST_F(EditLine, EachKey) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int position;
+    std::vector<std::uint16_t> keys;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"RETURN accepts", "abc", 1, {kReturn}, "abc"},
+      {"typing inserts", "abc", 1, {typed('X'), typed('Y'), kReturn}, "aXYbc"},
+      {"typing at the end grows", "abc", 3, {typed('d'), kReturn}, "abcd"},
+      {"INS: overwrite", "abc", 0, {kIns, typed('X'), typed('Y'), kReturn}, "XYc"},
+      {"overwrite at the end grows", "ab", 1, {kIns, typed('X'), typed('Y'), kReturn}, "aXY"},
+      {"INS twice: insert again", "abc", 0, {kIns, kIns, typed('X'), kReturn}, "Xabc"},
+      {"DEL removes under the cursor", "abc", 1, {kDel, kReturn}, "ac"},
+      {"DEL at the end: nothing", "abc", 3, {kDel, kReturn}, "abc"},
+      {"BS removes before", "abc", 2, {kBs, kReturn}, "ac"},
+      {"BS at 0 removes the first byte", "abc", 0, {kBs, kReturn}, "bc"},
+      {"left and right",
+       "abc",
+       1,
+       {kLeft, kLeft, typed('X'), kRight, kRight, kRight, typed('Y'), kReturn},
+       "XabcY"},
+      {"half-width katakana is typed", "", 0, {typed('\xB1'), kReturn}, "\xB1"},
+      {"control and other codes are ignored",
+       "a",
+       1,
+       {typed('\x07'), typed('\x81'), typed('\xE0'), typed('\x7F'), kReturn},
+       "a"},
+      {"ESC cancels", "abc", 0, {typed('X'), kEsc}, "(cancelled)"},
+  };
+  for (const Case& c : cases) {
+    qx.post_command_state = 0;
+    EXPECT_EQ(edit(c.text, c.position, c.keys), c.result) << c.what;
+    EXPECT_EQ(qx.post_command_state, c.result == "(cancelled)" ? 2 : 0) << c.what;
+  }
+}
+
+TEST_F(EditLine, DrawsOnTheSecondRowOfTheMessageAreaReturnHidesTheCursor) {
+  con.push_key(kReturn);
+  std::strcpy(line.text.data(), "co A:\\X.TXT");
+  ASSERT_TRUE(edit_line(qx, line, 3));
+  EXPECT_EQ(row_trimmed(con, 24), "co A:\\X.TXT");
+  EXPECT_EQ(con.cursor_shape(), 0);
+}
+
+TEST_F(EditLine, CursorAndShapeWhileEditing) {
+  std::strcpy(line.text.data(), "co A:\\X.TXT");
+  // The script ends after INS: the editor is then waiting with the line drawn.
+  con.push_key(kRight);
+  con.push_key(kIns);
+  EXPECT_THROW((void)edit_line(qx, line, 3), KeyScriptExhausted);
+  EXPECT_EQ(row_trimmed(con, 24), "co A:\\X.TXT");
+  EXPECT_EQ(con.cursor_row(), 24);
+  EXPECT_EQ(con.cursor_column(), 5);  // position 4, screen column 5
+  EXPECT_EQ(con.cursor_shape(), 2);   // overwrite mode: underline
+  EXPECT_EQ(edit("ab", 0, {kEsc}), "(cancelled)");
+  EXPECT_EQ(row_trimmed(con, 25), "Cancel");
+}
+
+TEST_F(EditLine, ThePositionStaysAtColumn79) {
+  const std::string text(100, 'x');
+  // The first key acts at 90, then the position is limited to 78.
+  EXPECT_EQ(edit(text, 90, {typed('A'), typed('B'), kReturn}),
+            std::string(78, 'x') + "B" + std::string(12, 'x') + "A" + std::string(10, 'x'));
+  std::vector<std::uint16_t> keys(85, kRight);
+  keys.push_back(typed('B'));
+  keys.push_back(kReturn);
+  EXPECT_EQ(edit(text, 0, keys), std::string(78, 'x') + "B" + std::string(22, 'x'));
+}
+
+TEST_F(EditLine, AFullLineTakesNoMoreBytes) {
+  const std::string full(255, 'x');
+  EXPECT_EQ(edit(full, 10, {typed('A'), typed('B'), kReturn}), full);  // insert mode
+  EXPECT_EQ(edit(full, 10, {kIns, typed('A'), kReturn}),               // overwrite still works
+            std::string(10, 'x') + "A" + std::string(244, 'x'));
+  EXPECT_EQ(edit(std::string(254, 'x'), 0, {typed('A'), typed('B'), kReturn}),
+            "A" + std::string(254, 'x'));
+}
+
+TEST_F(EditLine, MarksMoveWithTheirBytesTypedBytesAreTheUsers) {
+  con.push_key(kRight);
+  con.push_key(typed('Z'));
+  con.push_key(kBs);
+  con.push_key(kBs);
+  con.push_key(typed('Q'));
+  con.push_key(kReturn);
+  std::strcpy(line.text.data(), "abcd");
+  line.inserted = {false, true, true, false};
+  ASSERT_TRUE(edit_line(qx, line, 1));
+  EXPECT_STREQ(line.text.data(), "aQcd");
+  EXPECT_EQ(std::vector<bool>(line.inserted.begin(), line.inserted.begin() + 4),
+            (std::vector<bool>{false, false, true, false}));
+}
+
+class EditInExpansion : public CommandTest {};
+
+TEST_F(EditInExpansion, RawEditShowsTheRowUnexpandedCursorWhereTheMarkerStood) {
+  cursor_on("README.TXT");
+  for (std::uint16_t k : {typed('X'), kReturn}) con.push_key(k);
+  ASSERT_EQ(expand_text("co $C$I B:\\"), Expansion::completed);
+  EXPECT_TRUE(screen_shows("\nco $CX B:\\\n"));  // the macro still unexpanded
+  EXPECT_EQ(lines(), std::vector<std::string>{"co A:\\DOC\\README.TXTX B:\\"});
+  for (std::uint16_t k : {kReturn}) con.push_key(k);
+  ASSERT_EQ(expand_text("$$I"), Expansion::completed);  // "$$I" holds "$I" too
+  EXPECT_EQ(lines(), std::vector<std::string>{""});     // the "$" left is at the text's end
+}
+
+TEST_F(EditInExpansion, EditAfterExpansionAddsThirtySevenBlanks) {
+  cursor_on("README.TXT");
+  for (std::uint16_t k : {typed('/'), typed('v'), kReturn}) con.push_key(k);
+  ASSERT_EQ(expand_text("LESS $i$C"), Expansion::completed);
+  const std::string blanks(37, ' ');
+  EXPECT_EQ(lines(), std::vector<std::string>{"LESS /vA:\\DOC\\README.TXT" + blanks});
+  EXPECT_EQ(marks(0), "......." + std::string(17, '^') + std::string(37, '.'));
+}
+
+TEST_F(EditInExpansion, ESCAbandonsTheCommand) {
+  con.push_key(kEsc);
+  bind("A\t*\tfirst\r\n\t\tsecond $i\r\n");
+  EXPECT_EQ(expand_row(0), Expansion::abandoned);
+  EXPECT_EQ(qx.post_command_state, 2);
+  EXPECT_TRUE(screen_shows("\nCancel"));
+}
+
+TEST_F(EditInExpansion, DeletingTheMarkedFileMarkerDropsTheLine) {
+  show(0, "A:\\");
+  mark("X.TXT");
+  for (std::uint16_t k : {kBs, kReturn}) con.push_key(k);
+  bind("A\t*\tfirst\r\n\t\tcopy $M$i B:\\\r\n\t\tlast\r\n");
+  ASSERT_EQ(expand_row(0), Expansion::completed);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"first", "last"}));
+}
+
+TEST_F(EditInExpansion, TheBlanksAreCutToTheLineBufferALongerLineIsRefused) {
+  struct Case {
+    std::size_t length;
+    std::size_t blanks;
+  };
+  for (const Case c : {Case{218, 37}, Case{219, 36}, Case{255, 0}}) {
+    con.push_key(kReturn);
+    ASSERT_EQ(expand_text(std::string(c.length, 'x') + "$i"), Expansion::completed) << c.length;
+    EXPECT_EQ(lines(),
+              std::vector<std::string>{std::string(c.length, 'x') + std::string(c.blanks, ' ')})
+        << c.length;
+  }
+  con.text_mode_25();
+  EXPECT_EQ(expand_text(std::string(256, 'x') + "$i"), Expansion::abandoned);
+  EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます"));
+  con.text_mode_25();
+  EXPECT_EQ(expand_text(std::string(200, 'x') + "$I" + std::string(56, 'y')), Expansion::abandoned);
+  EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます"));
+  EXPECT_EQ(qx.post_command_state, 0);
+}
+
+}  // namespace
+}  // namespace qx::test
