@@ -152,6 +152,25 @@ TEST_F(Expand, AVariableNameBeyondTheLineBufferRefusesTheCommand) {
   EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます"));
 }
 
+TEST_F(Expand, MarkerBytesInAVariablesValueAreNoMarkers) {
+  fx.rebuild({{"V", "<\x01\x02>"}});
+  show(0, "A:\\");
+  mark("X.TXT");
+  con.push_key(static_cast<std::uint16_t>(0x1C00 | '\r'));  // RETURN in the editor
+  ASSERT_EQ(expand_text("x%V%$M$i"), Expansion::completed);
+  // The editor opened where "$i" stood, the line was split where "$M" stood.
+  EXPECT_EQ(lines(), Lines{"x<\x01\x02>A:\\X.TXT" + std::string(37, ' ')});
+}
+
+TEST_F(Expand, DateMacrosBeforeTheFirstTitleRedrawAndCutShort) {
+  bind_bytes("A\t*\tx$\x94");  // the character's second byte is missing: the text ends
+  ASSERT_EQ(expand_row(0), Expansion::completed);
+  EXPECT_EQ(lines(), Lines{"x"});
+  std::memset(qx.date_text, 0, sizeof qx.date_text);
+  ASSERT_EQ(expand_text("[$年$月$日]"), Expansion::completed);
+  EXPECT_EQ(lines(), Lines{"[]"});
+}
+
 TEST_F(Expand, CommentRowsAreSkippedTheirContinuationRowsTaken) {
   bind("A\t*\t; a note\r\n\t\tup\r\n\t\t;\r\n\t\tdo\r\n\t.TXT\tnot this\r\n\t\tnor this\r\n");
   ASSERT_EQ(expand_row(0), Expansion::completed);
