@@ -22,13 +22,13 @@
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 #include "support/screen_text.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::test {
 
-class CommandTest : public ::testing::Test {
+class CommandBufferTest : public ::testing::Test {
  protected:
-  CommandTest() {
+  CommandBufferTest() {
     fx.dir.write("DOC/README.TXT", "read me\r\n");
     fx.dir.write("DOC/NOTES", "notes\r\n");
     fx.dir.mkdir("DOC/ARC.DOC");
@@ -120,7 +120,7 @@ class CommandTest : public ::testing::Test {
     return screen().find(utf8) != std::string::npos;
   }
   static std::string sjis(std::string_view utf8) {
-    cp932::Converter converter;
+    cp932::IconvConverter converter;
     std::string out;
     converter.from_utf8(utf8, out, "?");
     return out;

@@ -11,7 +11,7 @@
 namespace qx::test {
 namespace {
 
-class CommandLines : public CommandTest {
+class CommandLines : public CommandBufferTest {
  protected:
   void run(std::string_view key_file) {
     bind(key_file);

@@ -25,7 +25,7 @@ constexpr std::uint16_t kRight = key(keys::kRight);
 // The key that types a character (its scan code does not matter to the editor).
 constexpr std::uint16_t typed(char c) { return key(0x20, c); }
 
-class EditLine : public CommandTest {
+class EditLine : public CommandBufferTest {
  protected:
   EditLine() { enter_message_area(); }
   void enter_message_area() {
@@ -138,7 +138,7 @@ TEST_F(EditLine, MarksMoveWithTheirBytesTypedBytesAreTheUsers) {
             (std::vector<bool>{false, false, true, false}));
 }
 
-class EditInExpansion : public CommandTest {};
+class EditInExpansion : public CommandBufferTest {};
 
 TEST_F(EditInExpansion, RawEditShowsTheRowUnexpandedCursorWhereTheMarkerStood) {
   cursor_on("README.TXT");

@@ -15,7 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Expand : public CommandTest {};
+class Expand : public CommandBufferTest {};
 
 TEST_F(Expand, MacroTableOnThePaneOfDocWithTheCursorOnReadme) {
   cursor_on("README.TXT");

@@ -11,7 +11,7 @@
 namespace qx::test {
 namespace {
 
-class SplitWords : public CommandTest {
+class SplitWords : public CommandBufferTest {
  protected:
   // The words of the last split, up to the first empty slot after word 0.
   std::vector<std::string> words() {
