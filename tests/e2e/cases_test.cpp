@@ -244,8 +244,14 @@ TEST_P(Case, Runs) {
   CaseRun run(source);
   ASSERT_TRUE(run.run_setup()) << "the setup script failed";
   PtyTerminal term(run.argv(), run.options());
-  ASSERT_TRUE(term.wait_until([&] { return term.row(1).rfind("qx ", 0) == 0 || !term.running(); }))
-      << framed(term);
+  // Until qx has drawn something (the start key may open the editor before the title).
+  const auto drawn = [&] {
+    for (int row = 1; row <= 25; ++row) {
+      if (!term.row(row).empty()) return true;
+    }
+    return !term.running();
+  };
+  ASSERT_TRUE(term.wait_until(drawn)) << "qx drew nothing";
   if (fs::exists(source / "keys") && !run_keys(term, lines_of(read_file(source / "keys")))) return;
 
   std::vector<ExpectedRow> rows;
