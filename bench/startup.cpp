@@ -83,11 +83,13 @@ int main() {
   std::printf("peak_rss_minimal: %ld KiB\n", anchor.rss_kb);
   std::printf("peak_rss_qx: %ld KiB\n", run.rss_kb);
 
-  // A quit key typed before qx has drawn anything: it must end qx all the same.
+  // Keys typed before qx has drawn anything: Q (the shipped key file's quit, which asks first)
+  // and Y must end qx all the same. (CTRL+Q typed before qx takes the terminal is flow control
+  // for the terminal driver, never a key.)
   int ended = 0;
   for (int i = 0; i < kRuns; ++i) {
     PtyTerminal term(qx, options);
-    term.send("\x11");
+    term.send("Qy");
     const qx::e2e::ExitStatus end = term.wait_exit(3s);
     if (end.exited) ++ended;
   }
