@@ -64,16 +64,18 @@ void fuzz_filters(std::string_view bytes, std::size_t position, std::size_t labe
 }
 
 void fuzz_member_list(std::string_view archive) {
+  static cp932::IconvConverter conv;  // opened once for the run
   std::size_t reads = 0;
-  MemberList list = read_member_list([&](std::uint64_t offset, lzh::HeaderBytes& bytes) {
+  auto read = [&](std::uint64_t offset, std::span<unsigned char> bytes) {
     ++reads;
-    bytes.fill(0);
+    require(bytes.size() <= 0xFFFF);  // at most a level-2 header whole
     if (offset >= archive.size()) return std::size_t{0};
     std::size_t n = std::min(bytes.size(), archive.size() - static_cast<std::size_t>(offset));
     std::memcpy(bytes.data(), archive.data() + offset, n);
     return n;
-  });
-  require(reads <= 2 + kMaxMembers);
+  };
+  MemberList list = read_member_list(read, conv);
+  require(reads <= 2 + 2 * kMaxMembers);  // a level-2 header is read again whole
   require(list.count >= 0 && list.count <= kMaxMembers);
   require(list.text_length <= kMemberListText);
   for (char c : list.names()) require(static_cast<unsigned char>(c) >= 0x20);

@@ -21,8 +21,8 @@ namespace {
 // The name a member gets when its own name is already taken in the temporary directory.
 constexpr const char* kTakenNameExt = ".000";
 
-std::size_t read_at(dos::Dos& dos, int handle, std::uint64_t offset, lzh::HeaderBytes& bytes) {
-  bytes.fill(0);
+std::size_t read_at(dos::Dos& dos, int handle, std::uint64_t offset,
+                    std::span<unsigned char> bytes) {
   std::uint32_t position = 0;
   if (offset > 0xFFFFFFFFu || dos.seek(handle, static_cast<std::int64_t>(offset),
                                        dos::SeekOrigin::start, position) != dos::kOk) {
@@ -36,9 +36,10 @@ std::optional<MemberList> read_archive(Qx& qx, const std::string& path) {
   if (qx.dos.open(path.c_str(), dos::ShareMode::compatible, handle) != dos::kOk) {
     return std::nullopt;
   }
-  MemberList list = read_member_list([&qx, handle](std::uint64_t offset, lzh::HeaderBytes& bytes) {
+  auto read = [&qx, handle](std::uint64_t offset, std::span<unsigned char> bytes) {
     return read_at(qx.dos, handle, offset, bytes);
-  });
+  };
+  MemberList list = read_member_list(read, qx.dos.converter());
   (void)qx.dos.close(handle);  // read only: a failed close loses nothing
   return list;
 }
@@ -61,6 +62,13 @@ bool run_extractor(Qx& qx, const std::string& archive_path, const std::string& t
   return result.error == dos::kOk && result.return_code == 0;
 }
 
+// Deletes the copy the program made, also when it came out read-only.
+void remove_unpacked(dos::Dos& dos, const std::string& path) {
+  if (dos.remove_file(path.c_str()) != dos::kAccessDenied) return;
+  // A copy that stays is shown again by the next archive of its name: clear the attribute.
+  if (dos.set_attributes(path.c_str(), 0) == dos::kOk) (void)dos.remove_file(path.c_str());
+}
+
 // Reads the unpacked member into the sample and deletes the copy the program made. When the
 // member's name was taken before, the program left it under the ".000" name, or overwrote the
 // file that was there, which then stays.
@@ -70,12 +78,12 @@ bool read_unpacked_member(Qx& qx, const std::string& tmp_dir, const Member& memb
   if (name_was_taken) {
     const std::string numbered = tmp_dir + member.base + kTakenNameExt;
     if (read_sample(qx.dos, numbered.c_str(), sample) == dos::kOk) {
-      (void)qx.dos.remove_file(numbered.c_str());  // a copy left behind is harmless
+      remove_unpacked(qx.dos, numbered);
       return true;
     }
     if (read_sample(qx.dos, path.c_str(), sample) == dos::kOk) return true;
   } else if (read_sample(qx.dos, path.c_str(), sample) == dos::kOk) {
-    (void)qx.dos.remove_file(path.c_str());  // a copy left behind is harmless
+    remove_unpacked(qx.dos, path);
     return true;
   }
   qx.con.print_formatted(msg::kFmtOpenError, path.c_str());
@@ -98,8 +106,9 @@ void extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
     return;
   }
   store_member_list(*list, target);
-  const Member& member = list->members[static_cast<std::size_t>(choose_member(*list, entry.name))];
-  if (!is_plain_file_name(member)) return;
+  const int chosen = choose_member(*list, entry.name);
+  if (chosen < 0) return;  // no member can be unpacked: the member list stays
+  const Member& member = list->members[static_cast<std::size_t>(chosen)];
   const std::string tmp_dir(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir));
   const bool name_was_taken = exists(qx.dos, tmp_dir + member_file_name(member));
   if (!run_extractor(qx, path, tmp_dir, member_file_name(member))) {

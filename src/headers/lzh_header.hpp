@@ -1,11 +1,12 @@
-// The part of an LZH member header that the archive header reads: its first 39 bytes.
+// The part of an LZH member header that the archive header reads: its first 39 bytes at levels
+// 0 and 1, the whole header at level 2 (its extended headers hold the name).
 // Offsets from the start of a member header; numbers are little-endian.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace qx::lzh {
@@ -20,19 +21,17 @@ inline constexpr std::size_t kLevel = 20;        // 1 byte
 inline constexpr std::size_t kNameLength = 21;   // levels 0, 1: 1 byte
 inline constexpr std::size_t kName = 22;         // levels 0, 1
 inline constexpr std::size_t kExtSize = 24;      // level 2: size of the first extended header
-inline constexpr std::size_t kExtType = 26;      // level 2: 1 = the file name header
-inline constexpr std::size_t kExtName = 27;      // level 2: the name
+inline constexpr std::size_t kExtFirst = 26;     // level 2: where the first extended header starts
 inline constexpr std::size_t kExtOverhead = 3;   // type byte and the size field ending it
+inline constexpr std::uint8_t kExtNameType = 1;  // the file name header
 
 static_assert(kMethod + 5 == kPackedSize);
 static_assert(kPackedSize + 4 + 4 + 4 + 1 == kLevel);  // packed, original size, time, attribute
 static_assert(kLevel + 1 == kNameLength && kNameLength + 1 == kName);
 static_assert(kLevel + 1 + 2 + 1 == kExtSize);  // level byte, CRC, OS ID
-static_assert(kExtSize + 2 == kExtType && kExtType + 1 == kExtName);
-// Room for names in the bytes read: 17 at levels 0 and 1, 12 at level 2.
-static_assert(kHeaderRead - kName == 17 && kHeaderRead - kExtName == 12);
-
-using HeaderBytes = std::array<unsigned char, kHeaderRead>;
+static_assert(kExtSize + 2 == kExtFirst);
+// Room for a level-0/1 name in the bytes read.
+static_assert(kHeaderRead - kName == 17);
 
 // What one member header gives.
 struct MemberHeader {
@@ -42,10 +41,16 @@ struct MemberHeader {
 };
 
 // The first bytes of the method ID are "-lh".
-bool is_lzh_member(const HeaderBytes& bytes);
+bool is_lzh_member(std::span<const unsigned char> bytes);
 
-// The member described by a complete 39-byte header, or nothing where the member list ends:
-// a method other than "-lh", or a level-2 header whose first extended header is no file name.
-std::optional<MemberHeader> parse_member_header(const HeaderBytes& bytes);
+// How many bytes of the header that begins with `first` are read: 39 at levels 0 and 1, the
+// whole header at level 2 (its 16-bit size, never below 39).
+std::size_t bytes_to_read(std::span<const unsigned char> first);
+
+// The member described by the bytes read of a header (fewer than asked for at the archive's
+// end), or nothing where the member list ends: a method other than "-lh", a name not read whole
+// from a short read, or a level-2 header whose extended headers, walked within the header's
+// size, hold no file name header.
+std::optional<MemberHeader> parse_member_header(std::span<const unsigned char> bytes);
 
 }  // namespace qx::lzh

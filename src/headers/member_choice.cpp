@@ -13,9 +13,11 @@ namespace {
 // The extensions of documents, tried after the named kinds.
 constexpr std::array<std::string_view, 4> kDocumentExts = {"DOC", "TXT", "LOG", "MAN"};
 
+// The first member that can be unpacked and passes the test.
 int first_member(const MemberList& list, const std::function<bool(const Member&)>& test) {
   for (int i = 0; i < list.count; ++i) {
-    if (test(list.members[static_cast<std::size_t>(i)])) return i;
+    const Member& m = list.members[static_cast<std::size_t>(i)];
+    if (is_plain_file_name(m) && test(m)) return i;
   }
   return -1;
 }
@@ -51,20 +53,20 @@ bool is_name_part(const char* part) {
 }  // namespace
 
 int choose_member(const MemberList& list, const char* archive_name) {
-  if (list.count == 0) return -1;
-  const std::array<std::function<bool(const Member&)>, 4> tests = {
+  const std::array<std::function<bool(const Member&)>, 5> tests = {
       [](const Member& m) { return std::strcmp(m.ext, "HED") == 0; },
       [](const Member& m) { return std::strncmp(m.base, "READ", 4) == 0; },
       [archive_name](const Member& m) {
         return std::strcmp(m.ext, "DOC") == 0 && std::strncmp(m.base, archive_name, 2) == 0;
       },
       is_document,
+      [](const Member&) { return true; },
   };
   for (const auto& test : tests) {
     int found = first_member(list, test);
     if (found >= 0) return found;
   }
-  return 0;
+  return -1;
 }
 
 std::string member_file_name(const Member& member) {

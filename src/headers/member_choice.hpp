@@ -8,9 +8,10 @@
 
 namespace qx {
 
-// In this order, each over all members: the first with the extension HED; the first whose base
-// name begins with READ; the first DOC whose base name begins with the same two bytes as the
-// archive's own name; the first DOC, TXT, LOG or MAN; the first member. -1 for no members.
+// In this order, each over the members whose names can be unpacked (is_plain_file_name): the
+// first with the extension HED; the first whose base name begins with READ; the first DOC whose
+// base name begins with the same two bytes as the archive's own name; the first DOC, TXT, LOG or
+// MAN; the first of them. -1 when no member can be unpacked.
 int choose_member(const MemberList& list, const char* archive_name);
 
 // The member's file name: base name, and a dot and the extension when there is one.

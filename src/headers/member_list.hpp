@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "headers/lzh_header.hpp"
+#include "text/cp932.hpp"
 
 namespace qx {
 
@@ -31,16 +33,19 @@ struct MemberList {
   std::size_t text_length = 0;
 
   std::string_view names() const { return {text.data(), text_length}; }
-  // `whole`: the name was read whole from its header.
+  // `stored_name` in Shift-JIS; `whole`: the name was read whole from its header.
   void add(std::string_view stored_name, bool whole = true);
 };
 
-// Reads up to 39 bytes at an offset of the archive into `bytes` (zeroed first); returns the
-// count read.
-using ArchiveReader = std::function<std::size_t(std::uint64_t offset, lzh::HeaderBytes& bytes)>;
+// Reads up to `bytes.size()` bytes at an offset of the archive into `bytes`; returns the count
+// read.
+using ArchiveReader =
+    std::function<std::size_t(std::uint64_t offset, std::span<unsigned char> bytes)>;
 
 // Walks the member headers from the start of the archive, or from offset 128 when the archive
-// does not begin with a member, until a header is short or not a member, or 100 are counted.
-MemberList read_member_list(const ArchiveReader& read);
+// does not begin with a member, until a header is not a member, a short read holds no whole
+// name, or 100 are counted. Names stored in UTF-8 are listed in Shift-JIS, converted by
+// `converter` as the samples are.
+MemberList read_member_list(const ArchiveReader& read, cp932::Converter& converter);
 
 }  // namespace qx

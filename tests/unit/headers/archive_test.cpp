@@ -181,9 +181,9 @@ TEST_F(ArchiveTest, MemberNamesLongerThanEightAndThreeAreNotUnpacked) {
     std::string header = header_of_archive(archive, "L" + std::to_string(log().size()) + ".LZH");
     EXPECT_EQ(header, std::string(name) + " ");
   }
-  // Nor is a level-2 name longer than the bytes read of its header.
-  std::string archive = lzh_archive(LzhMember{"READMEALL.DOC", std::string(40, 'x'), 2});
-  EXPECT_EQ(header_of_archive(archive, "LONG2.LZH"), "READMEALL.DO ");
+  // Nor is a level-0/1 name longer than the bytes read of its header.
+  std::string archive = lzh_archive(LzhMember{"READMEFIRSTOFALL.DOC", std::string(40, 'x'), 1});
+  EXPECT_EQ(header_of_archive(archive, "LONG1.LZH"), "READMEFIRSTOFALL. ");
   EXPECT_EQ(log(), "");
   EXPECT_EQ(message_row(), "");
 }

@@ -1,5 +1,7 @@
-// Writes LZH archives as bytes, with member headers of levels 0, 1 and 2 (stored members,
-// method -lh0-; only the fields that the header reader looks at carry meaning).
+// Writes LZH archives as bytes, with member headers of levels 0, 1 and 2, as an archiver writes
+// them: level-0/1 header checksums, the CRC of each member's data, and at level 2 the header CRC
+// header before the file name header. Members are stored (-lh0-); another method only names the
+// data given as it stands.
 #pragma once
 
 #include <cstdint>
@@ -12,50 +14,93 @@ inline void put_le(std::string& out, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
+// The archives' 16-bit CRC (polynomial 0xA001, reflected, starting at 0).
+inline std::uint16_t lzh_crc16(std::string_view bytes) {
+  std::uint16_t crc = 0;
+  for (char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
 struct LzhMember {
   std::string name;
   std::string data;
   int level = 0;
   std::string method = "-lh0-";
+  std::string dir = {};    // levels 1, 2: a directory name header (parts split by 0xFF)
+  bool header_crc = true;  // level 2: the header CRC header first, as archivers write it
 };
 
-// One member: its header and its packed data.
-inline std::string lzh_member(const LzhMember& m) {
-  std::string h;
+// Level 2: the extended headers follow the fixed fields; each one is its type byte, its data
+// and the size of the next one, and its own size counts all three.
+inline std::string level2_member(const LzhMember& m) {
   const auto packed = static_cast<std::uint32_t>(m.data.size());
-  if (m.level == 2) {
-    std::string ext;  // the file name header, then the end of the list
-    ext.push_back('\x01');
-    ext += m.name;
+  std::string ext[3];
+  std::size_t count = 0;
+  if (m.header_crc) ext[count++] = std::string("\x00\x00\x00", 3) + std::string(2, '\0');
+  ext[count++] = std::string(1, '\x01') + m.name + std::string(2, '\0');
+  if (!m.dir.empty()) ext[count++] = std::string(1, '\x02') + m.dir + std::string(2, '\0');
+  std::string body;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string h = ext[i];
+    const auto next = i + 1 < count ? static_cast<std::uint32_t>(ext[i + 1].size()) : 0u;
+    h[h.size() - 2] = static_cast<char>(next & 0xFF);
+    h[h.size() - 1] = static_cast<char>(next >> 8);
+    body += h;
+  }
+  std::string h;
+  put_le(h, static_cast<std::uint32_t>(26 + body.size()), 2);  // whole header
+  h += m.method;
+  put_le(h, packed, 4);
+  put_le(h, packed, 4);      // original size
+  put_le(h, 0x21000000, 4);  // time stamp
+  h.push_back('\x20');       // reserved
+  h.push_back('\x02');       // level
+  put_le(h, lzh_crc16(m.data), 2);
+  h.push_back('U');  // OS ID
+  put_le(h, static_cast<std::uint32_t>(ext[0].size()), 2);
+  h += body;
+  if (m.header_crc) {  // the CRC of the whole header, taken with its own field 0
+    const std::uint16_t crc = lzh_crc16(h);
+    h[27] = static_cast<char>(crc & 0xFF);
+    h[28] = static_cast<char>(crc >> 8);
+  }
+  return h + m.data;
+}
+
+inline std::string level01_member(const LzhMember& m) {
+  std::string ext;  // level 1: the directory name header after the base header
+  if (m.level == 1 && !m.dir.empty()) {
+    ext = '\x02' + m.dir;
     put_le(ext, 0, 2);
-    put_le(h, static_cast<std::uint32_t>(26 + ext.size()), 2);  // whole header
-    h += m.method;
-    put_le(h, packed, 4);
-    put_le(h, packed, 4);      // original size
-    put_le(h, 0x21000000, 4);  // time stamp
-    h.push_back('\x20');       // reserved
-    h.push_back('\x02');       // level
-    put_le(h, 0, 2);           // CRC
-    h.push_back('U');          // OS ID
-    put_le(h, static_cast<std::uint32_t>(ext.size()), 2);
-    return h + ext + m.data;
   }
   std::string body = m.method;
-  put_le(body, packed, 4);
-  put_le(body, packed, 4);
+  // Level 1 counts its extended headers in the packed size.
+  put_le(body, static_cast<std::uint32_t>(m.data.size() + ext.size()), 4);
+  put_le(body, static_cast<std::uint32_t>(m.data.size()), 4);
   put_le(body, 0x21000000, 4);
   body.push_back('\x20');  // attribute (level 0), reserved (level 1)
   body.push_back(static_cast<char>(m.level));
   body.push_back(static_cast<char>(m.name.size()));
   body += m.name;
-  put_le(body, 0, 2);  // CRC
+  put_le(body, lzh_crc16(m.data), 2);
   if (m.level == 1) {
     body.push_back('M');  // OS ID
-    put_le(body, 0, 2);   // no extended header
+    put_le(body, static_cast<std::uint32_t>(ext.size()), 2);
   }
+  unsigned sum = 0;
+  for (char c : body) sum += static_cast<unsigned char>(c);
+  std::string h;
   h.push_back(static_cast<char>(body.size()));  // the bytes after the size and checksum
-  h.push_back('\0');                            // checksum
-  return h + body + m.data;
+  h.push_back(static_cast<char>(sum & 0xFF));
+  return h + body + ext + m.data;
+}
+
+// One member: its header and its packed data.
+inline std::string lzh_member(const LzhMember& m) {
+  return m.level == 2 ? level2_member(m) : level01_member(m);
 }
 
 template <typename... Members>

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "lzh_writer.hpp"
+#include "support/fixture_files.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx {
 namespace {
@@ -16,14 +18,16 @@ using test::lzh_archive;
 using test::lzh_member;
 using test::LzhMember;
 
-MemberList list_of(const std::string& archive) {
-  return read_member_list([&archive](std::uint64_t offset, lzh::HeaderBytes& bytes) {
-    bytes.fill(0);
+MemberList list_of(const std::string& archive, std::size_t* largest_read = nullptr) {
+  cp932::IconvConverter converter;
+  auto read = [&](std::uint64_t offset, std::span<unsigned char> bytes) {
+    if (largest_read) *largest_read = std::max(*largest_read, bytes.size());
     if (offset >= archive.size()) return std::size_t{0};
     std::size_t n = std::min(bytes.size(), archive.size() - static_cast<std::size_t>(offset));
     std::memcpy(bytes.data(), archive.data() + offset, n);
     return n;
-  });
+  };
+  return read_member_list(read, converter);
 }
 
 std::vector<std::string> table_of(const MemberList& list) {
@@ -36,13 +40,43 @@ std::vector<std::string> table_of(const MemberList& list) {
 }
 
 TEST(MemberList, ReadsHeadersOfEveryLevel) {
-  for (int level : {0, 1, 2}) {
-    SCOPED_TRACE(level);
-    MemberList list = list_of(lzh_archive(LzhMember{"README.DOC", "Read me first", level},
-                                          LzhMember{"prog.exe", std::string(300, 'x'), level}));
+  const struct {
+    int level;
+    bool header_crc;
+    std::string dir;
+  } cases[] = {
+      {0, true, ""},         {1, true, ""},
+      {1, true, "DOCS\xFF"}, {2, false, ""},  // the file name header first
+      {2, true, ""},                          // the header CRC header first, as archivers write it
+      {2, true, "DOCS\xFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    SCOPED_TRACE(c.header_crc);
+    MemberList list = list_of(lzh_archive(
+        LzhMember{"README.DOC", "Read me first", c.level, "-lh0-", c.dir, c.header_crc},
+        LzhMember{"prog.exe", std::string(300, 'x'), c.level, "-lh0-", "", c.header_crc}));
     EXPECT_EQ(list.names(), "README.DOC prog.exe ");
     EXPECT_EQ(table_of(list), (std::vector<std::string>{"README|DOC", "PROG|EXE"}));
   }
+}
+
+// Archives made by a real archiver (tests/fixtures/lzh/make_fixtures.sh tells how).
+TEST(MemberList, ReadsArchivesOfARealArchiver) {
+  for (const char* name : {"lzh/level0.lzh", "lzh/level1.lzh", "lzh/level2.lzh"}) {
+    std::string archive = test::fixture_bytes(name);
+    ASSERT_FALSE(archive.empty()) << name;
+    EXPECT_EQ(list_of(archive).names(), "README.DOC PROG.EXE ") << name;
+  }
+  // A directory member stores no name of its own (level 0 stores its path in the name).
+  const std::string methods = "LH0.TXT LH1.TXT LH4.TXT LH5.TXT LH6.TXT LH7.TXT ";
+  const std::string shown = "\x95\x5C\x8E\xA6.TXT ";  // 表示.TXT, second byte 0x5C
+  EXPECT_EQ(list_of(test::fixture_bytes("lzh/methods0.lzh")).names(),
+            methods + "DOCS\\ DOCS\\NOTE.TXT " + shown);
+  for (const char* name : {"lzh/methods1.lzh", "lzh/methods2.lzh"}) {
+    EXPECT_EQ(list_of(test::fixture_bytes(name)).names(), methods + " NOTE.TXT " + shown) << name;
+  }
+  EXPECT_EQ(list_of(test::fixture_bytes("lzh/utf8.lzh")).names(), "\x83\x81\x83\x82.txt ");
 }
 
 TEST(MemberList, ReadsMixedLevelsAndArchivesAfterA128BytePrefix) {
@@ -70,27 +104,79 @@ TEST(MemberList, SplitsAndUpperCasesNames) {
   }
 }
 
-TEST(MemberList, CutsNamesToTheBytesRead) {
-  // 17 bytes of a level-0/1 name and 12 of a level-2 name are read.
+TEST(MemberList, NamesStoredInUtf8AreListedInShiftJis) {
+  const struct {
+    std::string stored;
+    int level;
+    std::string names;
+    std::string row;
+  } cases[] = {
+      {"\xE3\x83\xA1\xE3\x83\xA2.txt", 2, "\x83\x81\x83\x82.txt ", "\x83\x81\x83\x82|TXT"},  // メモ
+      {"\xEF\xBD\x81.doc", 1, "\x82\x81.doc ", "\x82\x60|DOC"},      // ａ, upper-cased to Ａ
+      {"\xF0\x9F\x98\x80.txt", 0, "\x81\x48.txt ", "\x81\x48|TXT"},  // no Shift-JIS: ？
+      // Cut to the 17 bytes read: the incomplete last character is dropped.
+      {"ABCDEFGHIJKL\xE3\x83\xA1\xE3\x83\xA2.TXT", 0, "ABCDEFGHIJKL\x83\x81 ", "ABCDEFGH|"},
+      {"caf\xC3\xA9.txt", 0, "caf\xC3\xA9.txt ", "CAF\xC3\xA9|TXT"},  // no wide character: kept
+  };
+  for (const auto& c : cases) {
+    MemberList list = list_of(lzh_archive(LzhMember{c.stored, std::string(20, 'x'), c.level}));
+    ASSERT_EQ(list.count, 1) << c.stored;
+    EXPECT_EQ(list.names(), c.names) << c.stored;
+    EXPECT_EQ(table_of(list)[0], c.row) << c.stored;
+  }
+}
+
+TEST(MemberList, CutsLevel01NamesToTheBytesReadAndReadsLevel2NamesWhole) {
+  // 17 bytes of a level-0/1 name are read; a level-2 header is read whole.
   MemberList l0 = list_of(lzh_archive(LzhMember{"ABCDEFGHIJKLMNOPQRSTU.TXT", "x", 0}));
   EXPECT_EQ(l0.names(), "ABCDEFGHIJKLMNOPQ ");
+  EXPECT_FALSE(l0.members[0].whole);
+  MemberList kanji = list_of(lzh_archive(LzhMember{"ABCDEFGHIJKLMNOP\x88\xA0.TXT", "x", 1}));
+  EXPECT_EQ(kanji.names(), "ABCDEFGHIJKLMNOP ");  // the lead byte at the 17th byte is dropped
   MemberList l2 = list_of(lzh_archive(LzhMember{"ABCDEFGHIJKLMNOPQ.TXT", "x", 2}));
-  EXPECT_EQ(l2.names(), "ABCDEFGHIJKL ");
-  MemberList kanji = list_of(lzh_archive(LzhMember{"ABCDEFGHIJK\x88\xA0.TXT", "x", 2}));
-  EXPECT_EQ(kanji.names(), "ABCDEFGHIJK ");  // the lead byte at the 12th byte is dropped
+  EXPECT_EQ(l2.names(), "ABCDEFGHIJKLMNOPQ.TXT ");
+  EXPECT_FALSE(l2.members[0].whole);  // still longer than 8.3
+  MemberList plain = list_of(lzh_archive(LzhMember{"README.DOC", "x", 2}));
+  EXPECT_TRUE(plain.members[0].whole);
 }
 
-TEST(MemberList, ShowsControlBytesOfNamesAsUnderscores) {
-  MemberList list = list_of(lzh_archive(LzhMember{"A\x1B[2J\r\n.TXT", "xxxxx", 0}));
-  EXPECT_EQ(list.names(), "A_[2J__.TXT ");
-}
-
-TEST(MemberList, LastMemberShorterThan39BytesWithItsDataIsNotListed) {
-  // Each header is read as 39 bytes; a short read ends the list.
-  const std::string first = lzh_member({"A.TXT", std::string(40, 'a'), 0});
-  EXPECT_EQ(list_of(first + lzh_archive(LzhMember{"B.TXT", "bbbbbbbbb", 0})).names(),
+TEST(MemberList, Level2WalksItsExtendedHeadersWithinTheHeaderSize) {
+  // The header CRC header, a long header of another type, then the name: found past the
+  // bytes a level-0/1 header is read with.
+  std::string member = lzh_member({"B.TXT", "data", 2, "-lh0-", "", false});
+  std::string timestamps = std::string(1, '\x41') + std::string(24, 'T');
+  test::put_le(timestamps, static_cast<unsigned char>(member[24]), 2);  // then the name header
+  // Put it first: the fixed fields, its size, it, then the name header as written.
+  std::string walked = member.substr(0, 24);
+  test::put_le(walked, static_cast<std::uint32_t>(timestamps.size()), 2);
+  walked += timestamps + member.substr(26);
+  const auto whole_size =
+      static_cast<std::uint32_t>(static_cast<unsigned char>(member[0]) + timestamps.size());
+  walked[0] = static_cast<char>(whole_size & 0xFF);
+  std::size_t largest = 0;
+  EXPECT_EQ(list_of(lzh_member({"A.TXT", "a", 2}) + walked + '\0', &largest).names(),
             "A.TXT B.TXT ");
-  EXPECT_EQ(list_of(first + lzh_archive(LzhMember{"B.TXT", "bbbbbbb", 0})).names(), "A.TXT ");
+  EXPECT_EQ(largest, whole_size);
+
+  // The same name header, lying outside a header said to end before it, names nothing.
+  std::string cut = walked;
+  cut[0] = static_cast<char>(whole_size - 4);
+  EXPECT_EQ(list_of(lzh_member({"A.TXT", "a", 2}) + cut).names(), "A.TXT ");
+}
+
+TEST(MemberList, AShortLastMemberIsListedWhenItsNameWasReadWhole) {
+  // Each header is read as 39 bytes: the last header and its data may be shorter.
+  const std::string first = lzh_member({"A.TXT", std::string(40, 'a'), 0});
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const std::string last = lzh_member({"B", "b", level});
+    ASSERT_LT(last.size(), 39u);
+    EXPECT_EQ(list_of(first + last).names(), "A.TXT B ");
+    EXPECT_EQ(list_of(last).names(), "B ");  // an archive of one small member
+  }
+  // A header cut before the end of its name ends the list.
+  EXPECT_EQ(list_of(first + lzh_member({"BBBBBB.TXT", "b", 0}).substr(0, 30)).names(), "A.TXT ");
+  EXPECT_EQ(list_of(first + lzh_member({"BBBBBB.TXT", "b", 2}).substr(0, 36)).names(), "A.TXT ");
 }
 
 TEST(MemberList, StopsAfter100Members) {
@@ -106,25 +192,28 @@ TEST(MemberList, StopsAfter100Members) {
 
 TEST(MemberList, EndsAtMalformedHeaders) {
   const std::string one = lzh_member({"ONE.TXT", "1", 0});
-  std::string level2_no_name = lzh_member({"TWO.TXT", "2", 2});
-  level2_no_name[26] = '\x02';  // the first extended header is no file name header
+  std::string level2_no_name = lzh_member({"TWO.TXT", "2", 2, "-lh0-", "", false});
+  level2_no_name[26] = '\x02';  // its only extended header is no file name header
   std::string level2_short_ext = lzh_member({"TWO.TXT", "2", 2});
   level2_short_ext[24] = '\x02';  // smaller than its type byte and size field
   level2_short_ext[25] = '\0';
   std::string level2_no_size = lzh_member({"TWO.TXT", "", 2});
-  level2_no_size[0] = level2_no_size[1] = '\0';  // a header that leads back to itself
+  level2_no_size[0] = level2_no_size[1] = '\0';  // its name lies outside its size
+  std::string level2_ext_too_long = lzh_member({"TWO.TXT", "2", 2});
+  level2_ext_too_long[24] = '\x7F';  // the first extended header reaches past the header
   std::string huge_packed = lzh_member({"TWO.TXT", "2", 0});
   for (int i = 7; i < 11; ++i) huge_packed[static_cast<std::size_t>(i)] = '\xFF';
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"short", ""},
       {std::string(200, '\0'), ""},
-      {one.substr(0, 38), ""},  // a header shorter than 39 bytes
-      {one + lzh_member({"TWO.TXT", "2", 0}).substr(0, 30), "ONE.TXT "},
+      {one.substr(0, 25), ""},  // a header cut inside its name
+      {one + lzh_member({"TWO.TXT", "2", 0}).substr(0, 25), "ONE.TXT "},
       {one + lzh_member({"TWO.TXT", "2", 0, "-pm0-"}), "ONE.TXT "},
       {one + level2_no_name, "ONE.TXT "},
       {one + level2_short_ext, "ONE.TXT "},
-      {one + level2_no_size + one, "ONE.TXT TWO.TXT "},
+      {one + level2_no_size + one, "ONE.TXT "},
+      {one + level2_ext_too_long, "ONE.TXT "},
       {huge_packed + one, "TWO.TXT "},
   };
   for (const auto& [archive, names] : cases) {
@@ -140,9 +229,11 @@ TEST(MemberList, RandomHeadersStayInBounds) {
     for (std::size_t i = 0; i < archive.size(); ++i) {
       if (random() % 8 == 0) archive[i] = static_cast<char>(random() % 256);
     }
-    MemberList list = list_of(archive);
+    std::size_t largest = 0;
+    MemberList list = list_of(archive, &largest);
     ASSERT_LE(list.count, kMaxMembers);
     ASSERT_LE(list.text_length, kMemberListText);
+    ASSERT_LE(largest, 0xFFFFu);
   }
 }
 
