@@ -7,7 +7,7 @@
 
 #include "core/messages.hpp"
 #include "header_fixture.hpp"
-#include "lzh_writer.hpp"
+#include "support/lzh_writer.hpp"
 
 namespace qx::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh_writer.hpp"
+#include "support/lzh_writer.hpp"
 #include "support/fixture_files.hpp"
 #include "text/host/iconv_converter.hpp"
 

@@ -1,0 +1,287 @@
+// The extraction program qxlha, run as a process on archives in a temporary directory: archives
+// of a real archiver (tests/fixtures/lzh/, made by its make_fixtures.sh with jlha-utils) and
+// archives written here for what an archiver would not write (names that try to leave the
+// destination, control bytes).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/child_process.hpp"
+#include "support/fixture_files.hpp"
+#include "support/lzh_writer.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The members of methods0.lzh to methods2.lzh: each holds members/SAMPLE.TXT.
+const std::vector<std::string> kMethodMembers = {"LH0.TXT", "LH1.TXT", "LH4.TXT",
+                                                 "LH5.TXT", "LH6.TXT", "LH7.TXT"};
+const std::string kShiftJisName = "表示.TXT";  // stored in Shift-JIS, its second byte 0x5C
+
+class Qxlha : public ::testing::Test {
+ protected:
+  Qxlha() : dest(dir.mkdir("dest")) {}
+
+  ChildResult run(std::vector<std::string> args, const ChildOptions& options = {}) {
+    args.insert(args.begin(), QXLHA_BIN);
+    return run_child(args, options);
+  }
+  static std::string fixture(const std::string& name) {
+    return fixture_path("lzh/" + name).string();
+  }
+  static std::string member(const std::string& name) {
+    return fixture_bytes("lzh/members/" + name);
+  }
+  std::string archive_of(const std::string& name, const std::string& bytes) {
+    return dir.write(name, bytes).string();
+  }
+  // The names in a directory, hidden ones too, in byte order.
+  static std::vector<std::string> entries(const fs::path& path) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string read(const fs::path& path) const {
+    return dir.read(fs::relative(path, dir.path()).string());
+  }
+
+  TempDir dir;
+  fs::path dest;
+};
+
+TEST_F(Qxlha, UnpacksEveryMethodAtEveryHeaderLevelByteForByte) {
+  const std::string sample = member("SAMPLE.TXT");
+  ASSERT_FALSE(sample.empty());
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const std::string archive = fixture("methods" + std::to_string(level) + ".lzh");
+    fs::path all = dir.mkdir("x" + std::to_string(level));
+    ChildResult x = run({"x", archive, all});
+    EXPECT_EQ(x.exit_code, 0) << x.err;
+    EXPECT_EQ(x.out,
+              "LH0.TXT\nLH1.TXT\nLH4.TXT\nLH5.TXT\nLH6.TXT\nLH7.TXT\nDOCS/\nDOCS/NOTE.TXT\n" +
+                  kShiftJisName + "\n");
+    for (const std::string& name : kMethodMembers) EXPECT_EQ(read(all / name), sample) << name;
+    EXPECT_EQ(read(all / "DOCS/NOTE.TXT"), sample);
+    EXPECT_EQ(read(all / kShiftJisName), sample);
+
+    // Asked for by name, in any case, each lands in the destination under its upper-case name.
+    fs::path named = dir.mkdir("e" + std::to_string(level));
+    ChildResult e = run({"e", archive, named.string() + "/", "lh0.txt", "Lh1.Txt", "LH4.TXT",
+                         "LH5.TXT", "LH6.TXT", "lh7.TXT", "note.txt", kShiftJisName});
+    EXPECT_EQ(e.exit_code, 0) << e.err;
+    EXPECT_EQ(e.out + e.err, "");
+    std::vector<std::string> expected = kMethodMembers;
+    expected.push_back("NOTE.TXT");
+    expected.push_back(kShiftJisName);
+    EXPECT_EQ(entries(named), expected);
+    for (const std::string& name : expected) EXPECT_EQ(read(named / name), sample) << name;
+  }
+}
+
+TEST_F(Qxlha, UnpacksTheDocumentAndProgramOfEachLevel) {
+  for (const char* archive : {"level0.lzh", "level1.lzh", "level2.lzh"}) {
+    fs::path out = dir.mkdir(archive);
+    ChildResult r = run({"e", fixture(archive), out, "README.DOC", "PROG.EXE"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read(out / "README.DOC"), member("README.DOC")) << archive;
+    EXPECT_EQ(read(out / "PROG.EXE"), member("PROG.EXE")) << archive;
+  }
+  // After a 128-byte prefix, as a self-extracting archive has it.
+  std::string sfx = archive_of("SFX.LZH", std::string(128, 'M') + fixture_bytes("lzh/level2.lzh"));
+  EXPECT_EQ(run({"e", sfx, dest, "README.DOC"}).exit_code, 0);
+  EXPECT_EQ(read(dest / "README.DOC"), member("README.DOC"));
+}
+
+TEST_F(Qxlha, ATakenNameGivesBase000AndTheFileThatWasThereStays) {
+  dir.write("dest/README.DOC", "older file");
+  ChildResult r = run({"e", fixture("level2.lzh"), dest, "README.DOC"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(read(dest / "README.000"), member("README.DOC"));
+  EXPECT_EQ(read(dest / "README.DOC"), "older file");
+
+  // Both names taken: nothing is written and nothing replaced.
+  r = run({"e", fixture("level2.lzh"), dest, "README.DOC"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("README.000"), std::string::npos) << r.err;
+  EXPECT_EQ(entries(dest), (std::vector<std::string>{"README.000", "README.DOC"}));
+  EXPECT_EQ(read(dest / "README.DOC"), "older file");
+
+  // A name without an extension gets one.
+  std::string plain = archive_of("PLAIN.LZH", lzh_archive(LzhMember{"NOTES", "new", 1}));
+  dir.write("dest/NOTES", "old");
+  EXPECT_EQ(run({"e", plain, dest, "NOTES"}).exit_code, 0);
+  EXPECT_EQ(read(dest / "NOTES.000"), "new");
+}
+
+TEST_F(Qxlha, NamesNotInTheArchiveOrNoShortNamesAreReportedAndTheOthersWritten) {
+  ChildResult r = run({"e", fixture("level1.lzh"), dest, "MISSING.TXT", "README.DOC",
+                       "LONGFILENAME.TXT", "../PROG.EXE", "A B.TXT", "PROG.EXE/"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(entries(dest), std::vector<std::string>{"README.DOC"});
+  for (const char* name : {"MISSING.TXT", "LONGFILENAME.TXT", "../PROG.EXE", "A B.TXT"}) {
+    EXPECT_NE(r.err.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 5) << r.err;
+
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"e", (dir.path() / "NONE.LZH").string(), dest, "A.TXT"}, 1},  // no archive
+      {{"e", dest, dest, "A.TXT"}, 1},                                // a directory
+      {{"e", fixture("level1.lzh"), (dir.path() / "none").string(), "README.DOC"}, 1},
+      {{"x", archive_of("EMPTY.LZH", std::string(1, '\0')), dest}, 1},
+      {{}, 2},
+      {{"e", fixture("level1.lzh"), dest}, 2},  // no member named
+      {{"x", fixture("level1.lzh")}, 2},
+      {{"l"}, 2},
+      {{"a", fixture("level1.lzh"), dest}, 2},
+  };
+  for (const auto& c : cases) {
+    ChildResult bad = run(c.args);
+    EXPECT_EQ(bad.exit_code, c.code) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_FALSE(bad.err.empty());
+  }
+  EXPECT_EQ(entries(dest), std::vector<std::string>{"README.DOC"});
+}
+
+TEST_F(Qxlha, MemberPathsThatLeaveTheDestinationAreRefused) {
+  fs::path absolute = dir.mkdir("abs");
+  const std::string archive =
+      archive_of("EVIL.LZH", lzh_archive(LzhMember{"..\\..\\EVIL1.TXT", "evil", 0},
+                                         LzhMember{"../EVIL2.TXT", "evil", 1},
+                                         LzhMember{"EVIL3.TXT", "evil", 2, "-lh0-", "..\xFF"},
+                                         LzhMember{(absolute / "EVIL4.TXT").string(), "evil", 2},
+                                         LzhMember{"C:\\EVIL5.TXT", "evil", 0},
+                                         LzhMember{"SUB\\..\\..\\EVIL6.TXT", "evil", 0},
+                                         LzhMember{"\\EVIL7.TXT", "evil", 0},
+                                         LzhMember{"GOOD.TXT", "good", 2, "-lh0-", "SUB\xFF"}));
+  ChildResult r = run({"x", archive, dest});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "SUB/GOOD.TXT\n");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 7) << r.err;
+  EXPECT_EQ(entries(dest), std::vector<std::string>{"SUB"});
+  EXPECT_EQ(entries(dest / "SUB"), std::vector<std::string>{"GOOD.TXT"});
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"EVIL.LZH", "abs", "dest"}));
+  EXPECT_TRUE(entries(absolute).empty());
+
+  // Asked for by the name after its last separator, a member lands in the destination itself.
+  fs::path named = dir.mkdir("named");
+  EXPECT_EQ(run({"e", archive, named, "EVIL1.TXT", "EVIL3.TXT", "EVIL4.TXT"}).exit_code, 0);
+  EXPECT_EQ(entries(named), (std::vector<std::string>{"EVIL1.TXT", "EVIL3.TXT", "EVIL4.TXT"}));
+  EXPECT_TRUE(entries(absolute).empty());
+}
+
+TEST_F(Qxlha, LinksPlantedInTheDestinationAreNeverFollowed) {
+  fs::path outside = dir.mkdir("outside");
+  dir.write("outside/victim", "keep");
+  fs::create_symlink(outside / "victim", dest / "README.DOC");
+  fs::create_symlink(outside / "new", dest / "PROG.EXE");  // a link to nothing yet
+  ChildResult e = run({"e", fixture("level0.lzh"), dest, "README.DOC", "PROG.EXE"});
+  EXPECT_EQ(e.exit_code, 0) << e.err;
+  EXPECT_EQ(read(dest / "README.000"), member("README.DOC"));
+  EXPECT_EQ(read(dest / "PROG.000"), member("PROG.EXE"));
+  EXPECT_TRUE(fs::is_symlink(dest / "README.DOC"));
+  EXPECT_TRUE(fs::is_symlink(dest / "PROG.EXE"));
+  EXPECT_EQ(entries(outside), std::vector<std::string>{"victim"});
+  EXPECT_EQ(read(outside / "victim"), "keep");
+
+  // A directory of the archive that is a link in the destination, a member name that is one.
+  fs::path all = dir.mkdir("all");
+  fs::create_directory_symlink(outside, all / "DOCS");
+  fs::create_symlink(outside / "victim", all / "LH0.TXT");
+  ChildResult x = run({"x", fixture("methods2.lzh"), all});
+  EXPECT_EQ(x.exit_code, 1);
+  EXPECT_NE(x.err.find("DOCS/NOTE.TXT"), std::string::npos) << x.err;
+  EXPECT_NE(x.err.find("LH0.TXT"), std::string::npos) << x.err;
+  EXPECT_EQ(entries(outside), std::vector<std::string>{"victim"});
+  EXPECT_EQ(read(outside / "victim"), "keep");
+  EXPECT_EQ(read(all / "LH7.TXT"), member("SAMPLE.TXT"));  // the others are written
+}
+
+TEST_F(Qxlha, NoPartialFileIsLeftWhateverFails) {
+  std::string corrupt = fixture_bytes("lzh/level0.lzh");
+  corrupt[60] = static_cast<char>(corrupt[60] ^ 0x55);  // inside README.DOC's packed data
+  std::string truncated = fixture_bytes("lzh/level0.lzh");
+  truncated.resize(truncated.size() - 200);  // PROG.EXE's data cut short
+  const struct {
+    std::string what;
+    std::vector<std::string> args;
+    ChildOptions options;
+    int code;
+    int signal;
+  } cases[] = {
+      {"write fails", {"e", fixture("methods1.lzh"), dest, "LH5.TXT"}, {4096, true}, 1, 0},
+      {"ended by a signal",
+       {"e", fixture("methods1.lzh"), dest, "LH5.TXT"},
+       {4096, false},
+       -1,
+       SIGXFSZ},
+      {"x ended", {"x", fixture("methods1.lzh"), dest}, {4096, false}, -1, SIGXFSZ},
+      {"CRC error", {"e", archive_of("BAD.LZH", corrupt), dest, "README.DOC"}, {}, 1, 0},
+      {"archive cut", {"e", archive_of("CUT.LZH", truncated), dest, "PROG.EXE"}, {}, 1, 0},
+      {"method", {"e", fixture("lh2lh3.lzh"), dest, "LH2.TXT", "LH3.TXT"}, {}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    ChildResult r = run(c.args, c.options);
+    EXPECT_EQ(r.exit_code, c.code) << c.what << ": " << r.err;
+    EXPECT_EQ(r.signal, c.signal) << c.what;
+    if (c.signal == 0) {
+      EXPECT_FALSE(r.err.empty()) << c.what;
+    }
+    // "x" leaves the whole members it wrote before the signal, never a part of one.
+    for (const std::string& name : entries(dest)) {
+      EXPECT_EQ(read(dest / name), member("SAMPLE.TXT")) << c.what << ": " << name;
+    }
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+  }
+}
+
+TEST_F(Qxlha, ListsMembersWithNamesMadePrintable) {
+  ChildResult r = run({"l", fixture("methods2.lzh")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 10);  // a heading and nine members
+  for (const std::string& name : {std::string("LH0.TXT"), std::string("DOCS/"),
+                                  std::string("DOCS/NOTE.TXT"), kShiftJisName}) {
+    EXPECT_NE(r.out.find(" " + name + "\n"), std::string::npos) << name;
+  }
+  EXPECT_NE(r.out.find("     8672         2276 -lh7-  2009-02-"), std::string::npos) << r.out;
+
+  const std::string controls =
+      archive_of("CTRL.LZH", lzh_archive(LzhMember{"A\x1B[2J\x9B.TXT", "x", 0},
+                                         LzhMember{"B\xC2\x9B\xE3\x83\xA1.TXT", "x", 2}));
+  r = run({"l", controls});
+  EXPECT_EQ(r.exit_code, 0);
+  // ESC shows as '?'; 0x9B begins a Shift-JIS character, which the dot after it cannot end.
+  EXPECT_NE(r.out.find(" A?[2J_TXT\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" B?メ.TXT\n"), std::string::npos) << r.out;  // C1 control of UTF-8
+  // Such a name is not unpacked, and its control bytes are not written.
+  r = run({"x", controls, dest});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
+  EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos);
+  EXPECT_TRUE(entries(dest).empty());
+}
+
+TEST_F(Qxlha, NamesStoredInUtf8) {
+  ChildResult e = run({"e", fixture("utf8.lzh"), dest, "メモ.TXT"});
+  EXPECT_EQ(e.exit_code, 0) << e.err;
+  EXPECT_EQ(read(dest / "メモ.TXT"), member("SAMPLE.TXT"));
+  fs::path all = dir.mkdir("all");
+  EXPECT_EQ(run({"x", fixture("utf8.lzh"), all}).exit_code, 0);
+  EXPECT_EQ(entries(all), std::vector<std::string>{"メモ.txt"});
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -1,0 +1,27 @@
+// Runs a program as a child process with stdin from /dev/null and its standard output and
+// standard error collected, optionally with a file size limit (for a write that fails or a
+// signal that ends the program half-way through a file).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qx::test {
+
+struct ChildResult {
+  int exit_code = -1;  // -1 when a signal ended it
+  int signal = 0;      // the signal that ended it, 0 after a normal end
+  std::string out;
+  std::string err;
+};
+
+struct ChildOptions {
+  std::optional<unsigned long> file_size_limit;  // RLIMIT_FSIZE in bytes
+  bool ignore_file_size_signal = false;          // SIGXFSZ ignored: a write beyond fails instead
+};
+
+// `argv[0]` is the program's path. The child is ended after a minute at the latest.
+ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
+
+}  // namespace qx::test

@@ -1,0 +1,90 @@
+#include "archive.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "crc16.hpp"
+
+namespace qxlha {
+namespace {
+
+// Opens for reading without waiting on a FIFO or taking a terminal; only a regular file.
+int open_regular(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Archive::Archive(const std::string& path) {
+  int fd = open_regular(path);
+  if (fd < 0) return;
+  file_ = fdopen(fd, "rb");
+  if (file_ == nullptr) {
+    close(fd);
+    return;
+  }
+  stream_ = lha_input_stream_from_FILE(file_);
+  if (stream_ != nullptr) reader_ = lha_reader_new(stream_);
+  // Directories come once, as they stand in the archive; nothing is set on them afterwards.
+  if (reader_ != nullptr) lha_reader_set_dir_policy(reader_, LHA_READER_DIR_PLAIN);
+  if (reader_ == nullptr) errno = ENOMEM;
+}
+
+Archive::~Archive() {
+  if (reader_ != nullptr) lha_reader_free(reader_);
+  if (stream_ != nullptr) lha_input_stream_free(stream_);
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+const LHAFileHeader* Archive::next() {
+  current_ = lha_reader_next_file(reader_);
+  return current_;
+}
+
+bool Archive::is_directory(const LHAFileHeader& header) {
+  return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) == 0 && !is_link(header);
+}
+
+Unpacked Archive::unpack_into(int fd) {
+  if (current_ == nullptr) return Unpacked::corrupt;
+  if (lha_decoder_for_name(current_->compress_method) == nullptr) return Unpacked::unknown_method;
+  std::array<unsigned char, 64 * 1024> buffer;
+  Crc16 crc;
+  std::size_t total = 0;
+  while (true) {
+    std::size_t n = lha_reader_read(reader_, buffer.data(), buffer.size());
+    if (n == 0) break;
+    if (!write_all(fd, buffer.data(), n)) return Unpacked::write_failed;
+    crc.add(std::span(buffer).first(n));
+    total += n;
+  }
+  if (total != current_->length || crc.value() != current_->crc) return Unpacked::corrupt;
+  return Unpacked::ok;
+}
+
+}  // namespace qxlha

@@ -1,0 +1,45 @@
+// An LZH archive read member by member through Debian's liblhasa: each member's header, and its
+// data unpacked into a file with its length and CRC checked.
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+
+extern "C" {
+#include <lhasa.h>
+}
+
+namespace qxlha {
+
+enum class Unpacked { ok, unknown_method, corrupt, write_failed };
+
+class Archive {
+ public:
+  // Opens a regular file; valid() tells, with errno set when it is false.
+  explicit Archive(const std::string& path);
+  ~Archive();
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  bool valid() const { return reader_ != nullptr; }
+  // The next member's header, or null at the end of the members that can be read. The header
+  // stays valid until the next call.
+  const LHAFileHeader* next();
+  // Unpacks the current member's data into `fd` (errno set after write_failed).
+  Unpacked unpack_into(int fd);
+
+  static bool is_directory(const LHAFileHeader& header);
+  static bool is_link(const LHAFileHeader& header) { return header.symlink_target != nullptr; }
+  static std::span<const unsigned char> raw_bytes(const LHAFileHeader& header) {
+    return {header.raw_data, header.raw_data_len};
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  LHAInputStream* stream_ = nullptr;
+  LHAReader* reader_ = nullptr;
+  LHAFileHeader* current_ = nullptr;
+};
+
+}  // namespace qxlha

@@ -1,0 +1,50 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "archive.hpp"
+#include "commands.hpp"
+#include "member_name.hpp"
+#include "messages.hpp"
+
+namespace qxlha {
+namespace {
+
+// "YYYY-MM-DD HH:MM" in local time, blanks when the archive does not say.
+std::string date_of(unsigned int timestamp) {
+  char text[32] = "                ";
+  std::time_t t = timestamp;
+  std::tm local{};
+  if (timestamp != 0 && localtime_r(&t, &local) != nullptr) {
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  }
+  return text;
+}
+
+}  // namespace
+
+int list_members(const std::string& archive_path) {
+  Archive archive(archive_path);
+  if (!archive.valid()) {
+    report(msg::kFmtArchiveOpen, printable(archive_path).c_str(), std::strerror(errno));
+    return 1;
+  }
+  NameText text;
+  bool any = false;
+  while (const LHAFileHeader* header = archive.next()) {
+    if (!any) std::fputs(msg::kListHeading, stdout);
+    any = true;
+    const StoredName stored = stored_name_of(Archive::raw_bytes(*header), header->header_level);
+    std::printf("%12zu %12zu %-6s %s %s\n", header->length, header->compressed_length,
+                printable(header->compress_method).c_str(), date_of(header->timestamp).c_str(),
+                text.shown(stored).c_str());
+  }
+  if (!any) {
+    report(msg::kFmtNoMembers, printable(archive_path).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qxlha

@@ -1,0 +1,18 @@
+// Unpacking the current member of an archive into a new file of a directory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "archive.hpp"
+#include "new_file.hpp"
+
+namespace qxlha {
+
+// The member's data in a temporary file of the directory, with the member's time, ready to be
+// given its name; nothing (and a message naming the member as `shown`) when it cannot be
+// unpacked or written.
+std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header, int dir_fd,
+                                       const std::string& shown);
+
+}  // namespace qxlha
