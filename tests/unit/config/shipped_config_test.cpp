@@ -116,7 +116,7 @@ TEST_F(ShippedConfig, ExtFileHasAnExtractorAndRules) {
   std::erase(text, '\r');
   config::MemoryLines lines(text);
   ASSERT_EQ(exit_code_of([&] { read_ext_lines(qx, lines); }), -1);
-  EXPECT_STREQ(qx.extract_command, "LHA e");
+  EXPECT_STREQ(qx.extract_command, "QXLHA e");
   ASSERT_NE(find_ext_rule(qx, ".PDF"), nullptr);
   EXPECT_EQ(find_ext_rule(qx, ".PDF")->mode, 1);
   EXPECT_EQ(find_ext_rule(qx, ".MAG")->skip, 0x0C);

@@ -7,6 +7,7 @@
 
 #include "core/messages.hpp"
 #include "header_fixture.hpp"
+#include "support/fixture_files.hpp"
 #include "support/lzh_writer.hpp"
 
 namespace qx::test {
@@ -15,7 +16,8 @@ namespace {
 // Stands in for the archive extraction program: it logs its arguments, prints a line, and
 // copies the member named by its last argument from members/ into the directory named by the
 // one before it (a member already there is left and the copy made as NAME.000, when the test
-// asks for it); its exit code is in the file status, 0 without it.
+// asks for it; the copy made read-only, when it asks for that); its exit code is in the file
+// status, 0 without it.
 constexpr const char* kExtractor = R"(#!/bin/sh
 here=$(dirname "$0")/..
 printf '%s|' "$@" >> "$here/extract.log"
@@ -24,6 +26,7 @@ name=$4
 target="$3/$name"
 if [ -e "$target" ] && [ -e "$here/numbered" ]; then target="$3/${name%%.*}.000"; fi
 if [ -e "$here/members/$name" ]; then cp "$here/members/$name" "$target"; fi
+if [ -e "$here/readonly" ]; then chmod a-w "$target"; fi
 exit $(cat "$here/status" 2>/dev/null || echo 0)
 )";
 
@@ -164,6 +167,26 @@ TEST_F(ArchiveTest, AMemberNameAlreadyTakenInTmp) {
   EXPECT_TRUE(in_tmp("README.DOC"));  // it was there before: it stays
 }
 
+TEST_F(ArchiveTest, AReadOnlyCopyIsRemovedToo) {
+  prepare_member("README.DOC", "first archive");
+  dir.write("readonly", "");
+  EXPECT_EQ(header_of_archive(doc_and_exe()), "first archive");
+  EXPECT_FALSE(in_tmp("README.DOC"));
+  prepare_member("README.DOC", "second archive");
+  EXPECT_EQ(header_of_archive(doc_and_exe(), "TWO.LZH"), "second archive");
+  EXPECT_FALSE(in_tmp("README.DOC"));
+}
+
+TEST_F(ArchiveTest, TheDocumentIsChosenAmongNamesThatCanBeUnpacked) {
+  // An unusable name that would be chosen first does not keep a plain one from being read.
+  prepare_member("README.DOC", "plain document");
+  std::string archive = lzh_archive(LzhMember{"DIR\\INFO.HED", std::string(40, 'x'), 0},
+                                    LzhMember{"-README.TXT", std::string(40, 'x'), 1},
+                                    LzhMember{"README.DOC", std::string(40, 'x'), 2});
+  EXPECT_EQ(header_of_archive(archive), "plain document");
+  EXPECT_EQ(log(), "e|" + host("ARC.LZH") + "|" + host("tmp") + "/|README.DOC|");
+}
+
 TEST_F(ArchiveTest, MemberNamesThatAreNoPlainFileNameAreNotUnpacked) {
   for (const char* name : {"..\\..\\EVIL.DOC", "A B.DOC", "-RF.DOC", "C:X.DOC", "*.DOC"}) {
     std::string archive = lzh_archive(LzhMember{name, std::string(40, 'x'), 0});
@@ -212,6 +235,52 @@ TEST_F(ArchiveTest, ALongMemberListIsCutShiftJisSafely) {
   std::string header = header_of_archive(archive + '\0');
   EXPECT_EQ(header.size(), 66u);
   EXPECT_EQ(header.substr(60), "\x8A\xBF\x8E\x9A\x8A\xBF");
+}
+
+// The shipped extraction program on archives of a real archiver.
+class RealArchiveTest : public HeaderTest {
+ protected:
+  RealArchiveTest() {
+    dir.mkdir("bin");
+    std::filesystem::create_symlink(QXLHA_BIN, host("bin/qxlha"));
+    std::strcpy(qx().extract_command, "A:\\BIN\\QXLHA e");
+  }
+  std::vector<std::string> tmp_entries() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(host("tmp"))) {
+      names.push_back(e.path().filename());
+    }
+    return names;
+  }
+};
+
+// members/README.DOC filtered: its decoration and blanks shrink, its lines run on, 67 bytes.
+constexpr const char* kReadmeHeader =
+    "Sample archive This archive holds a small program and its manual. 1";
+
+TEST_F(RealArchiveTest, EveryLevelShowsItsDocumentAndLeavesNothingInTmp) {
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const std::string name = "LEVEL" + std::to_string(level) + ".LZH";
+    std::string archive = fixture_bytes("lzh/level" + std::to_string(level) + ".lzh");
+    EXPECT_EQ(header_of(name, archive), kReadmeHeader);
+    EXPECT_TRUE(tmp_entries().empty());
+  }
+  EXPECT_EQ(message_row(), "");
+}
+
+TEST_F(RealArchiveTest, ANameTakenInTmpIsReadFromItsNumberedCopy) {
+  dir.write("tmp/README.DOC", "== an older file ==");
+  EXPECT_EQ(header_of("LEVEL2.LZH", fixture_bytes("lzh/level2.lzh")), kReadmeHeader);
+  EXPECT_EQ(tmp_entries(), std::vector<std::string>{"README.DOC"});
+  EXPECT_EQ(dir.read("tmp/README.DOC"), "== an older file ==");
+}
+
+TEST_F(RealArchiveTest, AMemberTheProgramCannotUnpackLeavesTheMemberList) {
+  // The experimental methods: the program says so and ends with an error.
+  EXPECT_EQ(header_of("LH2LH3.LZH", fixture_bytes("lzh/lh2lh3.lzh")), "LH2.TXT LH3.TXT ");
+  EXPECT_TRUE(tmp_entries().empty());
+  EXPECT_NE(message_row(24).find("LH2.TXT"), std::string::npos) << message_row(24);
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ TEST(ChooseMember, PrefersDocumentsInItsOrder) {
       {{"MAIN.COM", "PROG.EXE"}, "ARC", 0},  // no document: the first member
       {{"readme", "x.doc"}, "ARC", 0},       // names are compared upper-cased
       {{"MANUAL.DOC", "A.DOC"}, "A", 1},     // a one-byte name compares its end too
+      // Only names that can be unpacked are considered.
+      {{"DIR\\INFO.HED", "README.DOC"}, "ARC", 1},
+      {{"..\\READ.ME", "NOTES.TXT"}, "ARC", 1},
+      {{"-X.EXE", "A B.EXE", "PROG.EXE"}, "ARC", 2},
+      {{"A B.DOC", "C:X", "LONGBASENAME.TXT"}, "ARC", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(choose_member(members_of(c.names), c.archive_name), c.chosen) << c.names[0];
