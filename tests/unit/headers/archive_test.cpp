@@ -276,6 +276,16 @@ TEST_F(RealArchiveTest, ANameTakenInTmpIsReadFromItsNumberedCopy) {
   EXPECT_EQ(dir.read("tmp/README.DOC"), "== an older file ==");
 }
 
+TEST_F(RealArchiveTest, ShiftJisAndUtf8MemberNamesReachTheProgram) {
+  // 表示.TXT: its second byte 0x5C is no path separator on the way to the program.
+  std::string sjis = lzh_archive(LzhMember{"\x95\x5C\x8E\xA6.TXT", "shown text", 2});
+  EXPECT_EQ(header_of("SJIS.LZH", sjis), "shown text");
+  // メモ.txt, stored in UTF-8, listed and asked for in Shift-JIS.
+  std::string header = header_of("UTF8.LZH", fixture_bytes("lzh/utf8.lzh"));
+  EXPECT_EQ(header.substr(0, 20), "0000 rho mu xi 0001 ");
+  EXPECT_TRUE(tmp_entries().empty());
+}
+
 TEST_F(RealArchiveTest, AMemberTheProgramCannotUnpackLeavesTheMemberList) {
   // The experimental methods: the program says so and ends with an error.
   EXPECT_EQ(header_of("LH2LH3.LZH", fixture_bytes("lzh/lh2lh3.lzh")), "LH2.TXT LH3.TXT ");

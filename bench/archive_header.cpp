@@ -1,0 +1,114 @@
+// The header of an LZH archive as the idle scan makes it: the member list of a 100-member
+// level-2 archive whose names lie after the header CRC header (the extraction program missing),
+// and the whole header of a real archive through the extraction program qxlha (a process
+// start, the unpacking, the filter).
+// Prints "name: value unit" lines.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "core/qx.hpp"
+#include "dos/host/host_dos.hpp"
+#include "headers/archive.hpp"
+#include "screen/memory_console.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRounds = 20;
+
+struct FixedClock : qx::dos::Clock {
+  qx::dos::DateTime now() override { return {}; }
+};
+
+void put_le(std::string& out, unsigned value, int width) {
+  for (int i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+// A level-2 member as archivers write it: the header CRC header, then the file name header.
+std::string level2_member(const std::string& name) {
+  std::string h;
+  put_le(h, 26 + 5 + 3 + static_cast<unsigned>(name.size()), 2);
+  h += "-lh0-";
+  put_le(h, 1, 4);
+  put_le(h, 1, 4);
+  put_le(h, 0, 4);
+  h += '\x20';
+  h += '\x02';
+  put_le(h, 0, 2);
+  h += 'U';
+  put_le(h, 5, 2);
+  h += '\0';
+  put_le(h, 0, 2);
+  put_le(h, 3 + static_cast<unsigned>(name.size()), 2);
+  h += '\x01' + name;
+  put_le(h, 0, 2);
+  return h + "x";
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+double best_us(const std::function<void()>& run) {
+  double best = 1e300;
+  for (int i = 0; i < kRounds; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  std::string dir = (fs::temp_directory_path() / "qx-bench-XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) return 1;
+  fs::create_directories(dir + "/tmp");
+  fs::create_directories(dir + "/bin");
+  fs::create_symlink(QXLHA_BIN, dir + "/bin/qxlha");
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += level2_member("M" + std::to_string(i) + ".DAT");
+  write_file(dir + "/MANY.LZH", many + '\0');
+  std::ifstream real(QX_FIXTURE_DIR "/lzh/level2.lzh", std::ios::binary);
+  std::stringstream bytes;
+  bytes << real.rdbuf();
+  write_file(dir + "/REAL.LZH", bytes.str());
+
+  qx::dos::HostEnvironment env;
+  env.variables = {{"QX_DRIVES", "A=" + dir}, {"TMP", dir + "/tmp/"}, {"PATH", "/usr/bin:/bin"}};
+  env.working_dir = dir;
+  qx::dos::HostDos dos(env);
+  qx::MemoryConsole console;
+  FixedClock clock;
+  qx::Qx qx(dos, console, clock);
+  std::strcpy(qx.tmp_dir, "A:\\TMP\\");
+  qx::FileEntry entry{};
+  qx::HeaderText header{};
+
+  // The member list alone: the program that would unpack the first member is not there.
+  std::strcpy(qx.extract_command, "A:\\BIN\\NONE e");
+  std::strcpy(entry.name, "MANY");
+  const double list_us =
+      best_us([&] { qx::extract_archive_header(qx, entry, "A:\\MANY.LZH", header); });
+  std::strcpy(qx.extract_command, "A:\\BIN\\QXLHA e");
+  std::strcpy(entry.name, "REAL");
+  const double real_us =
+      best_us([&] { qx::extract_archive_header(qx, entry, "A:\\REAL.LZH", header); });
+
+  std::printf("archive_header_100_members_level2: %.1f us\n", list_us);
+  std::printf("archive_header_document_with_qxlha: %.1f us\n", real_us);
+  fs::remove_all(dir);
+  return 0;
+}
