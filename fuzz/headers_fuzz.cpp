@@ -95,8 +95,15 @@ void fuzz_member_list(std::string_view archive) {
       }
     }
   }
+  // A member is chosen exactly when one can be unpacked, and the chosen one can.
+  bool any_plain = false;
+  for (int i = 0; i < list.count; ++i) {
+    any_plain = any_plain || is_plain_file_name(list.members[static_cast<std::size_t>(i)]);
+  }
   int chosen = choose_member(list, "AB");
-  require(list.count == 0 ? chosen == -1 : chosen >= 0 && chosen < list.count);
+  require(any_plain ? chosen >= 0 && chosen < list.count &&
+                          is_plain_file_name(list.members[static_cast<std::size_t>(chosen)])
+                    : chosen == -1);
 }
 
 }  // namespace

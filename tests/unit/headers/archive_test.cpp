@@ -188,7 +188,8 @@ TEST_F(ArchiveTest, TheDocumentIsChosenAmongNamesThatCanBeUnpacked) {
 }
 
 TEST_F(ArchiveTest, MemberNamesThatAreNoPlainFileNameAreNotUnpacked) {
-  for (const char* name : {"..\\..\\EVIL.DOC", "A B.DOC", "-RF.DOC", "C:X.DOC", "*.DOC"}) {
+  for (const char* name : {"..\\..\\EVIL.DOC", "../EVIL.DOC", "DIR/READ.ME", "/ETC/X", "A B.DOC",
+                           "-RF.DOC", "C:X.DOC", "*.DOC"}) {
     std::string archive = lzh_archive(LzhMember{name, std::string(40, 'x'), 0});
     std::string header = header_of_archive(archive, "N" + std::to_string(log().size()) + ".LZH");
     EXPECT_EQ(header, std::string(name) + " ");
