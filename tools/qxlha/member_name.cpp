@@ -61,14 +61,14 @@ std::vector<std::string> parts_of(std::string_view field, bool utf8_field) {
   return parts;
 }
 
-// No "..", no drive, no control character (in UTF-8 the C1 controls too, C2 80 to C2 9F).
-bool is_safe_part(std::string_view part, bool utf8_field) {
+// A host name part: no "..", no drive, no control character (C0, DEL, and the C1 controls,
+// C2 80 to C2 9F in UTF-8).
+bool is_safe_part(std::string_view part) {
   if (part == ".." || part.find(':') != std::string_view::npos) return false;
   for (std::size_t i = 0; i < part.size(); ++i) {
     auto b = static_cast<unsigned char>(part[i]);
     if (b < 0x20 || b == 0x7F) return false;
-    if (utf8_field && b == 0xC2 && i + 1 < part.size() &&
-        static_cast<unsigned char>(part[i + 1]) < 0xA0) {
+    if (b == 0xC2 && i + 1 < part.size() && static_cast<unsigned char>(part[i + 1]) < 0xA0) {
       return false;
     }
   }
@@ -132,8 +132,9 @@ std::optional<std::vector<std::string>> NameText::host_parts(const StoredName& s
     if (first && parts.front().empty() && parts.size() > 1) return std::nullopt;  // absolute
     first = false;
     for (const std::string& part : parts) {
-      if (!is_safe_part(part, utf8_field)) return std::nullopt;
-      if (!part.empty() && part != ".") out.push_back(in_utf8(part, utf8_field));
+      std::string host = in_utf8(part, utf8_field);
+      if (!is_safe_part(host)) return std::nullopt;
+      if (!host.empty() && host != ".") out.push_back(std::move(host));
     }
   }
   return out;
