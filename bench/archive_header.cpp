@@ -18,7 +18,7 @@
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
 #include "headers/archive.hpp"
-#include "screen/memory_console.hpp"
+#include "console/memory_console.hpp"
 
 namespace {
 

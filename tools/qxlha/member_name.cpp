@@ -12,7 +12,6 @@ namespace {
 
 using Bytes = std::span<const unsigned char>;
 
-constexpr std::string_view kFullWidthQuestion = "\x81\x48";
 constexpr std::uint8_t kNameHeader = 1;
 constexpr std::uint8_t kDirHeader = 2;
 
@@ -93,11 +92,11 @@ StoredName stored_name_of(Bytes header, int level) {
 }
 
 std::string NameText::in_shift_jis(std::string_view field) {
-  if (!qx::cp932::looks_like_utf8_text(field)) return std::string(field);
+  if (!qx::utf8::looks_like_text(field)) return std::string(field);
   std::string out;
   // A character that Shift-JIS cannot hold becomes "？", as in qx's member list.
-  (void)converter_.from_utf8(field.substr(0, qx::utf8::complete_length(field)), out,
-                             kFullWidthQuestion);
+  field.remove_suffix(qx::utf8::incomplete_tail(field));
+  (void)converter_.from_utf8(field, out, qx::cp932::kFullWidthQuestion);
   return out;
 }
 
@@ -127,7 +126,7 @@ std::optional<std::vector<std::string>> NameText::host_parts(const StoredName& s
   bool first = true;
   for (const std::string& field : {stored.dir, stored.name}) {
     if (field.empty()) continue;
-    const bool utf8_field = qx::cp932::looks_like_utf8_text(field);
+    const bool utf8_field = qx::utf8::looks_like_text(field);
     std::vector<std::string> parts = parts_of(field, utf8_field);
     if (first && parts.front().empty() && parts.size() > 1) return std::nullopt;  // absolute
     first = false;
@@ -143,7 +142,7 @@ std::optional<std::vector<std::string>> NameText::host_parts(const StoredName& s
 std::string NameText::shown(const StoredName& stored) {
   std::string out;
   for (const std::string& field : {stored.dir, stored.name}) {
-    const bool utf8_field = qx::cp932::looks_like_utf8_text(field);
+    const bool utf8_field = qx::utf8::looks_like_text(field);
     std::vector<std::string> parts = parts_of(field, utf8_field);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       out += in_utf8(parts[i], utf8_field);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qxlha {
 
@@ -46,7 +46,7 @@ class NameText {
   std::string in_shift_jis(std::string_view field);
   std::string in_utf8(std::string_view part, bool utf8_field);
 
-  qx::cp932::Converter converter_;
+  qx::cp932::IconvConverter converter_;
 };
 
 }  // namespace qxlha

@@ -8,17 +8,10 @@
 namespace qxlha {
 namespace {
 
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // The length of a valid UTF-8 character at the start of `text`, 0 when there is none.
 std::size_t valid_character(std::string_view text) {
-  auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t n = qx::utf8::sequence_length(lead);
-  if (n == 1) return lead < 0x80 ? 1 : 0;
-  if (n > text.size()) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if (!is_continuation(static_cast<unsigned char>(text[i]))) return 0;
-  }
+  std::size_t n = qx::utf8::sequence_length(static_cast<unsigned char>(text[0]));
+  if (n == 0 || n > text.size() || qx::utf8::decode(text.substr(0, n)) < 0) return 0;
   return n;
 }
 
