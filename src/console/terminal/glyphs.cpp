@@ -31,9 +31,20 @@ bool printable_utf8(std::string_view text) {
 }  // namespace
 
 const std::string& GlyphTable::converted(std::uint16_t code, bool wide) {
-  const std::uint32_t key = code | (wide ? 0x10000u : 0u);
-  auto it = cache_.find(key);
-  if (it != cache_.end()) return it->second;
+  if (!wide) {
+    const std::uint8_t byte = code & 0xFF;
+    if (!single_known_[byte]) {
+      single_[byte] = convert(byte, false);
+      single_known_[byte] = true;
+    }
+    return single_[byte];
+  }
+  auto it = wide_.find(code);
+  if (it != wide_.end()) return it->second;
+  return wide_.emplace(code, convert(code, true)).first->second;
+}
+
+std::string GlyphTable::convert(std::uint16_t code, bool wide) {
   std::string text;
   if (!wide && code < 0x80) {
     text = code < 0x20 || code == 0x7F ? control_picture(code)
@@ -47,7 +58,7 @@ const std::string& GlyphTable::converted(std::uint16_t code, bool wide) {
           wide ? std::string(kPlaceholder) + std::string(kPlaceholder) : std::string(kPlaceholder);
     }
   }
-  return cache_.emplace(key, std::move(text)).first->second;
+  return text;
 }
 
 Glyph GlyphTable::glyph(const Cell& cell) {

@@ -3,6 +3,8 @@
 // symbols (never as control codes), and the vertical-line flag on a blank as a thin bar.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,9 +30,13 @@ class GlyphTable {
 
  private:
   const std::string& converted(std::uint16_t code, bool wide);
+  std::string convert(std::uint16_t code, bool wide);
 
   cp932::IconvConverter converter_;
-  std::unordered_map<std::uint32_t, std::string> cache_;
+  // Every cell of every redraw is looked up: single bytes in a table, pairs in a map.
+  std::array<std::string, 256> single_{};
+  std::bitset<256> single_known_;
+  std::unordered_map<std::uint16_t, std::string> wide_;
 };
 
 // SGR parameters of an attribute: the colour (IBM order) as an ANSI colour, 8-15 bright;
