@@ -29,7 +29,8 @@ private_tmp() {
 TMP=$(private_tmp) || exit 1
 export TMP
 # Own directory first (the restart line names QX.BAT), then the user's configuration and the
-# shipped defaults last, so a QX.KEY in the current directory or earlier on PATH wins.
+# shipped defaults last, so a QX.KEY earlier on PATH wins (qx never looks in the current
+# directory).
 config="${XDG_CONFIG_HOME:-$HOME/.config}/qx"
 defaults="$(dirname -- "$dir")/share/qx"
 PATH="$dir:$PATH:$config:$defaults"

@@ -1,4 +1,5 @@
-// Finding and opening a configuration file: in the current directory, then along PATH.
+// Finding and opening a configuration file: along PATH only, never in the current directory
+// (a browsed tree's own QX.KEY or QX.EXT would decide what runs).
 #pragma once
 
 #include <string>

@@ -109,7 +109,8 @@ class Dos {
 
   // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
   [[nodiscard]] virtual std::optional<std::string> get_env(std::string_view name) = 0;
-  // A file in the current directory, then in each directory of PATH: its DOS path.
+  // A regular file in each directory of PATH in turn (never the current directory): its DOS
+  // path.
   [[nodiscard]] virtual std::optional<std::string> find_on_path(std::string_view name) = 0;
 
   // Ctrl-Break checking.

@@ -15,8 +15,8 @@ namespace {
 TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
   test::TempDir dir;
   dir.mkdir("tmp");
-  dir.write("QX.KEY", "; nothing bound\r\n");
-  dir.write("QX.EXT", "*LHA e\r\n");
+  dir.write("conf/QX.KEY", "; nothing bound\r\n");
+  dir.write("conf/QX.EXT", "*LHA e\r\n");
   dir.write("clear\x1b[2J.txt", "\x1b[2J\x1b[H wiped? \x1b]0;title\x07\r\n");
   dir.write("new\nline", "two\nlines\n");
   dir.write("bad\xff\xfe.bin",
@@ -30,7 +30,8 @@ TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
 
   PtyTerminal::Options o;
   o.cwd = dir.path().string();
-  o.env = {"QX_DRIVES=A=" + dir.path().string(), "PATH=/usr/bin:/bin",
+  o.env = {"QX_DRIVES=A=" + dir.path().string(),
+           "PATH=" + dir.path().string() + "/conf:/usr/bin:/bin",
            "TMP=" + dir.path().string() + "/tmp/"};
   PtyTerminal term({bin_path("qx")}, o);
   ASSERT_TRUE(term.wait_for_text("- End of dir")) << term.screen_text();

@@ -15,15 +15,16 @@ class Qx : public ::testing::Test {
  protected:
   Qx() {
     dir.mkdir("tmp");
-    dir.write("QX.KEY", "; nothing bound\r\n");
-    dir.write("QX.EXT", "*LHA e\r\n");
+    dir.write("conf/QX.KEY", "; nothing bound\r\n");
+    dir.write("conf/QX.EXT", "*LHA e\r\n");
     dir.write("README.TXT", "A readme\r\n");
     dir.mkdir("DOC");
   }
   PtyTerminal::Options options() const {
     PtyTerminal::Options o;
     o.cwd = dir.path().string();
-    o.env = {"QX_DRIVES=A=" + dir.path().string(), "PATH=/usr/bin:/bin",
+    o.env = {"QX_DRIVES=A=" + dir.path().string(),
+             "PATH=" + dir.path().string() + "/conf:/usr/bin:/bin",
              "TMP=" + dir.path().string() + "/tmp/"};
     return o;
   }

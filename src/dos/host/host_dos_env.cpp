@@ -34,14 +34,12 @@ std::optional<std::string> HostDos::get_env(std::string_view name) {
   return host::host_name_to_sjis(*value, *conv_);
 }
 
+// Along PATH only: the current directory is wherever the user browses, and a tree someone else
+// made must never supply the configuration.
 std::optional<std::string> HostDos::find_on_path(std::string_view name) {
-  std::vector<std::string> dirs;
-  std::string cwd;
-  if (get_current_dir(0, cwd) == kOk) dirs.push_back(cwd);
-  if (std::optional<std::string> path = get_env("PATH")) {
-    for (std::string& dir : split_list(*path, ';')) dirs.push_back(std::move(dir));
-  }
-  for (std::string dir : dirs) {
+  std::optional<std::string> path = get_env("PATH");
+  if (!path) return std::nullopt;
+  for (std::string dir : split_list(*path, ';')) {
     if (!host::ends_in_backslash(dir)) dir.push_back('\\');
     std::string candidate = dir + std::string(name);
     Located loc;

@@ -1,5 +1,6 @@
-// Program start: the DOS search of the program, then its host name along the host PATH; the
-// arguments converted, DOS path words translated to host paths and wildcard words expanded.
+// Program start: the DOS search of the program along PATH (never the current directory), then
+// its host name along the host PATH; the arguments converted, DOS path words translated to host
+// paths and wildcard words expanded.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,13 +54,15 @@ int HostDos::find_program(std::string_view name, std::string& found) {
   std::size_t start = name_start(name);
   std::string base(name.substr(start));
   if (base.empty()) return kFileNotFound;
-  // A directory part: only there. Otherwise the current directory (of the named drive) and PATH.
-  std::vector<std::string> places = {std::string(name.substr(0, start))};
-  if (!host::has_backslash(name)) {
-    if (std::optional<std::string> path = get_env("PATH")) {
-      for (std::string& dir : split_list(*path, ';')) {
-        places.push_back(host::ends_in_backslash(dir) ? dir : dir + "\\");
-      }
+  // A directory part (a drive counts: its current directory) names the one place. A bare name
+  // is looked for along PATH only, never in the current directory: that is wherever the user
+  // browses, and a tree someone else made must not decide which program runs.
+  std::vector<std::string> places;
+  if (start > 0) {
+    places.emplace_back(name.substr(0, start));
+  } else if (std::optional<std::string> path = get_env("PATH")) {
+    for (std::string& dir : split_list(*path, ';')) {
+      places.push_back(host::ends_in_backslash(dir) ? dir : dir + "\\");
     }
   }
   std::vector<std::string> names = {base};

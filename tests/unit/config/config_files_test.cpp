@@ -12,10 +12,12 @@
 namespace qx {
 namespace {
 
+// The files are written into A:\CONF\, the first directory of PATH.
 class ConfigFiles : public test::ConfigTest {
  protected:
-  void write(std::string_view relative, std::string_view bytes) {
-    fixture.dir.write(relative, bytes);
+  ConfigFiles() { fixture.set_path(fixture.host("conf") + ":/usr/bin:/bin"); }
+  void write(std::string_view name, std::string_view bytes) {
+    fixture.dir.write("conf/" + std::string(name), bytes);
   }
   int read_key() {
     return exit_code_of([&] { read_key_file(qx); });
@@ -26,22 +28,27 @@ class ConfigFiles : public test::ConfigTest {
   std::string first_command() const { return qx.bindings[0].command_text; }
 };
 
-TEST_F(ConfigFiles, AreFoundInTheCurrentDirectoryThenAlongPath) {
-  fixture.dir.mkdir("bin");
+// The current directory is wherever the user browses: its own QX.KEY and QX.EXT (which could
+// bind the start key, or name a shell as the extraction program) are never read.
+TEST_F(ConfigFiles, AreFoundAlongPathOnly) {
+  fixture.dir.write("bin/QX.KEY", "A\t*\tfrom PATH\n");
+  fixture.dir.write("bin/QX.EXT", "*LHA e\n");
+  fixture.dir.write("tree/QX.KEY", "[ST\t*\tfrom the current directory\n");
+  fixture.dir.write("tree/QX.EXT", "*SH\n");
   fixture.set_path(fixture.host("bin") + ":/usr/bin:/bin");
-  write("bin/QX.KEY", "A\t*\tfrom PATH\n");
-  write("bin/QX.EXT", "*LHA e\n");
+  ASSERT_EQ(fixture.dos.change_dir("A:\\TREE"), dos::kOk);
   ASSERT_EQ(read_key(), -1);
   EXPECT_EQ(first_command(), "from PATH");
   ASSERT_EQ(read_ext(), -1);
   EXPECT_STREQ(qx.extract_command, "LHA e");
 
-  write("QX.KEY", "A\t*\tfrom the current directory\n");
-  write("QX.EXT", "*LHA x\n");
-  ASSERT_EQ(read_key(), -1);
-  EXPECT_EQ(first_command(), "from the current directory");
-  ASSERT_EQ(read_ext(), -1);
-  EXPECT_STREQ(qx.extract_command, "LHA x");
+  fixture.set_path("/usr/bin:/bin");  // nothing along PATH: the tree's files still do not count
+  ASSERT_EQ(fixture.dos.change_dir("A:\\TREE"), dos::kOk);
+  EXPECT_EQ(read_key(), kExitError);
+  EXPECT_TRUE(screen_shows("エラー :ﾌｧｲﾙQX.KEYが無い"));
+  con.text_mode_25();
+  EXPECT_EQ(read_ext(), kExitError);
+  EXPECT_TRUE(screen_shows("エラー :ﾌｧｲﾙQX.EXTが無い"));
 }
 
 TEST_F(ConfigFiles, AMissingFileEndsTheProgram) {
@@ -66,12 +73,12 @@ TEST_F(ConfigFiles, AFileThatCannotBeOpenedIsNamedBeforeTheError) {
   Qx refused{refusing, con, clock};
   con.goto_xy(1, 23);  // in the message area
   EXPECT_EQ(exit_code_of([&] { read_key_file(refused); }), kExitError);
-  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.KEY"));
+  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\CONF\\QX.KEY"));
   EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
   con.text_mode_25();
   con.goto_xy(1, 23);
   EXPECT_EQ(exit_code_of([&] { read_ext_file(refused); }), kExitError);
-  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.EXT"));
+  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\CONF\\QX.EXT"));
   EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
 }
 

@@ -19,15 +19,19 @@ TEST_F(DosTest, EnvironmentInTheDosView) {
   EXPECT_EQ(dos.get_env("NOT_SET"), std::nullopt);
 }
 
-TEST_F(DosTest, FindOnPathLooksInTheCurrentDirectoryFirst) {
+TEST_F(DosTest, FindOnPathLooksAlongPathOnly) {
   dir.write("bin/QX.KEY", "path");
   dir.write("etc/qx.ext", "ext");
+  dir.write("tree/QX.KEY", "here");
+  dir.write("tree/QX.EXT", "here");
   rebuild({{"PATH", host("bin") + ":" + host("etc")}});
+  ASSERT_EQ(dos.change_dir("A:\\TREE"), dos::kOk);
   EXPECT_EQ(dos.find_on_path("QX.KEY"), "A:\\BIN\\QX.KEY");
   EXPECT_EQ(dos.find_on_path("qx.ext"), "A:\\ETC\\QX.EXT");
-  dir.write("QX.KEY", "here");
-  EXPECT_EQ(dos.find_on_path("QX.KEY"), "A:\\QX.KEY");
   EXPECT_EQ(dos.find_on_path("NONE.KEY"), std::nullopt);
+  rebuild({{"PATH", host("etc")}});
+  ASSERT_EQ(dos.change_dir("A:\\TREE"), dos::kOk);
+  EXPECT_EQ(dos.find_on_path("QX.KEY"), std::nullopt);  // not the current directory's
 }
 
 TEST_F(DosTest, DirectoriesEndingInA5CTrailByteKeepTheirSeparator) {
@@ -36,7 +40,6 @@ TEST_F(DosTest, DirectoriesEndingInA5CTrailByteKeepTheirSeparator) {
   rebuild({{"PATH", host(so)}, {"WORK", host(so) + "/"}});
   EXPECT_EQ(dos.get_env("WORK"), "A:\\\x83\x5C\\");
   EXPECT_EQ(dos.find_on_path("QX.KEY"), "A:\\\x83\x5C\\QX.KEY");
-  ASSERT_EQ(dos.change_dir("A:\\\x83\x5C"), dos::kOk);
   dir.write(so + "/QX.EXT", "ext");
   EXPECT_EQ(dos.find_on_path("QX.EXT"), "A:\\\x83\x5C\\QX.EXT");
 }

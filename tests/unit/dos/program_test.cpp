@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "dos_test_util.hpp"
 
 namespace qx::test {
@@ -9,8 +11,10 @@ namespace {
 
 using dos::kOk;
 
+// Programs named without a directory are put into A:\BIN, the first directory of PATH.
 class ProgramTest : public DosTest {
  protected:
+  ProgramTest() { set_path(host("bin") + ":/usr/bin:/bin"); }
   void script(const std::string& relative, const std::string& body, mode_t mode = 0755) {
     dir.write(relative, "#!/bin/sh\n" + body + "\n");
     chmod(host(relative).c_str(), mode);
@@ -21,13 +25,13 @@ class ProgramTest : public DosTest {
   std::string output;
 };
 
-TEST_F(ProgramTest, SearchTriesTheNameThenComThenExe) {
-  script("FOO.COM", "exit 3");
-  script("FOO.EXE", "exit 4");
-  script("bin/FOO.EXE", "exit 5");
-  script("bin/BAR", "exit 6");
-  script("BAR.TXT", "exit 9", 0644);
-  set_path(host("bin") + ":/usr/bin:/bin");
+TEST_F(ProgramTest, SearchTriesTheNameThenComThenExeAlongPath) {
+  script("bin/FOO.COM", "exit 3");
+  script("bin/FOO.EXE", "exit 4");
+  script("bin2/FOO.EXE", "exit 5");
+  script("bin2/BAR", "exit 6");
+  script("bin/BAR.TXT", "exit 9", 0644);
+  set_path(host("bin") + ":" + host("bin2") + ":/usr/bin:/bin");
   struct Case {
     const char* name;
     int error;
@@ -37,9 +41,9 @@ TEST_F(ProgramTest, SearchTriesTheNameThenComThenExe) {
       {"FOO", kOk, 3},
       {"foo", kOk, 3},
       {"FOO.EXE", kOk, 4},
-      {"A:\\BIN\\FOO", kOk, 5},
+      {"A:\\BIN2\\FOO", kOk, 5},
       {"BAR", kOk, 6},
-      {"A:\\BIN\\BAR.COM", dos::kFileNotFound, 0},
+      {"A:\\BIN2\\BAR.COM", dos::kFileNotFound, 0},
       {"F*", dos::kFileNotFound, 0},
       {"NOSUCH", dos::kFileNotFound, 0},
       {"BAR.TXT", dos::kAccessDenied, 0},  // found, not executable
@@ -51,13 +55,25 @@ TEST_F(ProgramTest, SearchTriesTheNameThenComThenExe) {
   }
 }
 
-TEST_F(ProgramTest, ADriveWithoutADirectoryStillSearchesPath) {
-  script("bin/Tool", "exit 8");  // "TOOL" and "tool" are no host names: the DOS search finds it
-  script("Here", "exit 9");
+// A tree someone else made, browsed as the current directory, holds programs under the names of
+// tools, in DOS and host spellings: a bare name never finds them; a name with a
+// directory part (the drive's current directory included) runs the file it names.
+TEST_F(ProgramTest, TheCurrentDirectoryIsNeverSearched) {
+  for (const char* name : {"tree/TRAP", "tree/trap", "tree/TRAP.COM", "tree/SH", "tree/sh"}) {
+    script(name, "echo ran > " + host("ran") + "; exit 9");
+  }
+  script("bin/TOOL", "exit 8");
   set_path(host("bin") + ":/usr/bin:/bin");
-  EXPECT_EQ(run("A:TOOL").return_code, 8);
-  EXPECT_EQ(run("A:HERE").return_code, 9);               // the drive's current directory first
-  EXPECT_EQ(run("A:\\TOOL").error, dos::kFileNotFound);  // a directory part: only there
+  ASSERT_EQ(dos.change_dir("A:\\TREE"), kOk);
+  EXPECT_EQ(run("TRAP").error, dos::kFileNotFound);
+  EXPECT_EQ(run("trap").error, dos::kFileNotFound);
+  EXPECT_EQ(run("SH", {"-c", "exit 7"}).return_code, 7);  // the host's sh along PATH
+  EXPECT_FALSE(std::filesystem::exists(host("ran")));
+  EXPECT_EQ(run("TOOL").return_code, 8);
+  EXPECT_EQ(run(".\\TRAP").return_code, 9);
+  EXPECT_EQ(run("A:TRAP").return_code, 9);
+  EXPECT_EQ(run("A:TOOL").error, dos::kFileNotFound);  // a drive names its directory only
+  EXPECT_EQ(run("A:\\TREE\\TRAP").return_code, 9);
 }
 
 TEST_F(ProgramTest, PathEntriesEndingInA5CTrailByteAreDirectories) {
@@ -82,7 +98,7 @@ TEST_F(ProgramTest, RunProgramInheritsTheTerminalStreams) {
 }
 
 TEST_F(ProgramTest, InterruptsAreIgnoredWhileWaiting) {
-  script("HIT", "kill -INT $PPID; kill -QUIT $PPID; exit 1");
+  script("bin/HIT", "kill -INT $PPID; kill -QUIT $PPID; exit 1");
   EXPECT_EQ(run("HIT").return_code, 1);  // this process survived both
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
@@ -90,16 +106,16 @@ TEST_F(ProgramTest, InterruptsAreIgnoredWhileWaiting) {
 }
 
 TEST_F(ProgramTest, ReturnCodeWordTellsHowItEnded) {
-  script("INT", "kill -INT $$");
-  script("TERM", "kill -TERM $$");
-  script("BIG", "exit 300");
+  script("bin/INT", "kill -INT $$");
+  script("bin/TERM", "kill -TERM $$");
+  script("bin/BIG", "exit 300");
   EXPECT_EQ(run("INT").return_code, 0x0100);
   EXPECT_EQ(run("TERM").return_code, 0x0200);
   EXPECT_EQ(run("BIG").return_code, 300 & 0xFF);
 }
 
 TEST_F(ProgramTest, ArgumentsAreTranslated) {
-  script("ARGS", "for a in \"$@\"; do echo \"[$a]\"; done");
+  script("bin/ARGS", "for a in \"$@\"; do echo \"[$a]\"; done");
   dir.write("doc/a.txt", "");
   dir.write("doc/b.txt", "");
   dir.write("doc/long name.txt", "");
@@ -117,24 +133,24 @@ TEST_F(ProgramTest, ArgumentsAreTranslated) {
 }
 
 TEST_F(ProgramTest, AWordEndingInA5CTrailByteIsNoDirectory) {
-  script("ARGS", "for a in \"$@\"; do echo \"[$a]\"; done");
+  script("bin/ARGS", "for a in \"$@\"; do echo \"[$a]\"; done");
   dir.write("doc/\xE8\xA1\xA8", "");  // 0x95 0x5C
   ASSERT_EQ(run("ARGS", {"A:\\DOC\\\x95\x5C"}).error, kOk);
   EXPECT_EQ(output, "[" + host("doc/\x95\x5C") + "]\n");  // the output comes back in Shift-JIS
 }
 
 TEST_F(ProgramTest, CommandTailIsLimitedTo126Characters) {
-  script("ARGS", "exit 0");
+  script("bin/ARGS", "exit 0");
   EXPECT_EQ(run("ARGS", {std::string(125, 'x')}).error, kOk);
   EXPECT_EQ(run("ARGS", {std::string(126, 'x')}).error, dos::kInvalidFunction);
   EXPECT_EQ(run("ARGS", {std::string(60, 'x'), std::string(64, 'y')}).error, kOk);
 }
 
 TEST_F(ProgramTest, CapturedProgramsReadNothingAndWriteBounded) {
-  script("CAT", "cat; echo done; echo err >&2");
+  script("bin/CAT", "cat; echo done; echo err >&2");
   ASSERT_EQ(run("CAT").error, kOk);
   EXPECT_EQ(output, "done\nerr\n");
-  script("LOUD",
+  script("bin/LOUD",
          "i=0; while [ $i -lt 3000 ]; do echo 0123456789012345678901234567890123456789; "
          "i=$((i+1)); done; exit 2");
   dos::ProgramResult r = run("LOUD");
@@ -144,7 +160,7 @@ TEST_F(ProgramTest, CapturedProgramsReadNothingAndWriteBounded) {
 
 TEST_F(ProgramTest, CapturedProgramsHaveNoTerminalToTake) {
   // A session of its own has no controlling terminal: /dev/tty cannot be opened.
-  script("SESSION",
+  script("bin/SESSION",
          "read -r pid comm state ppid group session rest < /proc/$$/stat; "
          "if [ \"$session\" = \"$$\" ]; then echo own; else echo shared; fi");
   ASSERT_EQ(run("SESSION").error, kOk);
