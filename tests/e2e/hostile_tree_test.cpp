@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/temp_dir.hpp"
+#include "unit/headers/lzh_writer.hpp"
 
 namespace qx::e2e {
 namespace {
@@ -56,6 +58,47 @@ TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
   ExitStatus status = term.wait_exit();
   ASSERT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);
+}
+
+// A tree someone else made, browsed as the current directory, brings programs named as the
+// extraction program and as a shell, its own QX.KEY (a start-key row, help rows) and QX.EXT
+// (the shell as the extraction program), and an archive whose member is shell text. The idle
+// scan unpacks with the configuration found along PATH and nothing of the tree runs or is read.
+TEST(HostileTree, ItsProgramsAndConfigurationFilesAreNeverUsed) {
+  test::TempDir dir;
+  dir.mkdir("tmp");
+  dir.write("conf/QX.KEY", ":\r\nOUR KEY FILE\r\n");
+  dir.write("conf/QX.EXT", "*QXTRAPX e\r\n");
+  const std::string ran = (dir.path() / "ran").string();
+  const std::string trap = "#!/bin/sh\necho \"$0\" >> " + ran + "\n";
+  for (const char* name : {"tree/QXTRAPX", "tree/qxtrapx", "tree/SH", "tree/sh"}) {
+    std::filesystem::permissions(dir.write(name, trap), std::filesystem::perms::owner_all);
+  }
+  dir.write("tree/QX.KEY", ":\r\nTREE KEY FILE\r\n[ST]\t*\tQXTRAPX\r\n");
+  dir.write("tree/QX.EXT", "*SH\r\n");
+  dir.write("tree/ARC.LZH",
+            test::lzh_archive(test::LzhMember{"README.DOC", "echo member >> " + ran + "\n", 0}));
+  dir.write("tree/ZZ.TXT", "scan done\r\n");
+
+  PtyTerminal::Options o;
+  o.cwd = (dir.path() / "tree").string();
+  o.env = {"QX_DRIVES=A=" + dir.path().string(),
+           "PATH=" + dir.path().string() + "/conf:/usr/bin:/bin",
+           "TMP=" + dir.path().string() + "/tmp/"};
+  PtyTerminal term({bin_path("qx")}, o);
+  ASSERT_TRUE(term.wait_for_text("scan done")) << term.screen_text();  // after the archive
+  EXPECT_NE(term.screen_text().find("README.DOC"), std::string::npos) << term.screen_text();
+  bool ours = false;  // the help row comes from our key file (the tree's shows as a header)
+  for (int row = 1; row <= 25; ++row) {
+    ours = ours || term.row(row) == "OUR KEY FILE";
+    EXPECT_NE(term.row(row), "TREE KEY FILE") << term.screen_text();
+  }
+  EXPECT_TRUE(ours) << term.screen_text();
+  term.send("\x11");
+  ExitStatus status = term.wait_exit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_FALSE(std::filesystem::exists(ran)) << dir.read("ran");
 }
 
 }  // namespace
