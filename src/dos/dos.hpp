@@ -90,14 +90,19 @@ class Dos {
   virtual Status rename(const char* from, const char* to) = 0;
   virtual Status remove_file(const char* path) = 0;
   // Puts the file `from` in the place of `to` in one step, on one drive: `to`, when it exists,
-  // is a file (never a directory) and is replaced whole; there is no moment without it.
+  // is a file (never a directory or a symbolic link) and is replaced whole; there is no moment
+  // without it.
   virtual Status replace_file(const char* from, const char* to) = 0;
   virtual Status get_attributes(const char* path, std::uint8_t& attr) = 0;
   virtual Status set_attributes(const char* path, std::uint8_t attr) = 0;
 
-  // Files (regular files only; anything else is refused with 5).
+  // Files (regular files only; anything else is refused with 5). Reading follows a symbolic
+  // link; writing never does: a link at the name is refused with 5, and so is a file that is
+  // not the user's own.
   virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
   virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
+  // A new file only: 80 when the name is taken (by anything, a link included).
+  virtual Status create_new(const char* path, std::uint8_t attr, int& handle) = 0;
   virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
   virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
   virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,

@@ -143,6 +143,13 @@ int TextWriter::create(const char* path, std::uint8_t attr) {
   return error;
 }
 
+int TextWriter::create_new(const char* path, std::uint8_t attr) {
+  close();
+  int error = dos_.create_new(path, attr, handle_);
+  if (error != kOk) handle_ = -1;
+  return error;
+}
+
 int TextWriter::write(std::string_view text) {
   if (handle_ < 0) return kInvalidHandle;
   std::string out;

@@ -51,6 +51,8 @@ class TextWriter {
 
   // Creates or empties the file; 0 or a DOS error number.
   int create(const char* path, std::uint8_t attr = 0);
+  // Creates a new file; 80 when the name is taken.
+  int create_new(const char* path, std::uint8_t attr = 0);
   // Writes `text`, each "\n" as CR LF. 0 or a DOS error number (a short write is kDiskFull).
   int write(std::string_view text);
   // 0 or a DOS error number.

@@ -19,21 +19,24 @@ constexpr std::uint8_t kNoLine = dos::kSystem | dos::kVolumeLabel;
 constexpr std::uint8_t kDescriptionAttr = dos::kHidden | dos::kSystem;
 // What an existing DIR_HEAD.QX must not be for "wr" to overwrite it, as creating it would not.
 constexpr std::uint8_t kNotOverwritten = dos::kDirectory | dos::kVolumeLabel | dos::kReadOnly;
+constexpr std::uint8_t kSearchAll = dos::kHidden | dos::kSystem | dos::kDirectory;
 constexpr int kSpareNames = 10;
 
 std::string file_in(const Qx& qx, const char* name) {
   return std::string(qx.pane[qx.current_pane].path) + name;
 }
 
-// A name in the pane's directory that no file has: DIR_HEAD.~N0 to ~N9 (`kind` N), or ~O0 to
-// ~O9 (O). Empty when all are taken.
-std::string spare_name(Qx& qx, char kind) {
+// Creates the file under the first name of DIR_HEAD.~N0 to ~N9 that nothing has: a name found
+// taken (a file, a link, something put there since it was looked at) is skipped for the next.
+// Empty when none could be created.
+std::string create_spare(Qx& qx, dos::TextWriter& writer) {
   for (int i = 0; i < kSpareNames; ++i) {
     char name[13];
-    std::snprintf(name, sizeof name, "DIR_HEAD.~%c%d", kind, i);
+    std::snprintf(name, sizeof name, "DIR_HEAD.~N%d", i);
     std::string path = file_in(qx, name);
-    std::uint8_t attr = 0;
-    if (qx.dos.get_attributes(path.c_str(), attr) != dos::kOk) return path;
+    int error = writer.create_new(path.c_str());
+    if (error == dos::kOk) return path;
+    if (error != dos::kFileExists) return {};
   }
   return {};
 }
@@ -63,10 +66,12 @@ void replace_old_file(Qx& qx, const std::string& new_file, const std::string& fi
   if (qx.dos.replace_file(new_file.c_str(), file.c_str()) != dos::kOk) fail_write(qx, new_file);
 }
 
-// Whether DIR_HEAD.QX may be put in place: it is missing, or a file that is not read-only.
+// Whether DIR_HEAD.QX may be put in place: it is missing, or a file that is not read-only and
+// not a symbolic link (a link is left pointing where it points, its target untouched).
 bool may_overwrite(Qx& qx, const std::string& file) {
-  std::uint8_t attr = 0;
-  return qx.dos.get_attributes(file.c_str(), attr) != dos::kOk || (attr & kNotOverwritten) == 0;
+  dos::FindRecord record;
+  if (qx.dos.find_first(file.c_str(), kSearchAll, record) != dos::kOk) return true;
+  return (record.attr & kNotOverwritten) == 0 && !record.link;
 }
 
 }  // namespace
@@ -74,11 +79,11 @@ bool may_overwrite(Qx& qx, const std::string& file) {
 void write_descriptions(Qx& qx) {
   const std::string file = file_in(qx, kDescriptionFile);
   if (!may_overwrite(qx, file)) fatal_error(qx, msg::kErrDirHeadOpen);
-  const std::string new_file = spare_name(qx, 'N');
-  if (new_file.empty()) fatal_error(qx, msg::kErrDirHeadOpen);
+  std::string new_file;
   {
     dos::TextWriter writer(qx.dos);
-    if (writer.create(new_file.c_str()) != dos::kOk) fatal_error(qx, msg::kErrDirHeadOpen);
+    new_file = create_spare(qx, writer);
+    if (new_file.empty()) fatal_error(qx, msg::kErrDirHeadOpen);
     if (!write_lines(qx, writer)) {
       (void)writer.close();  // the write already failed
       fail_write(qx, new_file);

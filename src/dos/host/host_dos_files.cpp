@@ -36,6 +36,26 @@ int open_regular(const std::string& path, int flags, mode_t mode, host::UniqueFd
   return kOk;
 }
 
+// Opens a file for writing without following a link at its name (O_NOFOLLOW; a new name with
+// O_EXCL, so a link or file planted there since the lookup is never written through). The open
+// descriptor must be a regular file of the user's own. `taken` is what a name found taken
+// gives.
+int open_written(const std::string& path, int flags, mode_t mode, int taken, host::UniqueFd& out) {
+  host::UniqueFd fd(::open(path.c_str(), flags | kOpenFlags | O_NOFOLLOW, mode));
+  if (!fd.valid()) {
+    if (errno == EEXIST) return taken;
+    return errno == ELOOP ? kAccessDenied : host::dos_error(errno);
+  }
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    return kAccessDenied;
+  }
+  int status = fcntl(fd.get(), F_GETFL);
+  if (status >= 0) fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK);
+  out = std::move(fd);
+  return kOk;
+}
+
 }  // namespace
 
 int HostDos::add_handle(host::UniqueFd fd, int& handle) {
@@ -58,7 +78,7 @@ int HostDos::fd_of(int handle) {
 }
 
 Status HostDos::open(const char* path, ShareMode /*share: the host has no deny-write mode*/,
-                  int& handle) {
+                     int& handle) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -69,19 +89,32 @@ Status HostDos::open(const char* path, ShareMode /*share: the host has no deny-w
 }
 
 Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
+  return create_file(path, attr, false, handle);
+}
+
+Status HostDos::create_new(const char* path, std::uint8_t attr, int& handle) {
+  return create_file(path, attr, true, handle);
+}
+
+int HostDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   host::UniqueFd fd;
   if (loc.exists) {
-    if (!S_ISREG(loc.st.st_mode) || (attributes_of(loc) & kReadOnly) != 0) return kAccessDenied;
+    if (only_new) return kFileExists;
+    // A link at the name is someone else's pointer: never written through.
+    if (loc.link || !S_ISREG(loc.st.st_mode) || (attributes_of(loc) & kReadOnly) != 0) {
+      return kAccessDenied;
+    }
     // Emptied only once its attributes are written: a refused attribute leaves it whole.
-    error = open_regular(loc.host, O_RDWR, 0, fd);
+    error = open_written(loc.host, O_RDWR, 0, kAccessDenied, fd);
   } else {
     std::string host = new_host_name(loc, error);
     if (error != kOk) return error;
     mode_t mode = (attr & kReadOnly) ? 0444 : 0666;
-    error = open_regular(host, O_RDWR | O_CREAT | O_EXCL, mode, fd);
+    int taken = only_new ? kFileExists : kAccessDenied;
+    error = open_written(host, O_RDWR | O_CREAT | O_EXCL, mode, taken, fd);
     mark_changed(loc);
     bool special = (attr & (kHidden | kSystem)) != 0;
     if (error == kOk && special) error = locate_parts(loc.drive, loc.parts, Want::existing, loc);

@@ -89,10 +89,10 @@ Status HostDos::replace_file(const char* from, const char* to) {
   error = locate(to, Want::parent, dst);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (dst.drive != src.drive) return kNotSameDevice;
-  if (dst.is_root() || (dst.exists && S_ISDIR(dst.st.st_mode) && !dst.link)) return kAccessDenied;
+  if (dst.is_root() || (dst.exists && (dst.link || S_ISDIR(dst.st.st_mode)))) return kAccessDenied;
   std::string target = dst.exists ? dst.host : new_host_name(dst, error);
   if (error != kOk) return error;
-  // rename(2) replaces the name itself: a link there is replaced, never followed.
+  // rename(2) replaces the name itself: a link put there meanwhile is replaced, never followed.
   if (::rename(src.host.c_str(), target.c_str()) != 0) return host::dos_error(errno);
   mark_changed(src);
   mark_changed(dst);

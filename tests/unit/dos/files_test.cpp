@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "dos/host/dos_time.hpp"
 #include "dos_test_util.hpp"
@@ -47,6 +48,43 @@ TEST_F(DosTest, OnlyRegularFilesOpen) {
   EXPECT_EQ(dos.create("A:\\FIFO", 0, h), dos::kAccessDenied);
   EXPECT_EQ(dos.open("A:\\NONE", dos::ShareMode::compatible, h), dos::kFileNotFound);
   EXPECT_EQ(dos.open("A:\\NODIR\\X", dos::ShareMode::compatible, h), dos::kPathNotFound);
+}
+
+// Writing never follows a symbolic link, dangling or not, and never takes a file that is not
+// the user's own; a new name is created only where nothing is. The links keep pointing where
+// they pointed and their targets keep their bytes.
+TEST_F(DosTest, WritesNeverFollowALink) {
+  TempDir outside;
+  const std::filesystem::path target = outside.write("target", "precious");
+  std::filesystem::create_symlink(target, host("OUT.TXT"));
+  std::filesystem::create_symlink(outside.path() / "missing", host("DANGLE.TXT"));
+  dir.write("NEW.TXT", "new");
+  int h = -1;
+  EXPECT_EQ(dos.create("A:\\OUT.TXT", 0, h), dos::kAccessDenied);
+  EXPECT_EQ(dos.create("A:\\DANGLE.TXT", 0, h), dos::kAccessDenied);
+  EXPECT_EQ(dos.create_new("A:\\OUT.TXT", 0, h), dos::kFileExists);
+  EXPECT_EQ(dos.create_new("A:\\DANGLE.TXT", 0, h), dos::kFileExists);
+  EXPECT_EQ(dos.replace_file("A:\\NEW.TXT", "A:\\OUT.TXT"), dos::kAccessDenied);
+  EXPECT_EQ(std::filesystem::read_symlink(host("OUT.TXT")), target);
+  EXPECT_EQ(std::filesystem::read_symlink(host("DANGLE.TXT")), outside.path() / "missing");
+  EXPECT_EQ(outside.read("target"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(outside.path() / "missing"));
+  EXPECT_EQ(dir.read("NEW.TXT"), "new");
+
+  ASSERT_EQ(dos.create_new("A:\\FRESH.TXT", 0, h), kOk);
+  EXPECT_EQ(dos.close(h), kOk);
+  EXPECT_EQ(dos.create_new("A:\\FRESH.TXT", 0, h), dos::kFileExists);
+  EXPECT_EQ(dos.create_new("A:\\NEW.TXT", 0, h), dos::kFileExists);
+  EXPECT_EQ(dir.read("NEW.TXT"), "new");
+}
+
+TEST_F(DosTest, AFileOfAnotherUserIsNeverEmptied) {
+  dir.write("THEIRS.TXT", "theirs");
+  if (chown(host("THEIRS.TXT").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot chown";
+  chmod(host("THEIRS.TXT").c_str(), 0666);
+  int h = -1;
+  EXPECT_EQ(dos.create("A:\\THEIRS.TXT", 0, h), dos::kAccessDenied);
+  EXPECT_EQ(dir.read("THEIRS.TXT"), "theirs");
 }
 
 TEST_F(DosTest, FileTimesRoundTripAndClamp) {

@@ -223,6 +223,42 @@ TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
   }
 }
 
+// A symbolic link planted at DIR_HEAD.QX, or at the temporary names, points outside the drive:
+// each is left pointing where it pointed, and its target keeps its bytes.
+TEST_F(DescriptionsTest, APlantedLinkIsNeverWrittenThrough) {
+  TempDir outside;
+  const std::filesystem::path target = outside.write("target", "precious");
+  auto link_to_target = [&](const char* name) {
+    std::filesystem::create_symlink(target, fx.host(name));
+  };
+  auto points_to_target = [&](const char* name) {
+    return std::filesystem::is_symlink(fx.host(name)) &&
+           std::filesystem::read_symlink(fx.host(name)) == target;
+  };
+  {
+    SCOPED_TRACE("at DIR_HEAD.QX");
+    link_to_target("DIR_HEAD.QX");
+    read_pane(*qx, 0);
+    expect_write_ends_with(msg::kErrDirHeadOpen);
+    EXPECT_TRUE(points_to_target("DIR_HEAD.QX"));
+    EXPECT_EQ(outside.read("target"), "precious");
+    EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB");  // nothing left behind
+    std::filesystem::remove(fx.host("DIR_HEAD.QX"));
+  }
+  {
+    SCOPED_TRACE("at the temporary names");
+    link_to_target("DIR_HEAD.~N0");
+    fx.dir.write("DIR_HEAD.~N1", "taken");
+    read_pane(*qx, 0);
+    write_descriptions(*qx);
+    EXPECT_TRUE(points_to_target("DIR_HEAD.~N0"));
+    EXPECT_EQ(outside.read("target"), "precious");
+    EXPECT_EQ(fx.dir.read("DIR_HEAD.~N1"), "taken");
+    EXPECT_NE(fx.dir.read("DIR_HEAD.QX").find("README  .TXT\r\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(fx.host("DIR_HEAD.~N2")));  // the one written, renamed
+  }
+}
+
 // The DOS services with one fault: a full disk after `writes_left` writes, a refused create,
 // or a refused replacement of DIR_HEAD.QX by the new file.
 class FaultyDos : public dos::HostDos {
@@ -231,6 +267,10 @@ class FaultyDos : public dos::HostDos {
   dos::Status create(const char* path, std::uint8_t attr, int& handle) override {
     if (refuse_create) return dos::kAccessDenied;
     return HostDos::create(path, attr, handle);
+  }
+  dos::Status create_new(const char* path, std::uint8_t attr, int& handle) override {
+    if (refuse_create) return dos::kAccessDenied;
+    return HostDos::create_new(path, attr, handle);
   }
   dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
     if (writes_left == 0) {
