@@ -37,15 +37,38 @@ void apply_option(Qx& qx, const std::string& word) {
   }
 }
 
+// "X:\...\": a drive, the root and a final backslash, so that the hand-off file's name appended
+// to it names a file inside the directory.
+bool absolute_dir_form(const std::string& path) {
+  const char d = path.empty() ? '\0' : path[0];
+  const bool letter = (d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z');
+  return letter && path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
+         last_backslash(path) == path.size() - 1;
+}
+
+// TMP holds the hand-off file, which the launcher runs with the user's rights, and unpacked
+// archive members: an existing directory named by an absolute path, that only this user can
+// write. Only inside such a directory is a hand-off file that an earlier run left deleted.
 void set_tmp_dir(Qx& qx) {
   std::optional<std::string> tmp = qx.dos.get_env("TMP");
   if (!tmp) fatal_error(qx, msg::kErrTmpNotSet);
   if (tmp->size() > kMaxTmpLength) fatal_error(qx, msg::kErrTmpTooLong);
+  if (!absolute_dir_form(*tmp)) fatal_error(qx, msg::kErrTmpNotDirectory);
+  const dos::Status checked = qx.dos.check_private_dir_of("TMP");
+  if (checked == dos::kPathNotFound) fatal_error(qx, msg::kErrTmpNotDirectory);
+  if (checked != dos::kOk) fatal_error(qx, msg::kErrTmpNotPrivate);
   std::string hand_off = *tmp + kHandOffName;
   (void)qx.dos.remove_file(hand_off.c_str());  // usually there is none
   std::strcpy(qx.tmp_dir, tmp->c_str());
   if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z')
     qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');
+}
+
+// A current directory on no drive of QX_DRIVES is said as such, before the configuration files
+// are looked for (their absence would be reported instead).
+void check_current_dir(Qx& qx) {
+  std::string dir;
+  if (qx.dos.get_current_dir(0, dir) != dos::kOk) fatal_error(qx, msg::kErrNoDriveForCurrentDir);
 }
 
 }  // namespace
@@ -79,6 +102,7 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   qx.break_was_on = qx.dos.break_checking();
   qx.dos.set_break_checking(false);
   set_tmp_dir(qx);
+  check_current_dir(qx);
   qx.key_line_was_shown = qx.con.function_key_line_shown();
   read_key_file(qx);
   read_ext_file(qx);

@@ -70,7 +70,8 @@ class Dos {
   [[nodiscard]] virtual int current_drive() = 0;
   virtual Status set_current_drive(int drive) = 0;
   // "X:\" for a root, "X:\DIR\SUB" otherwise. `drive_letter` 0 means the current drive.
-  // Fails (15) for an unknown or unusable drive.
+  // Fails (15) for an unknown or unusable drive, and for the current drive while the program's
+  // starting directory lay on no drive and no other was chosen.
   virtual Status get_current_dir(char drive_letter, std::string& out) = 0;
   // Changes the drive's current directory; the process's own when it is the current drive.
   virtual Status change_dir(const char* path) = 0;
@@ -78,6 +79,11 @@ class Dos {
   virtual Status disk_free(const char* path, DiskFree& out) = 0;
   // Same file or directory (device and inode), whatever names reach it.
   virtual Status same_file(const char* a, const char* b, bool& same) = 0;
+  // Whether the directory that the environment variable `name` names, as the host gives it,
+  // holds only what this user put there: 0 for an existing directory on a drive, named by an
+  // absolute path with a final separator, that is no symbolic link, is the user's own and that
+  // nobody else may write; 3 when the value names no such directory; 5 otherwise.
+  virtual Status check_private_dir_of(std::string_view name) = 0;
 
   // Directory search with a DOS wildcard pattern and an attribute mask: "." and ".." (in a
   // subdirectory), the volume label (labelled root), then the entries in host byte order.

@@ -1,6 +1,8 @@
 // Start-up: its order, TMP, and the command line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -47,18 +49,78 @@ TEST(StartUp, DeletesALeftoverHandOffFile) {
   EXPECT_STREQ(s.qx->tmp_dir, "A:\\TMP\\");
 }
 
-TEST(StartUp, TmpWithoutFinalBackslashIsUsedAsItStands) {
-  Scenario s;
-  s.fx.rebuild({{"TMP", s.fx.host("tmp")}});
-  int handle = -1;
-  ASSERT_EQ(s.fx.dos.create("A:\\TMPqx_bat.bat", 0, handle), 0);  // DOS cuts it to 8.3
-  ASSERT_EQ(s.fx.dos.close(handle), 0);
-  s.fx.dir.write("tmp/qx_bat.bat", "kept");
-  ASSERT_TRUE(s.start());
-  EXPECT_STREQ(s.qx->tmp_dir, "A:\\TMP");
-  std::uint8_t attr = 0;
-  EXPECT_EQ(s.fx.dos.get_attributes("A:\\TMPqx_bat.bat", attr), dos::kFileNotFound);
-  EXPECT_TRUE(std::filesystem::exists(s.fx.dir.path() / "tmp/qx_bat.bat"));
+// TMP holds the hand-off file that the launcher runs: anything but an existing directory, named
+// by an absolute path with a final separator, that only this user can write ends the program
+// with its error before a configuration file is looked for, and no file is deleted anywhere.
+TEST(StartUp, ATmpThatIsNoPrivateDirectoryEndsTheProgramAndDeletesNothing) {
+  const std::string not_directory =
+      "環境変数 TMP に在るﾃﾞｨﾚｸﾄﾘの絶対パスを区切りで終えて設定してください";
+  const std::string not_private =
+      "環境変数 TMP は自分所有で他人が書けないﾃﾞｨﾚｸﾄﾘ (ﾘﾝｸ不可) にしてください";
+  struct Case {
+    const char* what;
+    std::string tmp;  // "@" stands for the drive's host directory
+    const std::string& error;
+    bool with_root_drive = false;
+  };
+  const Case cases[] = {
+      {"empty", "", not_directory},
+      {"relative", "tmp/", not_directory},
+      {"without a final separator", "@/tmp", not_directory},
+      {"missing", "@/none/", not_directory},
+      {"a file", "@/afile/", not_directory},
+      {"on no drive", "/usr/", not_directory},
+      {"written by everyone", "/tmp/", not_private, true},
+      {"group-writable", "@/shared/", not_private},
+      {"a link", "@/link/", not_private},
+      {"another user's", "@/theirs/", not_private},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    const std::string root = s.fx.dir.path().string();
+    s.fx.dir.write("afile", "");
+    s.fx.dir.mkdir("shared");
+    std::filesystem::permissions(
+        s.fx.host("shared"), std::filesystem::perms::owner_all | std::filesystem::perms::group_all);
+    std::filesystem::create_directory_symlink(s.fx.host("tmp"), s.fx.host("link"));
+    s.fx.dir.mkdir("theirs");
+    if (std::string(c.what) == "another user's" &&
+        chown(s.fx.host("theirs").c_str(), 65534, 65534) != 0) {
+      continue;  // not allowed to give a directory away here
+    }
+    // Where a hand-off file would be deleted: the current directory, beside TMP, inside it.
+    for (const char* left : {"qx_bat.bat", "tmpqx_bat.bat", "tmp/qx_bat.bat", "shared/qx_bat.bat",
+                             "theirs/qx_bat.bat"}) {
+      s.fx.dir.write(left, "left");
+    }
+    std::string tmp = c.tmp;
+    if (tmp.starts_with("@")) tmp = root + tmp.substr(1);
+    Variables vars = {{"TMP", tmp}};
+    if (c.with_root_drive) vars.emplace_back("QX_DRIVES", "A=" + root + ";Z=/");
+    s.fx.rebuild(vars);
+    EXPECT_FALSE(s.start());
+    EXPECT_EQ(s.exit_code, kExitError);
+    EXPECT_TRUE(screen_shows(s, "エラー :" + c.error)) << s.row(24) << s.row(25);
+    EXPECT_FALSE(s.qx->user_screen);  // the screen was never prepared, QX.KEY never read
+    for (const char* left : {"qx_bat.bat", "tmpqx_bat.bat", "tmp/qx_bat.bat", "shared/qx_bat.bat",
+                             "theirs/qx_bat.bat"}) {
+      EXPECT_TRUE(std::filesystem::exists(s.fx.host(left))) << left;
+    }
+  }
+}
+
+TEST(StartUp, TheCurrentDirectoryOnNoDriveEndsTheProgramBeforeTheConfigurationFiles) {
+  Scenario s(/*with_config_files=*/false);
+  test::TempDir elsewhere;
+  dos::HostEnvironment env = s.fx.environment();
+  env.working_dir = elsewhere.path().string();
+  s.fx.dos = dos::HostDos(env);
+  EXPECT_FALSE(s.start());
+  EXPECT_EQ(s.exit_code, kExitError);
+  EXPECT_TRUE(
+      screen_shows(s, "エラー :カレントディレクトリがどのドライブにもありません (QX_DRIVES)"));
+  EXPECT_FALSE(screen_shows(s, "QX.KEY"));
 }
 
 TEST(StartUp, TmpLongerThanSeventyBytesEndsWithItsLimit) {

@@ -42,6 +42,7 @@ class HostDos : public Dos {
   Status change_dir(const char* path) override;
   Status disk_free(const char* path, DiskFree& out) override;
   Status same_file(const char* a, const char* b, bool& same) override;
+  Status check_private_dir_of(std::string_view name) override;
 
   Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
   Status find_next(FindRecord& record) override;
@@ -138,6 +139,7 @@ class HostDos : public Dos {
   HostEnvironment env_;
   host::Drives drives_;
   int current_ = 0;
+  bool started_off_drives_ = false;  // the working directory lay on no drive
   host::DirCache cache_;
   std::vector<host::UniqueFd> files_;
   bool break_checking_ = false;

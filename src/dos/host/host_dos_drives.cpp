@@ -98,6 +98,9 @@ void HostDos::set_up_current_dir() {
   int drive = 0;
   std::vector<std::string> parts;
   if (env_.working_dir.empty() || !translate_host(env_.working_dir, false, drive, parts)) {
+    // Started on no drive: the first drive's root, and no current directory to report until
+    // one is chosen.
+    started_off_drives_ = true;
     drive = static_cast<int>(
         std::find_if(drives_.begin(), drives_.end(), [](const auto& d) { return d.has_value(); }) -
         drives_.begin());
@@ -127,11 +130,13 @@ Status HostDos::set_current_drive(int drive) {
   }
   if (::chdir(host.c_str()) != 0) return kInvalidDrive;
   current_ = drive;
+  started_off_drives_ = false;
   return kOk;
 }
 
 Status HostDos::get_current_dir(char drive_letter, std::string& out) {
   int drive = current_;
+  if (drive_letter == 0 && started_off_drives_) return kInvalidDrive;
   if (drive_letter != 0) {
     char letter = drive_letter >= 'a' && drive_letter <= 'z'
                       ? static_cast<char>(drive_letter - 'a' + 'A')
@@ -159,6 +164,7 @@ Status HostDos::change_dir(const char* path) {
   std::string text = host::dos_path_text(loc.drive, loc.parts);
   if (text.size() + (loc.is_root() ? 0 : 1) > kMaxDirPath) return kPathNotFound;
   if (loc.drive == current_ && ::chdir(loc.host.c_str()) != 0) return host::dos_error(errno);
+  if (loc.drive == current_) started_off_drives_ = false;
   drives_[loc.drive]->cwd = loc.parts;
   return kOk;
 }

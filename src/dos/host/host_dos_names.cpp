@@ -110,6 +110,28 @@ Status HostDos::remove_file(const char* path) {
   return kOk;
 }
 
+Status HostDos::check_private_dir_of(std::string_view name) {
+  const std::string* value = variable(name);
+  if (value == nullptr || value->size() < 2 || (*value)[0] != '/' || value->back() != '/') {
+    return kPathNotFound;
+  }
+  int drive = 0;
+  std::vector<std::string> parts;
+  if (!translate_host(*value, false, drive, parts)) return kPathNotFound;
+  // The name itself, not what a link there points to.
+  const std::string dir = value->substr(0, value->size() - 1);
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0) return kPathNotFound;
+  if (S_ISLNK(st.st_mode)) return kAccessDenied;
+  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+  // Owner and mode of what the name holds when opened, not of what it held a moment before.
+  host::UniqueFd fd(
+      ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return kAccessDenied;
+  return kOk;
+}
+
 Status HostDos::get_attributes(const char* path, std::uint8_t& attr) {
   Located loc;
   int error = locate(path, Want::existing, loc);
