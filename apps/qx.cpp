@@ -8,9 +8,12 @@
 
 #include "app/run.hpp"
 #include "console/terminal/terminal_console.hpp"
+#include "console/terminal/terminal_signals.hpp"
 #include "core/qx.hpp"
+#include "dos/host/captured_program.hpp"
 #include "dos/host/host_clock.hpp"
 #include "dos/host/host_dos.hpp"
+#include "text/cp932.hpp"
 
 namespace {
 
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qx: %s\n", error.c_str());
       return 1;
     }
+    // A signal that ends qx ends the extraction program it waits for too.
+    qx::terminal::set_end_hook(qx::dos::host::end_captured_program);
     auto qx = std::make_unique<qx::Qx>(dos, *console, clock);
     const int exit_code = qx::run_qx(*qx, command_words(dos.converter(), argc, argv));
     console->finish();

@@ -94,14 +94,15 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(const TerminalOptions& op
     return fail("端末の設定を読めません");
   }
   const bool linux_console = kernel_shift_state(fd) >= 0;
+  const termios raw = raw_modes(original);
   std::string signal_error;
-  if (!terminal::install_terminal_signals(fd, original, !linux_console, &signal_error)) {
+  if (!terminal::install_terminal_signals(fd, original, raw, !linux_console, &signal_error)) {
     ::close(fd);
     if (error) *error = signal_error;
     return nullptr;
   }
-  const termios raw = raw_modes(original);
   ::tcsetattr(fd, TCSANOW, &raw);
+  terminal::set_raw_modes_active(true);
   std::unique_ptr<TerminalConsole> console(
       new TerminalConsole(fd, original, raw, options, linux_console));
   if (options.query_keyboard_protocol) console->query_terminal();
@@ -130,6 +131,7 @@ void TerminalConsole::finish() {
   finished_ = true;
   out_ += "\x1b[0m\x1b[?25h";
   write_pending();
+  terminal::set_raw_modes_active(false);
   terminal::remove_terminal_signals();
   ::tcsetattr(tty_fd_, TCSADRAIN, &original_);
   ::close(tty_fd_);
@@ -137,7 +139,11 @@ void TerminalConsole::finish() {
 
 // ---- Output --------------------------------------------------------------------------------
 
+// Written whole, never with a signal handler's sequences in its middle; dropped while the
+// program is stopped in the background (the redraw after SIGCONT brings everything back).
 void TerminalConsole::write_now(std::string_view bytes) {
+  terminal::HoldSignals hold;
+  if (terminal::terminal_released()) return;
   while (!bytes.empty()) {
     ssize_t n = ::write(tty_fd_, bytes.data(), bytes.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -155,7 +161,7 @@ void TerminalConsole::write_pending() {
 void TerminalConsole::flush() {
   unflushed_since_ms_ = -1;
   if (finished_) return;
-  if (terminal::take_resize()) check_size();
+  take_wake();
   if (program_screen_ && !too_small_) {
     terminal::CursorState cursor{cursor_column(), cursor_row(), cursor_shape() != 0,
                                  cursor_shape()};
@@ -191,6 +197,16 @@ void TerminalConsole::show_user_screen() {
   decoder_.forget_held_modifiers();
   out_.clear();
   painter_.invalidate();
+}
+
+// After a change of size, or after the program was stopped and continued (the terminal was
+// someone else's meanwhile), the whole screen is drawn again at the next flush.
+bool TerminalConsole::take_wake() {
+  const bool continued = terminal::take_continued();
+  const bool resized = terminal::take_resize();
+  if (continued) painter_.invalidate();
+  if (continued || resized) check_size();
+  return continued || resized;
 }
 
 // A terminal smaller than the screen shows a message of its own until it is large enough.
@@ -313,13 +329,15 @@ void TerminalConsole::external_program_starts() {
   out_ += "\x1b[0m\x1b[?25h";
   write_pending();
   painter_.invalidate();
+  terminal::set_raw_modes_active(false);
   ::tcsetattr(tty_fd_, TCSADRAIN, &original_);
 }
 
 void TerminalConsole::external_program_ended() {
   ::tcsetattr(tty_fd_, TCSANOW, &raw_);
+  terminal::set_raw_modes_active(true);
   painter_.invalidate();
-  if (terminal::take_resize()) check_size();
+  take_wake();
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -421,15 +439,10 @@ void TerminalConsole::read_available() {
 }
 
 void TerminalConsole::wait_for_input(int timeout_ms) {
-  pollfd fds[2] = {{tty_fd_, POLLIN, 0}, {terminal::resize_wake_fd(), POLLIN, 0}};
+  pollfd fds[2] = {{tty_fd_, POLLIN, 0}, {terminal::wake_fd(), POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeout_ms);
   if (ready <= 0) return;
-  if (fds[1].revents & POLLIN) {
-    if (terminal::take_resize()) {
-      check_size();
-      flush();
-    }
-  }
+  if ((fds[1].revents & POLLIN) && take_wake()) flush();
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_available();
 }
 

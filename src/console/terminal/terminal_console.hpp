@@ -90,6 +90,7 @@ class TerminalConsole final : public CellConsole {
   void write_pending();
   void show_program_screen();
   void show_user_screen();
+  bool take_wake();
   void check_size();
   void draw_too_small();
   std::string message_lines();

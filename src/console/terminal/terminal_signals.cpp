@@ -12,22 +12,35 @@
 namespace qx::terminal {
 namespace {
 
-constexpr std::array<int, 10> kEndSignals = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGSEGV,
-                                             SIGBUS,  SIGABRT, SIGFPE, SIGILL,  SIGTRAP};
+// Signals whose default action ends the process, besides the real-time signals; the crash
+// signals last.
+constexpr std::array<int, 22> kEndSignals = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
+    SIGSEGV,   SIGBUS,  SIGABRT, SIGFPE,  SIGILL,  SIGTRAP};
+constexpr std::size_t kCrashSignalsFrom = 16;  // SIGSEGV onwards are never held back
+
+constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l";
+constexpr std::string_view kPushProtocol = "\x1b[>15u";
 
 // The one process-wide state (see the header): nothing else of the program is global.
 struct SignalState {
   int tty_fd = -1;
   termios original{};
+  termios raw{};
   int wake_read = -1;
   int wake_write = -1;
   volatile sig_atomic_t screen = 0;
+  volatile sig_atomic_t raw_active = 0;
+  volatile sig_atomic_t released = 0;  // given back by SIGTSTP, not yet taken again
+  volatile sig_atomic_t released_screen = 0;
   volatile sig_atomic_t cursor_shapes = 0;
   volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+  void (*volatile end_hook)() = nullptr;
   bool installed = false;
   bool exit_hook = false;
-  std::array<struct sigaction, kEndSignals.size()> previous{};
-  struct sigaction previous_winch {};
+  std::array<struct sigaction, NSIG> previous{};
 };
 SignalState state;
 
@@ -40,21 +53,75 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
+void wake() {
+  if (state.wake_write >= 0) {
+    [[maybe_unused]] ssize_t n = ::write(state.wake_write, "w", 1);
+  }
+}
+
+// Every handled signal: the end signals, the real-time signals, SIGTSTP, SIGCONT and SIGWINCH.
+template <typename F>
+void for_each_signal(F f) {
+  for (int sig : kEndSignals) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) f(sig);
+}
+
 void on_end_signal(int sig) {
   const int saved_errno = errno;
   restore_terminal_now();
+  if (void (*hook)() = state.end_hook) hook();
   // SA_RESETHAND gave the signal its default action back: raised again, it ends the program
   // as soon as this handler returns (a crash signal: when the faulting instruction reruns).
   raise(sig);
   errno = saved_errno;
 }
 
+// Gives the terminal back and stops; SIGCONT (on_continue) takes it again.
+void on_stop(int) {
+  const int saved_errno = errno;
+  const int screen = state.screen;
+  restore_terminal_now();
+  state.released_screen = screen;
+  state.released = 1;
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  raise(SIGTSTP);                            // pending while this handler runs
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  errno = saved_errno;
+}
+
+// In the foreground again: the modes and the screen it had; then a full redraw.
+void on_continue(int) {
+  const int saved_errno = errno;
+  const int fd = state.tty_fd;
+  if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) {
+    if (state.raw_active) tcsetattr(fd, TCSANOW, &state.raw);
+    if (state.released) {
+      const int screen = state.released_screen;
+      if (screen != static_cast<int>(ScreenState::user)) write_all(fd, kEnterProgramScreen);
+      if (screen == static_cast<int>(ScreenState::program_protocol)) write_all(fd, kPushProtocol);
+      state.screen = screen;
+      state.released = 0;
+    }
+    state.continued = 1;
+    wake();
+  }
+  errno = saved_errno;
+}
+
 void on_winch(int) {
   const int saved_errno = errno;
   state.resized = 1;
-  if (state.wake_write >= 0) {
-    [[maybe_unused]] ssize_t n = ::write(state.wake_write, "w", 1);
-  }
+  wake();
   errno = saved_errno;
 }
 
@@ -75,10 +142,37 @@ bool make_pipe(std::string* error) {
   return true;
 }
 
+void install(int sig) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  if (sig == SIGTSTP) {
+    action.sa_handler = on_stop;
+  } else if (sig == SIGCONT) {
+    action.sa_handler = on_continue;
+    action.sa_flags = SA_RESTART;
+  } else if (sig == SIGWINCH) {
+    action.sa_handler = on_winch;
+    action.sa_flags = SA_RESTART;
+  } else {
+    action.sa_handler = on_end_signal;
+    action.sa_flags = SA_RESETHAND;
+  }
+  sigaction(sig, &action, &state.previous[static_cast<std::size_t>(sig)]);
+}
+
+sigset_t held_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (std::size_t i = 0; i < kCrashSignalsFrom; ++i) sigaddset(&set, kEndSignals[i]);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
+  return set;
+}
+
 }  // namespace
 
-bool install_terminal_signals(int tty_fd, const termios& original, bool cursor_shapes,
-                              std::string* error) {
+bool install_terminal_signals(int tty_fd, const termios& original, const termios& raw,
+                              bool cursor_shapes, std::string* error) {
   if (state.installed) {
     if (error) *error = "the terminal is in use by another console";
     return false;
@@ -86,23 +180,15 @@ bool install_terminal_signals(int tty_fd, const termios& original, bool cursor_s
   if (!make_pipe(error)) return false;
   state.tty_fd = tty_fd;
   state.original = original;
+  state.raw = raw;
   state.screen = static_cast<int>(ScreenState::user);
+  state.raw_active = 0;
+  state.released = 0;
   state.cursor_shapes = cursor_shapes ? 1 : 0;
   state.resized = 0;
+  state.continued = 0;
   state.installed = true;
-
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = on_end_signal;
-  action.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
-    sigaction(kEndSignals[i], &action, &state.previous[i]);
-  }
-  struct sigaction winch {};
-  sigemptyset(&winch.sa_mask);
-  winch.sa_handler = on_winch;
-  winch.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &winch, &state.previous_winch);
+  for_each_signal(install);
   if (!state.exit_hook) {
     std::atexit(restore_at_exit);
     state.exit_hook = true;
@@ -112,10 +198,8 @@ bool install_terminal_signals(int tty_fd, const termios& original, bool cursor_s
 
 void remove_terminal_signals() {
   if (!state.installed) return;
-  for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
-    sigaction(kEndSignals[i], &state.previous[i], nullptr);
-  }
-  sigaction(SIGWINCH, &state.previous_winch, nullptr);
+  for_each_signal(
+      [](int sig) { sigaction(sig, &state.previous[static_cast<std::size_t>(sig)], nullptr); });
   ::close(state.wake_read);
   ::close(state.wake_write);
   state.wake_read = state.wake_write = -1;
@@ -123,18 +207,44 @@ void remove_terminal_signals() {
   state.installed = false;
 }
 
+void set_end_hook(void (*hook)()) { state.end_hook = hook; }
+
 void set_screen_state(ScreenState screen) { state.screen = static_cast<int>(screen); }
 
-int resize_wake_fd() { return state.wake_read; }
+void set_raw_modes_active(bool active) { state.raw_active = active ? 1 : 0; }
 
-bool take_resize() {
+bool terminal_released() { return state.released != 0; }
+
+int wake_fd() { return state.wake_read; }
+
+namespace {
+void empty_pipe() {
   char buffer[64];
   while (state.wake_read >= 0 && ::read(state.wake_read, buffer, sizeof buffer) > 0) {
   }
+}
+}  // namespace
+
+bool take_resize() {
+  empty_pipe();
   const bool resized = state.resized != 0;
   state.resized = 0;
   return resized;
 }
+
+bool take_continued() {
+  empty_pipe();
+  const bool continued = state.continued != 0;
+  state.continued = 0;
+  return continued;
+}
+
+HoldSignals::HoldSignals() {
+  const sigset_t held = held_signals();
+  sigprocmask(SIG_BLOCK, &held, &saved_);
+}
+
+HoldSignals::~HoldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 void restore_terminal_now() {
   const int fd = state.tty_fd;

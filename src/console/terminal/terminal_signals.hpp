@@ -1,11 +1,12 @@
 // The only process-wide state of the program: what a signal handler needs to give the
-// terminal back (its original modes, the screen it is on, a self-pipe that wakes the key wait
-// on a change of size). Every way out, a crash signal included, leaves the terminal as it was
-// found.
+// terminal back and take it again (its original and raw modes, the screen it is on, a self-pipe
+// that wakes the key wait). Every way out, a signal or a crash included, leaves the terminal as
+// it was found.
 #pragma once
 
 #include <termios.h>
 
+#include <csignal>
 #include <string>
 
 namespace qx::terminal {
@@ -16,18 +17,52 @@ enum class ScreenState : int {
   program_protocol = 2,  // the alternate screen with the keyboard protocol pushed
 };
 
-// Takes the terminal over for the handlers: SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash
-// signals restore it and end the program by the same signal; SIGWINCH wakes the key wait.
+// Takes the terminal over for the handlers:
+// - every signal that ends a process by default (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
+//   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGIO, SIGPWR, the
+//   real-time signals, and the crash signals) restores the terminal, runs the end hook and ends
+//   the program by that same signal;
+// - SIGTSTP restores the terminal and stops the program; SIGCONT takes the terminal again (raw
+//   modes, the screen it was on) when the program is in the foreground, and wakes the key wait
+//   for a full redraw;
+// - SIGWINCH wakes the key wait.
 // Fails when the handlers are installed already (one terminal console per process).
-bool install_terminal_signals(int tty_fd, const termios& original, bool cursor_shapes,
-                              std::string* error);
+bool install_terminal_signals(int tty_fd, const termios& original, const termios& raw,
+                              bool cursor_shapes, std::string* error);
 void remove_terminal_signals();
 
+// Called by every signal that ends the program, before it ends; it must be async-signal-safe.
+// (qx ends the process group of a captured program there.)
+void set_end_hook(void (*hook)());
+
 void set_screen_state(ScreenState state);
-// The read end of the self-pipe (readable after SIGWINCH).
-int resize_wake_fd();
+// Whether the terminal is in the raw modes (otherwise in its original ones, around an external
+// program): what SIGCONT gives it again.
+void set_raw_modes_active(bool active);
+
+// True while SIGTSTP has given the terminal back and SIGCONT has not taken it again (the
+// program runs in the background): nothing may be written to the terminal then.
+bool terminal_released();
+
+// The read end of the self-pipe (readable after SIGWINCH or SIGCONT).
+int wake_fd();
 // True once after each change of size; empties the self-pipe.
 bool take_resize();
+// True once after the program was continued: the whole screen must be drawn again.
+bool take_continued();
+
+// Holds back the signals above (not the crash signals) for its life, so that a handler never
+// writes into the middle of an escape sequence.
+class HoldSignals {
+ public:
+  HoldSignals();
+  ~HoldSignals();
+  HoldSignals(const HoldSignals&) = delete;
+  HoldSignals& operator=(const HoldSignals&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // Writes what leaves the terminal's screen state and gives it its original modes
 // (async-signal-safe; also run at exit).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dos/host/captured_program.hpp"
 #include "dos/host/dos_path.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/program_spawn.hpp"
@@ -158,7 +159,7 @@ ProgramResult HostDos::run_program(std::string_view name, std::span<const std::s
   ProgramCommand command;
   int error = prepare_program(name, args, command);
   if (error != kOk) return {error, 0};
-  return host::spawn_and_wait(command.path, command.argv, command.envp, nullptr);
+  return host::spawn_and_wait(command.path, command.argv, command.envp);
 }
 
 ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::string> args,
@@ -168,7 +169,8 @@ ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::
   int error = prepare_program(name, args, command);
   if (error != kOk) return {error, 0};
   std::string bytes;
-  ProgramResult result = host::spawn_and_wait(command.path, command.argv, command.envp, &bytes);
+  ProgramResult result =
+      host::run_captured_program(command.path, command.argv, command.envp, bytes);
   if (bytes.size() >= host::kMaxCapturedBytes)
     bytes.resize(bytes.size() - utf8::incomplete_tail(bytes));
   // A character Shift-JIS cannot hold is shown as the replacement.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "dos_test_util.hpp"
 
@@ -156,6 +157,34 @@ TEST_F(ProgramTest, CapturedProgramsReadNothingAndWriteBounded) {
   dos::ProgramResult r = run("LOUD");
   EXPECT_EQ(r.return_code, 2);
   EXPECT_EQ(output.size(), 64u * 1024);
+}
+
+// Whether the process is gone: no such process, or one that has ended and waits to be reaped.
+bool process_gone(const std::string& pid_text) {
+  std::ifstream stat("/proc/" + pid_text.substr(0, pid_text.find('\n')) + "/stat");
+  std::string pid, comm, state;
+  if (!(stat >> pid >> comm >> state)) return true;
+  return state == "Z" || state == "X";
+}
+
+// A captured program that never ends (`TAIL -f`, a program waiting for something) is killed at
+// its deadline together with what it started; a program that ends takes along what it left
+// running, which would otherwise hold its output open.
+TEST_F(ProgramTest, CapturedProgramsEndWithTheirProcessGroup) {
+  const std::string pids = host("pids");
+  script("bin/HANG", "sleep 1000 & echo $! > " + pids + "; echo waiting; exec sleep 1000");
+  dos::ProgramResult r = run("HANG");
+  EXPECT_EQ(r.error, kOk);
+  EXPECT_EQ(r.return_code, 0x0200);  // ended by a signal
+  EXPECT_EQ(output, "waiting\n");
+  EXPECT_TRUE(process_gone(dir.read("pids")));
+
+  script("bin/LEAVE", "sleep 1000 & echo $! > " + pids + "; echo left");
+  r = run("LEAVE");
+  EXPECT_EQ(r.error, kOk);
+  EXPECT_EQ(r.return_code, 0);
+  EXPECT_EQ(output, "left\n");
+  EXPECT_TRUE(process_gone(dir.read("pids")));
 }
 
 TEST_F(ProgramTest, CapturedProgramsHaveNoTerminalToTake) {
