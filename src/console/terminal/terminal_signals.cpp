@@ -77,7 +77,10 @@ void on_end_signal(int sig) {
   errno = saved_errno;
 }
 
-// Gives the terminal back and stops; SIGCONT (on_continue) takes it again.
+void take_terminal_again();
+
+// Gives the terminal back and stops; SIGCONT takes it again. (A process group that no shell
+// controls is not stopped by the kernel: then the terminal is taken again at once.)
 void on_stop(int) {
   const int saved_errno = errno;
   const int screen = state.screen;
@@ -96,12 +99,19 @@ void on_stop(int) {
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until SIGCONT
   sigprocmask(SIG_BLOCK, &tstp, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
+  take_terminal_again();
   errno = saved_errno;
 }
 
-// In the foreground again: the modes and the screen it had; then a full redraw.
 void on_continue(int) {
   const int saved_errno = errno;
+  take_terminal_again();
+  errno = saved_errno;
+}
+
+// In the foreground (again): the modes and the screen it had; then a full redraw. In the
+// background nothing: the SIGCONT that brings the program to the foreground does it.
+void take_terminal_again() {
   const int fd = state.tty_fd;
   if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) {
     if (state.raw_active) tcsetattr(fd, TCSANOW, &state.raw);
@@ -115,7 +125,6 @@ void on_continue(int) {
     state.continued = 1;
     wake();
   }
-  errno = saved_errno;
 }
 
 void on_winch(int) {
