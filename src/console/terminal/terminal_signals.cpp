@@ -84,9 +84,12 @@ void take_terminal_again();
 void on_stop(int) {
   const int saved_errno = errno;
   const int screen = state.screen;
-  restore_terminal_now();
-  state.released_screen = screen;
-  state.released = 1;
+  // Around an external program the terminal is the program's, in its original modes already.
+  if (state.raw_active || screen != static_cast<int>(ScreenState::user)) {
+    restore_terminal_now();
+    state.released_screen = screen;
+    state.released = 1;
+  }
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
