@@ -38,16 +38,16 @@ TEST(MainLoop, IdleScanExtractsTheCursorEntryFirstWithoutWaiting) {
   s.fx.dir.write("A.TXT", "first file\r\n");
   s.fx.dir.write("B.TXT", "second file\r\n");
   ASSERT_TRUE(s.start());
-  // CONF\, TMP\, A.TXT, B.TXT: directories first, then names in order.
-  ASSERT_STREQ(s.qx->file_table[0][2].name, "A");
-  ASSERT_STREQ(s.qx->file_table[0][3].name, "B");
-  s.qx->pane[0].cursor = 3;
+  // TMP\, A.TXT, B.TXT, QX.EXT, QX.KEY: directories first, then names in order.
+  ASSERT_STREQ(s.qx->file_table[0][1].name, "A");
+  ASSERT_STREQ(s.qx->file_table[0][2].name, "B");
+  s.qx->pane[0].cursor = 2;
   EXPECT_EQ(s.pass(), Pass::header_step);
-  EXPECT_STREQ(s.qx->header_cache[3].data(), "second file ");  // the line end became a blank
-  EXPECT_EQ(s.qx->header_cache[2][0], '\0');
+  EXPECT_STREQ(s.qx->header_cache[2].data(), "second file ");  // the line end became a blank
+  EXPECT_EQ(s.qx->header_cache[1][0], '\0');
   EXPECT_TRUE(s.idle_waits.empty() || s.idle_waits.back() == 0);
   s.run_passes(6);
-  EXPECT_STREQ(s.qx->header_cache[2].data(), "first file ");
+  EXPECT_STREQ(s.qx->header_cache[1].data(), "first file ");
 }
 
 TEST(MainLoop, AnIdlePassWithNothingToDoWaitsForTheNextSecond) {
@@ -67,7 +67,7 @@ TEST(MainLoop, AnIdlePassWithNothingToDoWaitsForTheNextSecond) {
     s.fx.dir.mkdir("DIRS/TWO");
     s.clock.set({2026, 12, 20, 10, 0, 0, 250});
     ASSERT_TRUE(s.start(c.words)) << c.what;
-    s.run_passes(20);
+    s.run_passes(20);  // the two configuration files get their headers first
     ASSERT_FALSE(s.idle_waits.empty()) << c.what;
     EXPECT_GT(s.idle_waits.back(), 0) << c.what;
     EXPECT_LE(s.idle_waits.back(), 1000) << c.what;

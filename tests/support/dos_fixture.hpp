@@ -1,5 +1,6 @@
 // The DOS services on a fresh temporary directory: the directory is drive A: (QX_DRIVES),
-// TMP is its tmp/ subdirectory (A:\TMP\ in the DOS view), the current directory is A:\.
+// TMP is its tmp/ subdirectory (A:\TMP\ in the DOS view), the current directory is A:\, which
+// is also the first directory of PATH.
 // Use it as a base beside ::testing::Test, or as a member.
 #pragma once
 
@@ -29,7 +30,9 @@ struct DosFixture {
   std::string host(std::string_view relative) const;
 
   TempDir dir;
-  std::string path_list = "/usr/bin:/bin";  // the host PATH
+  // The host PATH: A:\ first (so the configuration files that tests put into the current
+  // directory A:\ are found along PATH, the only place they are looked for), then the system's.
+  std::string path_list = dir.path().string() + ":/usr/bin:/bin";
   Variables extra_variables;
   dos::HostDos dos;
 };

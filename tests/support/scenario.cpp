@@ -1,7 +1,7 @@
 #include "support/scenario.hpp"
 
-#include "app/startup.hpp"
 #include "core/exits.hpp"
+#include "app/startup.hpp"
 #include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -9,10 +9,9 @@ namespace qx::test {
 
 Scenario::Scenario(bool with_config_files) {
   if (with_config_files) {
-    fx.dir.write("conf/QX.KEY", "; no bindings\r\n");
-    fx.dir.write("conf/QX.EXT", "*LHA e\r\n");
+    fx.dir.write("QX.KEY", "; no bindings\r\n");
+    fx.dir.write("QX.EXT", "*LHA e\r\n");
   }
-  fx.set_path(fx.host("conf") + ":" + fx.path_list);
   qx = std::make_unique<Qx>(fx.dos, con, clock);
   con.on_idle_wait = [this](int wait_ms) {
     idle_waits.push_back(wait_ms);

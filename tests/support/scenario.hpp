@@ -17,8 +17,7 @@ namespace qx::test {
 
 class Scenario {
  public:
-  // Writes a QX.KEY of comments and a QX.EXT with its "*" line into A:\CONF\ unless told not
-  // to; A:\CONF is the first directory of PATH either way.
+  // Writes a QX.KEY of comments and a QX.EXT with its "*" line into A:\ unless told not to.
   explicit Scenario(bool with_config_files = true);
 
   // Start-up with the command-line words (UTF-8 here, Shift-JIS for the program); false when

@@ -12,12 +12,10 @@
 namespace qx {
 namespace {
 
-// The files are written into A:\CONF\, the first directory of PATH.
 class ConfigFiles : public test::ConfigTest {
  protected:
-  ConfigFiles() { fixture.set_path(fixture.host("conf") + ":/usr/bin:/bin"); }
-  void write(std::string_view name, std::string_view bytes) {
-    fixture.dir.write("conf/" + std::string(name), bytes);
+  void write(std::string_view relative, std::string_view bytes) {
+    fixture.dir.write(relative, bytes);
   }
   int read_key() {
     return exit_code_of([&] { read_key_file(qx); });
@@ -73,12 +71,12 @@ TEST_F(ConfigFiles, AFileThatCannotBeOpenedIsNamedBeforeTheError) {
   Qx refused{refusing, con, clock};
   con.goto_xy(1, 23);  // in the message area
   EXPECT_EQ(exit_code_of([&] { read_key_file(refused); }), kExitError);
-  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\CONF\\QX.KEY"));
+  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.KEY"));
   EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
   con.text_mode_25();
   con.goto_xy(1, 23);
   EXPECT_EQ(exit_code_of([&] { read_ext_file(refused); }), kExitError);
-  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\CONF\\QX.EXT"));
+  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.EXT"));
   EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
 }
 

@@ -2,8 +2,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "dos_test_util.hpp"
 
@@ -159,12 +161,18 @@ TEST_F(ProgramTest, CapturedProgramsReadNothingAndWriteBounded) {
   EXPECT_EQ(output.size(), 64u * 1024);
 }
 
-// Whether the process is gone: no such process, or one that has ended and waits to be reaped.
+// Whether the process is gone, waiting a few seconds at most for a kill to take effect: no
+// such process, or one that has ended and waits to be reaped.
 bool process_gone(const std::string& pid_text) {
-  std::ifstream stat("/proc/" + pid_text.substr(0, pid_text.find('\n')) + "/stat");
-  std::string pid, comm, state;
-  if (!(stat >> pid >> comm >> state)) return true;
-  return state == "Z" || state == "X";
+  const std::string path = "/proc/" + pid_text.substr(0, pid_text.find('\n')) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream stat(path);
+    std::string pid, comm, state;
+    if (!(stat >> pid >> comm >> state) || state == "Z" || state == "X") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 // A captured program that never ends (`TAIL -f`, a program waiting for something) is killed at
