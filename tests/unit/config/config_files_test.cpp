@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/config_file.hpp"
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "config_fixture.hpp"
@@ -39,6 +40,9 @@ TEST_F(ConfigFiles, AreFoundAlongPathOnly) {
   EXPECT_EQ(first_command(), "from PATH");
   ASSERT_EQ(read_ext(), -1);
   EXPECT_STREQ(qx.extract_command, "LHA e");
+  // What "$K" and "$e" name, and what "kr" and "er" read.
+  EXPECT_EQ(config::find_config_file(qx, "QX.KEY", ""), "A:\\BIN\\QX.KEY");
+  EXPECT_EQ(config::find_config_file(qx, "QX.EXT", ""), "A:\\BIN\\QX.EXT");
 
   fixture.set_path("/usr/bin:/bin");  // nothing along PATH: the tree's files still do not count
   ASSERT_EQ(fixture.dos.change_dir("A:\\TREE"), dos::kOk);
