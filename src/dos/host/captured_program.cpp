@@ -95,6 +95,32 @@ bool collect(pid_t pid, int fd, std::string& out) {
   return true;
 }
 
+// The started program's process group: whatever is left of it is killed and the program reaped
+// however the wait ends, an exception included.
+class RunningGroup {
+ public:
+  explicit RunningGroup(pid_t pid) : pid_(pid) { running_group = pid; }
+  ~RunningGroup() {
+    if (pid_ > 0) (void)end();
+  }
+  RunningGroup(const RunningGroup&) = delete;
+  RunningGroup& operator=(const RunningGroup&) = delete;
+
+  // The wait status of the program.
+  int end() {
+    kill(-pid_, SIGKILL);  // the leader is ended or a zombie: the group is still this one
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    running_group = 0;
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
+
 }  // namespace
 
 void end_captured_program() {
@@ -122,16 +148,12 @@ ProgramResult run_captured_program(const std::string& path, const std::vector<st
   if (pid == 0) {
     start_child(parent, out_write.get(), error_write.get(), args.data(), env.data(), path.c_str());
   }
-  running_group = pid;
+  RunningGroup group(pid);
   out_write.reset();
   error_write.reset();
   const int err = exec_error(error_read.get());
-  if (err == 0 && !collect(pid, out_read.get(), captured)) kill(-pid, SIGKILL);  // the deadline
-  kill(-pid, SIGKILL);  // whatever of its group is left; the leader is ended or a zombie
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  running_group = 0;
+  if (err == 0) (void)collect(pid, out_read.get(), captured);  // at the deadline: killed below
+  const int status = group.end();
   if (err != 0) return {spawn_error(err), 0};
   return {kOk, return_code_of(status)};
 }
