@@ -50,12 +50,12 @@ class Signals : public ::testing::Test {
   static bool cooked(const termios& t) {
     return (t.c_lflag & ECHO) != 0 && (t.c_lflag & ICANON) != 0;
   }
-  // An extraction program that writes its pid and then never ends, and an archive for it.
+  // An extraction program that writes its pid and then never ends (its output pipe open).
   pid_t hanging_extraction(PtyTerminal& term) {
     const std::string pid_file = (dir.path() / "hang.pid").string();
     std::filesystem::permissions(
         dir.write("conf/HANG", "#!/bin/sh\necho $$ > " + pid_file + ".new\nmv " + pid_file +
-                                   ".new " + pid_file + "\nexec tail -f /dev/null\n"),
+                                   ".new " + pid_file + "\nexec sleep 1000\n"),
         std::filesystem::perms::owner_all);
     EXPECT_TRUE(term.wait_until([&] { return std::filesystem::exists(pid_file); }));
     return std::stoi(dir.read("hang.pid"));
