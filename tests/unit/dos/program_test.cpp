@@ -77,6 +77,14 @@ TEST_F(ProgramTest, TheCurrentDirectoryIsNeverSearched) {
   EXPECT_EQ(run("A:TRAP").return_code, 9);
   EXPECT_EQ(run("A:TOOL").error, dos::kFileNotFound);  // a drive names its directory only
   EXPECT_EQ(run("A:\\TREE\\TRAP").return_code, 9);
+  EXPECT_EQ(dos.run_program("TRAP", {}).error, dos::kFileNotFound);  // on the terminal alike
+  // Relative and empty PATH entries, which a shell takes as the current directory, do not count.
+  std::filesystem::remove(host("ran"));  // left by the runs by a directory part
+  set_path(".:" + host("bin") + "::tree:/usr/bin:/bin:");
+  ASSERT_EQ(dos.change_dir("A:\\TREE"), kOk);
+  EXPECT_EQ(run("TRAP").error, dos::kFileNotFound);
+  EXPECT_EQ(run("trap").error, dos::kFileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(host("ran")));
 }
 
 TEST_F(ProgramTest, PathEntriesEndingInA5CTrailByteAreDirectories) {
