@@ -29,9 +29,11 @@ TEST(RealArchives, ShowTheirDocumentsAndLeaveNothingInTmp) {
 
   PtyTerminal::Options o;
   o.cwd = dir.path().string();
-  // The extraction program is found along PATH, as it is when installed beside qx.
+  // The extraction program is found along PATH, as it is when installed beside qx; so are the
+  // configuration files, which are looked for along PATH only.
   o.env = {"QX_DRIVES=A=" + dir.path().string(),
-           "PATH=" + fs::path(bin_path("qxlha")).parent_path().string() + ":/usr/bin:/bin",
+           "PATH=" + fs::path(bin_path("qxlha")).parent_path().string() + ":" +
+               dir.path().string() + ":/usr/bin:/bin",
            "TMP=" + dir.path().string() + "/tmp/"};
   PtyTerminal term({bin_path("qx")}, o);
   ASSERT_TRUE(term.wait_for_text("- End of dir")) << term.screen_text();

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/lzh_writer.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/headers/lzh_writer.hpp"
 
 namespace qx::e2e {
 namespace {
