@@ -118,8 +118,9 @@ Status HostDos::check_private_dir_of(std::string_view name) {
   int drive = 0;
   std::vector<std::string> parts;
   if (!translate_host(*value, false, drive, parts)) return kPathNotFound;
-  // The name itself, not what a link there points to.
-  const std::string dir = value->substr(0, value->size() - 1);
+  // The name itself, not what a link there points to: without its final separators.
+  const std::string dir = value->substr(0, value->find_last_not_of('/') + 1);
+  if (dir.empty()) return kAccessDenied;  // the root is no one's own directory
   struct stat st {};
   if (lstat(dir.c_str(), &st) != 0) return kPathNotFound;
   if (S_ISLNK(st.st_mode)) return kAccessDenied;
