@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/errors.hpp"
 #include "text/cp932.hpp"
@@ -98,6 +99,9 @@ class Dos {
   // Files (regular files only; anything else is refused with 5).
   virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
   virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
+  // A new file for writing, readable and writable by the user alone; refused (80) when the name
+  // exists in any form, a symbolic link included, which is never followed.
+  virtual Status create_new(const char* path, int& handle) = 0;
   virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
   virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
   virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
@@ -127,6 +131,13 @@ class Dos {
 
   // The host path that a DOS path names (where a DOS path reaches the host).
   virtual Status host_path(const char* path, std::string& host) = 0;
+  // The host arguments that one word of a command line becomes, appended to `out`: a DOS path
+  // word (a drive letter and a colon, or a backslash; not beginning with "/" or "-") its host
+  // path, one per match for a wildcard; any other word, or a path that names nothing there, the
+  // word itself in host text. True when the word was taken as a path.
+  [[nodiscard]] virtual bool host_arguments(std::string_view word, std::vector<std::string>& out) = 0;
+  // Shift-JIS text as host text (UTF-8); a byte that cannot be decoded becomes "_".
+  [[nodiscard]] virtual std::string host_text(std::string_view sjis) = 0;
 };
 
 }  // namespace qx::dos

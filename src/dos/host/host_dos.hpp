@@ -56,6 +56,7 @@ class HostDos : public Dos {
 
   Status open(const char* path, ShareMode share, int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
+  Status create_new(const char* path, int& handle) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
@@ -76,6 +77,8 @@ class HostDos : public Dos {
 
   cp932::Converter& converter() override { return *conv_; }
   Status host_path(const char* path, std::string& host) override;
+  bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
+  std::string host_text(std::string_view sjis) override;
 
  private:
   struct SearchState;
@@ -130,7 +133,6 @@ class HostDos : public Dos {
                       ProgramCommand& command);
   int find_program(std::string_view name, std::string& host);
   int find_host_program(const std::string& base, std::string& host);
-  void add_argument(std::string_view word, std::vector<std::string>& argv);
 
   std::unique_ptr<cp932::IconvConverter> conv_;
   HostEnvironment env_;

@@ -101,6 +101,21 @@ Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
   return add_handle(std::move(fd), handle);
 }
 
+Status HostDos::create_new(const char* path, int& handle) {
+  Located loc;
+  int error = locate(path, Want::parent, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (loc.exists || loc.link) return kFileExists;
+  std::string host = new_host_name(loc, error);
+  if (error != kOk) return error;
+  host::UniqueFd fd(
+      ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  const int open_errno = errno;
+  mark_changed(loc);
+  if (!fd.valid()) return open_errno == EEXIST ? kFileExists : host::dos_error(open_errno);
+  return add_handle(std::move(fd), handle);
+}
+
 Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   int fd = fd_of(handle);
