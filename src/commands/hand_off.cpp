@@ -117,7 +117,8 @@ std::string position(const Qx& qx, int p) {
   const PaneState& pane = qx.pane[static_cast<std::size_t>(p)];
   std::string text = pane.path;
   if (pane.entry_count > 0) {
-    const FileEntry& e = qx.file_table[static_cast<std::size_t>(p)][static_cast<std::size_t>(pane.cursor)];
+    const FileEntry& e =
+        qx.file_table[static_cast<std::size_t>(p)][static_cast<std::size_t>(pane.cursor)];
     text += e.name;
     text += e.ext;
   }

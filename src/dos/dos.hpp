@@ -135,7 +135,8 @@ class Dos {
   // word (a drive letter and a colon, or a backslash; not beginning with "/" or "-") its host
   // path, one per match for a wildcard; any other word, or a path that names nothing there, the
   // word itself in host text. True when the word was taken as a path.
-  [[nodiscard]] virtual bool host_arguments(std::string_view word, std::vector<std::string>& out) = 0;
+  [[nodiscard]] virtual bool host_arguments(std::string_view word,
+                                            std::vector<std::string>& out) = 0;
   // Shift-JIS text as host text (UTF-8); a byte that cannot be decoded becomes "_".
   [[nodiscard]] virtual std::string host_text(std::string_view sjis) = 0;
 };

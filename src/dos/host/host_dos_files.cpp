@@ -58,7 +58,7 @@ int HostDos::fd_of(int handle) {
 }
 
 Status HostDos::open(const char* path, ShareMode /*share: the host has no deny-write mode*/,
-                  int& handle) {
+                     int& handle) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;

@@ -33,10 +33,10 @@ TEST_F(External, RecordsTheResultOfEachKindOfEnd) {
   const ResultCase cases[] = {
       {"EXIT0", 0, 0, "EXIT0"},
       {"EXIT3 a b", 3, 0, "EXIT3"},
-      {"KILLED", 0x0200, 0, "KILLED"},       // any signal but SIGINT
+      {"KILLED", 0x0200, 0, "KILLED"},            // any signal but SIGINT
       {"INTERRUPTED", 0x0100, 0, "INTERRUPTED"},  // SIGINT: as Ctrl-Break
       {"NOSUCHPROG x", -1, 2, "NOSUCHPROG"},
-      {"*EXIT3", 3, 0, "EXIT3"},              // with the function-key line
+      {"*EXIT3", 3, 0, "EXIT3"},  // with the function-key line
   };
   for (const ResultCase& c : cases) {
     qx.post_command_state = 0;
