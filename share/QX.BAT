@@ -3,7 +3,13 @@
 #
 # qx ends with exit code 99 after writing the hand-off file qx_bat.bat into TMP; this script
 # then runs it, and its last line starts QX.BAT again where the user left off.
-dir=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
+
+# The directory of this script, through a symbolic link to it (QX.BAT linked into ~/bin).
+self=$0
+if command -v readlink >/dev/null 2>&1 && target=$(readlink -f -- "$0" 2>/dev/null); then
+  self=$target
+fi
+dir=$(CDPATH='' cd -- "$(dirname -- "$self")" && pwd) || exit 1
 
 # A TMP of this user's own, ending in "/": the user's TMP when only this user can write it,
 # else a private directory.
@@ -29,10 +35,14 @@ private_tmp() {
 TMP=$(private_tmp) || exit 1
 export TMP
 # Own directory first (the restart line names QX.BAT), then the user's configuration and the
-# shipped defaults last, so a QX.KEY in the current directory or earlier on PATH wins.
+# shipped defaults last: qx looks for QX.KEY and QX.EXT along PATH only, so one earlier on PATH
+# wins. A restart finds them there already and PATH stays as it is.
 config="${XDG_CONFIG_HOME:-$HOME/.config}/qx"
 defaults="$(dirname -- "$dir")/share/qx"
-PATH="$dir:$PATH:$config:$defaults"
+case ":$PATH:" in
+  *":$dir:"*":$config:$defaults:"*) ;;
+  *) PATH="$dir:$PATH:$config:$defaults" ;;
+esac
 export PATH
 
 "$dir/qx" "$@"
