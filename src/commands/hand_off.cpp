@@ -26,6 +26,11 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// Shift-JIS text as the host reads it; a byte that cannot be decoded becomes "_".
+std::string host_text(Qx& qx, std::string_view sjis) {
+  return qx.dos.converter().to_utf8(sjis, "_");
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Host arguments joined by blanks, each quoted.
@@ -51,7 +56,7 @@ struct Span {
 std::string inserted_text(Qx& qx, std::string_view bytes) {
   std::vector<std::string> hosts;
   if (qx.dos.host_arguments(bytes, hosts)) return quoted_all(hosts);
-  return quoted(qx.dos.host_text(bytes));
+  return quoted(host_text(qx, bytes));
 }
 
 // One word (a run of bytes up to a blank the user wrote): a DOS path word becomes its host
@@ -65,7 +70,7 @@ std::string shell_word(Qx& qx, const Span& word) {
     std::size_t j = i;
     while (j < word.end && word.inserted[j] == ins) ++j;
     std::string_view bytes(word.text + i, j - i);
-    out += ins ? inserted_text(qx, bytes) : qx.dos.host_text(bytes);
+    out += ins ? inserted_text(qx, bytes) : host_text(qx, bytes);
     i = j;
   }
   return out;
@@ -130,9 +135,9 @@ std::string restart_line(Qx& qx) {
   const std::string_view words[] = {std::string_view(options).substr(0, 6),
                                     std::string_view(options).substr(7)};
   std::string line = "QX.BAT";
-  for (std::string_view w : words) line += " " + quoted(qx.dos.host_text(w));
-  line += " " + quoted(qx.dos.host_text(position(qx, qx.current_pane)));
-  line += " " + quoted(qx.dos.host_text(position(qx, qx.current_pane ^ 1)));
+  for (std::string_view w : words) line += " " + quoted(host_text(qx, w));
+  line += " " + quoted(host_text(qx, position(qx, qx.current_pane)));
+  line += " " + quoted(host_text(qx, position(qx, qx.current_pane ^ 1)));
   return line + "\n";
 }
 

@@ -137,8 +137,6 @@ class Dos {
   // word itself in host text. True when the word was taken as a path.
   [[nodiscard]] virtual bool host_arguments(std::string_view word,
                                             std::vector<std::string>& out) = 0;
-  // Shift-JIS text as host text (UTF-8); a byte that cannot be decoded becomes "_".
-  [[nodiscard]] virtual std::string host_text(std::string_view sjis) = 0;
 };
 
 }  // namespace qx::dos

@@ -78,7 +78,6 @@ class HostDos : public Dos {
   cp932::Converter& converter() override { return *conv_; }
   Status host_path(const char* path, std::string& host) override;
   bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
-  std::string host_text(std::string_view sjis) override;
 
  private:
   struct SearchState;

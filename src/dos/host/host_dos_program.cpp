@@ -140,8 +140,6 @@ bool HostDos::host_arguments(std::string_view word, std::vector<std::string>& ou
   return false;
 }
 
-std::string HostDos::host_text(std::string_view sjis) { return conv_->to_utf8(sjis, kBadByte); }
-
 int HostDos::prepare_program(std::string_view name, std::span<const std::string> args,
                              ProgramCommand& command) {
   std::size_t tail = 0;

@@ -80,7 +80,7 @@ TEST_F(External, ACommandOfTwoProgramsKeepsTheSecondResult) {
 }
 
 TEST_F(External, AMissingProgramIsStillNamedAfterAnInternalCommand) {
-  set_lines({"NOSUCHPROG", "zz"});
+  set_lines({"NOSUCHPROG", "up"});
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(qx.last_exit_status, -1);
   EXPECT_EQ(qx.last_start_error, 2);

@@ -12,7 +12,7 @@
 #include "console/console.hpp"
 #include "dos/host/host_dos.hpp"
 #include "support/screen_text.hpp"
-#include "text/cp932.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::test {
 namespace {
@@ -38,7 +38,7 @@ class HandOff : public CommandTest {
   std::string hand_off_file() const { return fx.dir.read("tmp/qx_bat.bat"); }
   std::string root() const { return fx.dir.path().string(); }
   static std::string sjis(std::string_view utf8) {
-    cp932::Converter conv;
+    cp932::IconvConverter conv;
     std::string out;
     conv.from_utf8(utf8, out, "?");
     return out;
