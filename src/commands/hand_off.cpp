@@ -85,7 +85,7 @@ void cut_comment(char* line) {
 class HandOffFile {
  public:
   explicit HandOffFile(Qx& qx) : qx_(qx), path_(std::string(qx.tmp_dir) + kHandOffName) {
-    if (!qx_.dos.create_new(path_.c_str(), handle_).ok()) fatal_error(qx_, msg::kErrHandOffOpen);
+    if (!qx_.dos.create_private(path_.c_str(), handle_).ok()) fatal_error(qx_, msg::kErrHandOffOpen);
   }
   void write(std::string_view text) {
     std::size_t count = 0;

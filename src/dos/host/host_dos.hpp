@@ -56,7 +56,7 @@ class HostDos : public Dos {
 
   Status open(const char* path, ShareMode share, int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
-  Status create_new(const char* path, int& handle) override;
+  Status create_private(const char* path, int& handle) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;

@@ -101,7 +101,7 @@ Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
   return add_handle(std::move(fd), handle);
 }
 
-Status HostDos::create_new(const char* path, int& handle) {
+Status HostDos::create_private(const char* path, int& handle) {
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
