@@ -76,6 +76,26 @@ std::string shell_word(Qx& qx, const Span& word) {
   return out;
 }
 
+// The shell text of one "!" line, `line` pointing into the command buffer after its "!" (so
+// that the inserted spans are known). Blanks the user wrote separate words.
+std::string shell_line(Qx& qx, const char* line) {
+  const std::size_t base = static_cast<std::size_t>(line - qx.com_buf.text.data());
+  const bool* inserted = &qx.com_buf.inserted[base];
+  const std::size_t n = std::strlen(line);
+  std::string out;
+  for (std::size_t i = 0; i < n;) {
+    if (is_blank(line[i]) && !inserted[i]) {
+      out += line[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < n && (inserted[end] || !is_blank(line[end]))) ++end;
+    out += shell_word(qx, Span{line, inserted, i, end});
+    i = end;
+  }
+  return out;
+}
+
 void cut_comment(char* line) {
   if (char* comment = std::strstr(line, ";;"); comment != nullptr) *comment = '\0';
 }
@@ -85,7 +105,8 @@ void cut_comment(char* line) {
 class HandOffFile {
  public:
   explicit HandOffFile(Qx& qx) : qx_(qx), path_(std::string(qx.tmp_dir) + kHandOffName) {
-    if (!qx_.dos.create_private(path_.c_str(), handle_).ok()) fatal_error(qx_, msg::kErrHandOffOpen);
+    if (!qx_.dos.create_private(path_.c_str(), handle_).ok())
+      fatal_error(qx_, msg::kErrHandOffOpen);
   }
   void write(std::string_view text) {
     std::size_t count = 0;
@@ -162,24 +183,6 @@ std::string restart_options(const Qx& qx) {
   if (qx.display.attr_letters) text[5] = 'A';
   if (qx.sort_mode >= 0 && qx.sort_mode <= 9) text[9] = static_cast<char>('0' + qx.sort_mode);
   return text;
-}
-
-std::string shell_line(Qx& qx, const char* line) {
-  const std::size_t base = static_cast<std::size_t>(line - qx.com_buf.text.data());
-  const bool* inserted = &qx.com_buf.inserted[base];
-  const std::size_t n = std::strlen(line);
-  std::string out;
-  for (std::size_t i = 0; i < n;) {
-    if (is_blank(line[i]) && !inserted[i]) {
-      out += line[i++];
-      continue;
-    }
-    std::size_t end = i;
-    while (end < n && (inserted[end] || !is_blank(line[end]))) ++end;
-    out += shell_word(qx, Span{line, inserted, i, end});
-    i = end;
-  }
-  return out;
 }
 
 void hand_off_to_batch(Qx& qx, int n) {

@@ -30,8 +30,4 @@ inline constexpr char kHandOffName[] = "qx_bat.bat";
 // options and the sort mode: "-oU_D_ -s1".
 std::string restart_options(const Qx& qx);
 
-// The shell text of one "!" line as the hand-off file holds it, `line` pointing into the
-// command buffer after its "!" (so that the inserted spans are known).
-std::string shell_line(Qx& qx, const char* line);
-
 }  // namespace qx
