@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "command_fixture.hpp"
+#include "program_fixture.hpp"
 #include "commands/hand_off.hpp"
 #include "console/console.hpp"
 #include "dos/host/host_dos.hpp"
