@@ -143,5 +143,37 @@ TEST_F(HandOffRun, TheShellRunsWhatWasWrittenAndQxComesBackOnBothEntries) {
   EXPECT_EQ(status.code, 0);
 }
 
+// The whole loop in a real shell: a key's "!" line ends qx, QX.BAT runs the hand-off file, and
+// its restart line brings qx back with both panes on the entries they were on.
+TEST_F(HandOffRun, AKeyHandsOffThroughTheLauncherAndQxComesBackWhereItWas) {
+  fx.dir.write("config/qx/QX.KEY", "H\t*\t!RECORD $C\r\n");
+  const std::string cursor_name = dos_name_of("a;touch P2");
+  ASSERT_FALSE(cursor_name.empty());
+  const std::string launcher = fs::path(bin_path("qx")).parent_path().string() + "/QX.BAT";
+  PtyTerminal term({"/bin/sh", launcher, "-oU", "A:\\WEIRD\\" + cursor_name, "A:\\README.TXT"},
+                   options());
+  ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
+  term.send("h");
+  ASSERT_TRUE(term.wait_until([&] { return fs::exists(fx.host("out")); })) << term.screen_text();
+  // Back: the file list is drawn again on the program screen.
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.alternate_screen() && row_with(term, "README  .TXT") > 0 &&
+           row_with(term, cursor_name.substr(0, 6)) > 0;
+  })) << term.screen_text();
+  EXPECT_EQ(fx.dir.read("out"), fx.host("WEIRD/a;touch P2") + "\n");
+  EXPECT_FALSE(fs::exists(fx.host("WEIRD/P2")));
+  EXPECT_FALSE(fs::exists(fx.host("P2")));
+  EXPECT_EQ(term.row(3).substr(0, 12), "A:\\WEIRD\\*.*") << term.screen_text();
+  const int cursor_row = row_with(term, cursor_name.substr(0, 6));
+  EXPECT_TRUE(term.cell(1, cursor_row).underline) << term.screen_text();
+  const int other_row = row_with(term, "README  .TXT");
+  const int other_column = static_cast<int>(term.row(other_row).find("README")) + 1;
+  EXPECT_TRUE(term.cell(other_column, other_row).underline) << term.screen_text();
+  term.send("\x11");
+  ExitStatus status = term.wait_exit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+}
+
 }  // namespace
 }  // namespace qx::e2e
