@@ -7,10 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "program_fixture.hpp"
 #include "commands/hand_off.hpp"
 #include "console/console.hpp"
 #include "dos/host/host_dos.hpp"
+#include "program_fixture.hpp"
 #include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -106,11 +106,15 @@ TEST_F(HandOff, QuotesEveryInsertedSpanAndEveryTranslatedPath) {
   }
 }
 
-TEST_F(HandOff, CutsTheCommentOfEveryBangLineAndStopsAtTheFirstOtherLine) {
+TEST_F(HandOff, RunsTheLinesBeforeCutsEveryCommentAndStopsAtTheFirstOtherLine) {
   pane(0, "A:\\");
   pane(1, "A:\\");
-  set_lines({"!echo one ;; first", "!echo two;;second", "EXIT0", "!echo three"});
+  program("touchit", "touch \"$1\"\n");
+  set_lines({"TOUCHIT A:\\BEFORE", "!echo one ;; first", "!echo two;;second", "TOUCHIT A:\\AFTER",
+             "!echo three"});
   ASSERT_EQ(run(), 99);
+  EXPECT_TRUE(fs::exists(fx.host("BEFORE")));  // the lines before the hand-off ran
+  EXPECT_FALSE(fs::exists(fx.host("AFTER")));
   EXPECT_EQ(hand_off_file(), "cd '" + root() +
                                  "'\necho one \necho two\nQX.BAT '-o____' '-s1' "
                                  "'A:\\' 'A:\\'\n");
