@@ -99,9 +99,6 @@ class Dos {
   // Files (regular files only; anything else is refused with 5).
   virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
   virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
-  // A new file for writing, readable and writable by the user alone (the hand-off file); refused
-  // (80) when the name exists in any form, a symbolic link included, which is never followed.
-  virtual Status create_private(const char* path, int& handle) = 0;
   virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
   virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
   virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
@@ -110,6 +107,9 @@ class Dos {
   virtual Status file_length(int handle, std::uint32_t& length) = 0;
   virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
   virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
+  // A new file for writing, readable and writable by the user alone (the hand-off file); refused
+  // (80) when the name exists in any form, a symbolic link included, which is never followed.
+  virtual Status create_private(const char* path, int& handle) = 0;
 
   // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
   [[nodiscard]] virtual std::optional<std::string> get_env(std::string_view name) = 0;

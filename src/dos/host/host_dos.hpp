@@ -56,7 +56,6 @@ class HostDos : public Dos {
 
   Status open(const char* path, ShareMode share, int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
-  Status create_private(const char* path, int& handle) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
@@ -64,6 +63,7 @@ class HostDos : public Dos {
   Status file_length(int handle, std::uint32_t& length) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
+  Status create_private(const char* path, int& handle) override;
 
   std::optional<std::string> get_env(std::string_view name) override;
   std::optional<std::string> find_on_path(std::string_view name) override;

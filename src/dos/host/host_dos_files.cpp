@@ -101,21 +101,6 @@ Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
   return add_handle(std::move(fd), handle);
 }
 
-Status HostDos::create_private(const char* path, int& handle) {
-  Located loc;
-  int error = locate(path, Want::parent, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
-  if (loc.exists || loc.link) return kFileExists;
-  std::string host = new_host_name(loc, error);
-  if (error != kOk) return error;
-  host::UniqueFd fd(
-      ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-  const int open_errno = errno;
-  mark_changed(loc);
-  if (!fd.valid()) return open_errno == EEXIST ? kFileExists : host::dos_error(open_errno);
-  return add_handle(std::move(fd), handle);
-}
-
 Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   int fd = fd_of(handle);
@@ -190,6 +175,21 @@ Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time
   timespec times[2] = {{0, UTIME_OMIT}, {host::unpack_time({date, time}), 0}};
   if (futimens(fd, times) != 0) return host::dos_error(errno);
   return kOk;
+}
+
+Status HostDos::create_private(const char* path, int& handle) {
+  Located loc;
+  int error = locate(path, Want::parent, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (loc.exists || loc.link) return kFileExists;
+  std::string host = new_host_name(loc, error);
+  if (error != kOk) return error;
+  host::UniqueFd fd(
+      ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  const int open_errno = errno;
+  mark_changed(loc);
+  if (!fd.valid()) return open_errno == EEXIST ? kFileExists : host::dos_error(open_errno);
+  return add_handle(std::move(fd), handle);
 }
 
 }  // namespace qx::dos
