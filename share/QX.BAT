@@ -35,10 +35,11 @@ private_tmp() {
 TMP=$(private_tmp) || exit 1
 export TMP
 # Own directory first (the restart line names QX.BAT), then the user's configuration and the
-# shipped defaults last: qx looks for QX.KEY and QX.EXT along PATH only, so one earlier on PATH
-# wins. A restart finds them there already and PATH stays as it is.
+# shipped defaults last, so a QX.KEY earlier on PATH wins (qx never looks in the current
+# directory).
 config="${XDG_CONFIG_HOME:-$HOME/.config}/qx"
 defaults="$(dirname -- "$dir")/share/qx"
+# A restart finds them on PATH already: PATH stays as the first start made it.
 case ":$PATH:" in
   *":$dir:"*":$config:$defaults:"*) ;;
   *) PATH="$dir:$PATH:$config:$defaults" ;;
