@@ -21,8 +21,8 @@ TEST(Install, TheInstalledTreeRunsOnItsDefaults) {
                               QX_BUILD_DIR + "' --prefix /opt/qx >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const fs::path prefix = fs::path(stage) / "opt/qx";
-  for (const char* file : {"bin/qx", "bin/qxss", "bin/QX.BAT", "share/qx/QX.KEY", "share/qx/QX.EXT",
-                           "share/man/man1/qx.1", "share/man/man1/qxss.1"}) {
+  for (const char* file : {"bin/qx", "bin/qxss", "bin/qxlha", "bin/QX.BAT", "share/qx/QX.KEY",
+                           "share/qx/QX.EXT", "share/man/man1/qx.1", "share/man/man1/qxss.1"}) {
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   }
   EXPECT_NE(fs::status(prefix / "bin/QX.BAT").permissions() & fs::perms::owner_exec,
