@@ -1,11 +1,13 @@
 # qx: two commands on a fresh machine.
-#   make run    build and start qx in the directory where make was started
-#   make test   build and run every test, normally and under ASan + UBSan
+#   make run      build the programs (optimised) and start qx in the directory where make was started
+#   make test     build and run every test, normally and under ASan + UBSan
+#   make install  install qx, qxss, QX.BAT and the defaults under PREFIX (DESTDIR respected)
 ROOT  := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 CMAKE := cmake -G Ninja -S $(ROOT)
 
-.PHONY: deps build run test test-debug test-sanitize bench fuzz clean
+.PHONY: deps build programs run install test test-debug test-sanitize bench fuzz clean
 
 deps:
 	@sh $(ROOT)/scripts/deps.sh
@@ -14,8 +16,16 @@ build: deps
 	@$(CMAKE) -B $(ROOT)/build/debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(ROOT)/build/debug -j $(JOBS)
 
-run: build
-	@sh $(ROOT)/build/debug/bin/QX.BAT
+# Only the programs, optimised: what a user starts first.
+programs: deps
+	@$(CMAKE) -B $(ROOT)/build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(ROOT)/build/release -j $(JOBS) --target programs
+
+run: programs
+	@sh $(ROOT)/build/release/bin/QX.BAT
+
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(ROOT)/build/release --prefix "$(PREFIX)"
 
 test: test-debug test-sanitize
 

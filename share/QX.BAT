@@ -3,7 +3,13 @@
 #
 # qx ends with exit code 99 after writing the hand-off file qx_bat.bat into TMP; this script
 # then runs it, and its last line starts QX.BAT again where the user left off.
-dir=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
+
+# The directory of this script, through a symbolic link to it (QX.BAT linked into ~/bin).
+self=$0
+if command -v readlink >/dev/null 2>&1 && target=$(readlink -f -- "$0" 2>/dev/null); then
+  self=$target
+fi
+dir=$(CDPATH='' cd -- "$(dirname -- "$self")" && pwd) || exit 1
 
 # A TMP of this user's own, ending in "/": the user's TMP when only this user can write it,
 # else a private directory.
@@ -33,7 +39,11 @@ export TMP
 # directory).
 config="${XDG_CONFIG_HOME:-$HOME/.config}/qx"
 defaults="$(dirname -- "$dir")/share/qx"
-PATH="$dir:$PATH:$config:$defaults"
+# A restart finds them on PATH already: PATH stays as the first start made it.
+case ":$PATH:" in
+  *":$dir:"*":$config:$defaults:"*) ;;
+  *) PATH="$dir:$PATH:$config:$defaults" ;;
+esac
 export PATH
 
 "$dir/qx" "$@"

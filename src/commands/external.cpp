@@ -1,13 +1,85 @@
 #include "commands/external.hpp"
 
-#include "core/messages.hpp"
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/split_words.hpp"
 #include "core/qx.hpp"
+#include "text/sjis.hpp"
 
 namespace qx {
+namespace {
 
-// Programs are not started yet: such a line answers as an unknown command does.
-Flow run_external(Qx& qx, char* /*line*/) {
-  qx.con.put_string(msg::kMsgBadCommand);
+// The words after the program name; an empty word (a TAB after a blank) is no argument.
+std::vector<std::string> arguments(Qx& qx) {
+  std::vector<std::string> args;
+  for (int n = 1; n < kWordSlots; ++n) {
+    const char* word = command_word(qx, n);
+    if (word[0] != '\0') args.emplace_back(word);
+  }
+  return args;
+}
+
+void record_name(Qx& qx, std::string_view name) {
+  const std::size_t length = sjis::cut_length(name, qx.last_program_name.size() - 1);
+  std::memcpy(qx.last_program_name.data(), name.data(), length);
+  qx.last_program_name[length] = '\0';
+}
+
+// The first word of a line that split_words refused, for the report.
+std::string_view first_word(const char* text) {
+  std::string_view line(text);
+  const auto end = std::find_if(line.begin(), line.end(),
+                                [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+  return line.substr(0, static_cast<std::size_t>(end - line.begin()));
+}
+
+// Shows the user screen that was saved (the first program of a command); a later program
+// finds it shown and writes below the output of the one before.
+void show_user_screen(Qx& qx) {
+  if (!qx.user_screen) return;
+  qx.con.goto_xy(1, 25);
+  qx.con.restore_screen(*qx.user_screen);
+  qx.user_screen.reset();
+}
+
+void record_result(Qx& qx, const dos::ProgramResult& result) {
+  if (result.error != 0) {
+    qx.last_exit_status = -1;
+    qx.last_start_error = static_cast<std::int16_t>(result.error);
+  } else {
+    qx.last_exit_status = static_cast<std::int16_t>(result.return_code);
+  }
+}
+
+}  // namespace
+
+Flow run_external(Qx& qx, char* line) {
+  qx.con.set_window(1, 1, 80, 25);
+  qx.con.set_cursor_shape(1);
+  if (qx.break_was_on) qx.dos.set_break_checking(true);
+  const char* text = line;
+  if (text[0] == '*') {
+    qx.con.show_function_key_line();
+    ++text;
+  }
+  show_user_screen(qx);
+  if (!split_words(qx, text)) {
+    // Cut, the line would run what was not written: it fails as a too-long command tail does.
+    record_name(qx, first_word(text));
+    record_result(qx, {dos::kInvalidFunction, 0});
+  } else {
+    const std::string name = command_word(qx, 0);
+    const std::vector<std::string> args = arguments(qx);
+    qx.con.external_program_starts();
+    const dos::ProgramResult result = qx.dos.run_program(name, args);
+    qx.con.external_program_ended();
+    record_name(qx, name);
+    record_result(qx, result);
+  }
+  qx.post_command_state = 1;
   return Flow::next;
 }
 

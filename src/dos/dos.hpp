@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/errors.hpp"
 #include "text/cp932.hpp"
@@ -117,6 +118,9 @@ class Dos {
   virtual Status file_length(int handle, std::uint32_t& length) = 0;
   virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
   virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
+  // A new file for writing, readable and writable by the user alone (the hand-off file); refused
+  // (80) when the name exists in any form, a symbolic link included, which is never followed.
+  virtual Status create_private(const char* path, int& handle) = 0;
 
   // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
   [[nodiscard]] virtual std::optional<std::string> get_env(std::string_view name) = 0;
@@ -139,6 +143,12 @@ class Dos {
 
   // The host path that a DOS path names (where a DOS path reaches the host).
   virtual Status host_path(const char* path, std::string& host) = 0;
+  // The host arguments that one word of a command line becomes, appended to `out`: a DOS path
+  // word (a drive letter and a colon, or a backslash; not beginning with "/" or "-") its host
+  // path, one per match for a wildcard; any other word, or a path that names nothing there, the
+  // word itself in host text. True when the word was taken as a path.
+  [[nodiscard]] virtual bool host_arguments(std::string_view word,
+                                            std::vector<std::string>& out) = 0;
 };
 
 }  // namespace qx::dos

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "core/messages.hpp"
@@ -46,31 +48,49 @@ void draw_date(Qx& qx) {
   qx.idle_minutes = 0;
 }
 
+// The text of a status format (its conversions are %Ni and %Nlu): where a figure fills its field
+// right after another figure, one blank still separates them ("4096 84732403kB", never
+// "409684732403kB").
+std::string status_text(const char* format, std::initializer_list<long long> values) {
+  std::string out;
+  auto value = values.begin();
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (*p != '%' || value == values.end()) {
+      out += *p;
+      continue;
+    }
+    int width = 0;
+    while (p[1] >= '0' && p[1] <= '9') width = width * 10 + (*++p - '0');
+    while (p[1] == 'l') ++p;
+    ++p;  // the conversion letter
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%*lld", width, *value++);
+    const bool touches = !out.empty() && out.back() >= '0' && out.back() <= '9';
+    if (touches && figure[0] != ' ') out += ' ';
+    out += figure;
+  }
+  return out;
+}
+
 // Row 2: the current pane's status, the separator cell, the other pane's status. A figure
 // wider than its field shifts the rest of the row, which is cut at the screen's edge.
 void draw_status(Qx& qx) {
   const PaneState& c = qx.pane[qx.current_pane];
   const PaneState& o = qx.pane[qx.current_pane ^ 1];
-  char text[160];
-  if (qx.marked_count != 0) {
-    std::snprintf(text, sizeof text, msg::kFmtStatusMarked, int{c.cluster_size},
-                  static_cast<unsigned long>(c.free_kb), static_cast<unsigned long>(qx.marked_kb),
-                  static_cast<unsigned long>(c.total_kb), int{qx.marked_count}, int{c.file_count});
-  } else {
-    std::snprintf(text, sizeof text, msg::kFmtStatus, int{c.cluster_size},
-                  static_cast<unsigned long>(c.free_kb), static_cast<unsigned long>(c.total_kb),
-                  int{c.file_count});
-  }
+  const std::string current =
+      qx.marked_count != 0
+          ? status_text(msg::kFmtStatusMarked, {c.cluster_size, c.free_kb, qx.marked_kb, c.total_kb,
+                                                qx.marked_count, c.file_count})
+          : status_text(msg::kFmtStatus, {c.cluster_size, c.free_kb, c.total_kb, c.file_count});
   qx.con.goto_xy(1, 2);
   qx.con.set_attribute(kTextAttribute);
-  int left = kScreenColumns - put_text(qx.con, text_of(text, sizeof text), kScreenColumns);
+  int left = kScreenColumns - put_text(qx.con, current, kScreenColumns);
   qx.con.set_attribute(kSeparatorAttribute);
   left -= put_text(qx.con, " ", left);
   qx.con.set_attribute(kTextAttribute);
-  std::snprintf(text, sizeof text, msg::kFmtStatusOther, int{o.cluster_size},
-                static_cast<unsigned long>(o.free_kb), static_cast<unsigned long>(o.total_kb),
-                int{o.file_count});
-  put_text(qx.con, text_of(text, sizeof text), left);
+  put_text(qx.con,
+           status_text(msg::kFmtStatusOther, {o.cluster_size, o.free_kb, o.total_kb, o.file_count}),
+           left);
 }
 
 // A pane's drive letter and colon, its path from the backslash on and its mask. A long path
@@ -90,7 +110,9 @@ void draw_path(Qx& qx, const PaneState& pane) {
 void draw_paths(Qx& qx) {
   qx.con.goto_xy(1, 3);
   draw_path(qx, qx.pane[qx.current_pane]);
-  if (qx.con.where_x() < kOtherPathColumn) {
+  // A path that reached the screen's edge has wrapped the cursor to the next row: the other
+  // path then follows it after two blanks, never over it.
+  if (qx.con.where_y() == 3 && qx.con.where_x() < kOtherPathColumn) {
     qx.con.clear_to_eol();
     qx.con.goto_xy(kOtherPathColumn, 3);
   } else {

@@ -81,5 +81,34 @@ TEST_F(Launcher, RunsTheHandOffFileAfterExitCodeNinetyNine) {
   EXPECT_EQ(out(), "handed off\nagain -s2 A:\\DOC\\\n");
 }
 
+TEST_F(Launcher, ARestartLeavesPathAsTheFirstStartMadeIt) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  stand_in(
+      "printf '%s\\n' \"$PATH\" >> \"$TMPDIR/out\"\n"
+      "[ -f \"$TMPDIR/again\" ] && exit 0\n"
+      ": > \"$TMPDIR/again\"\n"
+      "echo 'QX.BAT' > \"${TMP}qx_bat.bat\"\n"
+      "exit 99\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string()).code, 0);
+  const std::string first = out().substr(0, out().find('\n') + 1);
+  EXPECT_EQ(out(), first + first);
+}
+
+TEST_F(Launcher, FindsItsProgramsThroughASymbolicLinkToIt) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  dir.mkdir("links");
+  fs::create_symlink(dir.path() / "bin/QX.BAT", dir.path() / "links/QX.BAT");
+  stand_in("echo started > \"$TMPDIR/out\"\n");
+  PtyTerminal::Options o;
+  o.cwd = dir.path().string();
+  o.env = {"TMP=" + (dir.path() / "mine").string(), "TMPDIR=" + dir.path().string(),
+           "HOME=" + (dir.path() / "home").string(), "PATH=/usr/bin:/bin"};
+  PtyTerminal term({"/bin/sh", (dir.path() / "links/QX.BAT").string()}, o);
+  EXPECT_EQ(term.wait_exit().code, 0);
+  EXPECT_EQ(out(), "started\n");
+}
+
 }  // namespace
 }  // namespace qx::e2e

@@ -68,6 +68,11 @@ void ScreenPainter::paint_row(const CellGrid& cells, int row, std::string& out) 
       draw_cell({' ', cell.attribute, CellKind::single}, x + 1, row, out);
       continue;
     }
+    if (cell.kind == CellKind::wide_left && x + 1 < kScreenColumns) {
+      // A terminal that draws this glyph one cell wide leaves its second cell as it was: that
+      // cell is cleared first, and a terminal that draws the glyph two cells wide covers it.
+      draw_cell({' ', want[x + 1].attribute, CellKind::single}, x + 2, row, out);
+    }
     draw_cell(cell, x + 1, row, out);
   }
 }

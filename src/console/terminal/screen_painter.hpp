@@ -2,7 +2,8 @@
 // since the last paint, the cursor's position, visibility and shape diffed too, so painting an
 // unchanged screen writes nothing. Every double-width character (and every non-ASCII glyph,
 // whose width terminals disagree on) is followed by an explicit cursor move, so no glyph can
-// shift the rest of its row.
+// shift the rest of its row; the second cell of a double-width character is cleared before
+// the character is drawn, so a terminal that draws it one cell wide keeps no stale byte there.
 #pragma once
 
 #include <cstdint>

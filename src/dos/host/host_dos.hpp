@@ -65,6 +65,7 @@ class HostDos : public Dos {
   Status file_length(int handle, std::uint32_t& length) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
+  Status create_private(const char* path, int& handle) override;
 
   std::optional<std::string> get_env(std::string_view name) override;
   std::optional<std::string> find_on_path(std::string_view name) override;
@@ -78,6 +79,7 @@ class HostDos : public Dos {
 
   cp932::Converter& converter() override { return *conv_; }
   Status host_path(const char* path, std::string& host) override;
+  bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
 
  private:
   struct SearchState;
@@ -133,7 +135,6 @@ class HostDos : public Dos {
                       ProgramCommand& command);
   int find_program(std::string_view name, std::string& host);
   int find_host_program(const std::string& base, std::string& host);
-  void add_argument(std::string_view word, std::vector<std::string>& argv);
 
   std::unique_ptr<cp932::IconvConverter> conv_;
   HostEnvironment env_;

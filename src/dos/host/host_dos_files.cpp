@@ -210,4 +210,19 @@ Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time
   return kOk;
 }
 
+Status HostDos::create_private(const char* path, int& handle) {
+  Located loc;
+  int error = locate(path, Want::parent, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (loc.exists || loc.link) return kFileExists;
+  std::string host = new_host_name(loc, error);
+  if (error != kOk) return error;
+  host::UniqueFd fd(
+      ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  const int open_errno = errno;
+  mark_changed(loc);
+  if (!fd.valid()) return open_errno == EEXIST ? kFileExists : host::dos_error(open_errno);
+  return add_handle(std::move(fd), handle);
+}
+
 }  // namespace qx::dos

@@ -114,32 +114,34 @@ int HostDos::find_host_program(const std::string& base, std::string& found) {
   return denied ? kAccessDenied : kFileNotFound;
 }
 
-void HostDos::add_argument(std::string_view word, std::vector<std::string>& argv) {
+bool HostDos::host_arguments(std::string_view word, std::vector<std::string>& out) {
   std::string utf8 = conv_->to_utf8(word, kBadByte);
   if (word.empty() || word[0] == '/' || word[0] == '-' || !is_path_word(word)) {
-    argv.push_back(std::move(utf8));
-    return;
+    out.push_back(std::move(utf8));
+    return false;
   }
   std::string text(word);
   if (!host::has_wildcards(word)) {
     std::string host;
     if (host_path(text.c_str(), host) != kOk) {
-      argv.push_back(std::move(utf8));
-      return;
+      out.push_back(std::move(utf8));
+      return false;
     }
     if (host::ends_in_backslash(word) && host.back() != '/') host.push_back('/');
-    argv.push_back(std::move(host));
-    return;
+    out.push_back(std::move(host));
+    return true;
   }
   std::string dir = text.substr(0, name_start(text));
-  std::size_t before = argv.size();
+  std::size_t before = out.size();
   FindRecord r;
   for (int e = find_first(text.c_str(), kDirectory, r); e == kOk; e = find_next(r)) {
     std::string match = dir + r.name;
     std::string host;
-    if (r.name[0] != '.' && host_path(match.c_str(), host) == kOk) argv.push_back(std::move(host));
+    if (r.name[0] != '.' && host_path(match.c_str(), host) == kOk) out.push_back(std::move(host));
   }
-  if (argv.size() == before) argv.push_back(std::move(utf8));
+  if (out.size() > before) return true;
+  out.push_back(std::move(utf8));
+  return false;
 }
 
 int HostDos::prepare_program(std::string_view name, std::span<const std::string> args,
@@ -150,7 +152,9 @@ int HostDos::prepare_program(std::string_view name, std::span<const std::string>
   int error = find_program(name, command.path);
   if (error != kOk) return error;
   command.argv = {command.path};
-  for (const std::string& a : args) add_argument(a, command.argv);
+  for (const std::string& a : args) {
+    (void)host_arguments(a, command.argv);  // a word not taken as a path is passed as it stands
+  }
   for (const auto& [key, value] : env_.variables) command.envp.push_back(key + "=" + value);
   return kOk;
 }

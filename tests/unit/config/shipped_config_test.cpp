@@ -111,6 +111,51 @@ TEST_F(ShippedConfig, KeyFileStoresEveryRowAndNamesOnlyKnownInternalCommands) {
   }
 }
 
+// The programs a fresh Debian system has (packages of priority required or important), the
+// shell's own commands that "!" lines use, and the programs this project installs.
+struct KnownProgram {
+  const char* name;
+  const char* from;
+};
+constexpr KnownProgram kKnownPrograms[] = {
+    {"LESS", "less (important)"}, {"VI", "vim-tiny (important)"}, {"echo", "the shell"},
+    {"QXSS", "this project"},     {"QXLHA", "this project"},
+};
+
+// The program a command line names: its first word ("*" and "!" taken off); empty for a line
+// that runs the file under the cursor ($C), a command line the user types ($i) or the user's
+// own shell (%SHELL%).
+std::string program_of(std::string line) {
+  if (line.starts_with('*') || line.starts_with('!')) line.erase(0, 1);
+  std::string word = line.substr(0, line.find(' '));
+  while (word.ends_with(';')) word.pop_back();
+  if (word.starts_with('$') || word.starts_with('%')) return {};
+  return word;
+}
+
+TEST_F(ShippedConfig, KeyFileNamesOnlyProgramsEveryDebianHasOrTheProjectInstalls) {
+  std::string text = shipped("QX.KEY");
+  std::erase(text, '\r');
+  config::MemoryLines lines(text);
+  ASSERT_EQ(exit_code_of([&] { read_key_lines(qx, lines); }), -1);
+  int programs = 0;
+  for (const KeyBinding& b : qx.bindings) {
+    if (b.code == kEndRow) break;
+    const unsigned char c = b.command_text[0];
+    if (c >= 'a' && c <= 'z') continue;  // an internal command
+    const std::string program = program_of(b.command_text);
+    if (program.empty()) continue;
+    ++programs;
+    bool known = false;
+    for (const KnownProgram& k : kKnownPrograms) known = known || program == k.name;
+    EXPECT_TRUE(known) << b.command_text;
+  }
+  EXPECT_GT(programs, 5);
+  // The archive tool the shipped table names is the project's own.
+  std::string ext = shipped("QX.EXT");
+  EXPECT_NE(ext.find("\r\n*QXLHA e\r\n"), std::string::npos);
+}
+
 TEST_F(ShippedConfig, ExtFileHasAnExtractorAndRules) {
   std::string text = shipped("QX.EXT");
   std::erase(text, '\r');

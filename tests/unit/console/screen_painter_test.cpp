@@ -72,11 +72,23 @@ TEST_F(Painter, AttributeChangesSelectTheirRendition) {
 
 TEST_F(Painter, DoubleWidthCharactersAreFollowedByAnExplicitMove) {
   con.put_string(sjis("漢") + "a");
-  EXPECT_EQ(paint(), "漢\x1b[1;3Ha\x1b[1;1H");
+  EXPECT_EQ(paint(), "\x1b[1;2H \x1b[1;1H漢\x1b[1;3Ha\x1b[1;1H");
   // Overwriting the right half: the terminal loses the left one too, so both are drawn.
   con.goto_xy(2, 1);
   con.put_string("b");
   EXPECT_EQ(paint(), " b\x1b[1;1H");
+}
+
+// tmux draws some double-width symbols (the arrows) one cell wide: the second cell is cleared
+// before the glyph is drawn, so what was there before never stays beside it; a terminal that
+// draws the glyph two cells wide covers the blank.
+TEST_F(Painter, TheSecondCellOfADoubleWidthCharacterIsClearedBeforeItIsDrawn) {
+  con.set_attribute(0x20F);
+  con.put_string("ab");
+  paint();
+  con.goto_xy(1, 1);
+  con.put_string(sjis("←"));
+  EXPECT_EQ(paint(), "\x1b[1;2H \x1b[1;1H←\x1b[1;1H");
 }
 
 TEST(Glyphs, ColoursInAnsiOrder) {

@@ -56,9 +56,12 @@ TEST_F(TitleStatus, StatusRowWithAndWithoutMarkedEntries) {
        "4096    5000kBﾌﾘｰ   100kB        3ｺ    "},
       {3, 45, 123456, 41, "1024  123456kBﾌﾘｰ   45kB/  789kB  3/ 12ｺ",
        "4096    5000kBﾌﾘｰ   100kB        3ｺ    "},
-      // A figure wider than its field shifts the rest of the row, which ends at the edge.
-      {0, 0, 4294967295, 43, "10244294967295kBﾌﾘｰ          789kB     12ｺ",
-       "4096    5000kBﾌﾘｰ   100kB        3ｺ  "},
+      // A figure that fills its field is still one blank away from the one before it; a
+      // wider one shifts the rest of the row, which ends at the edge.
+      {0, 0, 84732403, 42, "1024 84732403kBﾌﾘｰ          789kB     12ｺ",
+       "4096    5000kBﾌﾘｰ   100kB        3ｺ   "},
+      {0, 0, 4294967295, 44, "1024 4294967295kBﾌﾘｰ          789kB     12ｺ",
+       "4096    5000kBﾌﾘｰ   100kB        3ｺ "},
   };
   for (const Case& c : cases) {
     DrawFixture f;
@@ -106,6 +109,27 @@ TEST_F(TitleStatus, OtherPathStartsAtColumn41OrAfterTwoBlanks) {
   std::strcpy(qx.pane[0].mask, "*.*");  // they end at column 40
   draw_title_status(qx);
   EXPECT_EQ(text(3, 1, 49), "A:\\VERYLONG\\DIRECTOR\\NAMES\\IN\\THIS\\A\\*.*  B:\\*.*" + blanks(1));
+}
+
+TEST_F(TitleStatus, StatusFiguresOfTheOtherPaneKeepTheirBlankToo) {
+  qx.pane[1].cluster_size = 4096;
+  qx.pane[1].free_kb = 84732403;
+  draw_title_status(qx);
+  EXPECT_NE(text(2).find("4096 84732403kBﾌﾘｰ"), std::string::npos) << text(2);
+}
+
+// A current path and mask that reach the screen's edge wrap the cursor to row 4; the other
+// path follows them after two blanks there, and row 3 keeps the current one whole.
+TEST_F(TitleStatus, OtherPathFollowsACurrentPathThatReachesTheEdge) {
+  std::string path = "A:\\";
+  for (char c : std::string("DEFGHIJK")) path += std::string(8, c) + "\\";
+  path += "LLL\\";  // 79 bytes
+  ASSERT_EQ(path.size(), 79u);
+  set_path(0, path.c_str());
+  std::strcpy(qx.pane[0].mask, "*");  // path and mask end at column 80
+  draw_title_status(qx);
+  EXPECT_EQ(text(3), path + "*");
+  EXPECT_EQ(text(4, 1, 8), "  B:\\*.*");
 }
 
 TEST_F(TitleStatus, OtherPaneListIsDrawnInTheTwoPaneDisplayOnly) {

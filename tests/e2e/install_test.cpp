@@ -1,0 +1,52 @@
+// The installed tree: "cmake --install" with a prefix and DESTDIR, as "make install" runs it,
+// gives a tree whose QX.BAT starts qx on the shipped configuration with nothing else on PATH.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "e2e/harness/pty_terminal.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qx::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Install, TheInstalledTreeRunsOnItsDefaults) {
+  test::TempDir dir;
+  const std::string stage = (dir.path() / "stage").string();
+  const std::string command = "DESTDIR='" + stage + "' '" + QX_CMAKE + "' --install '" +
+                              QX_BUILD_DIR + "' --prefix /opt/qx >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const fs::path prefix = fs::path(stage) / "opt/qx";
+  for (const char* file : {"bin/qx", "bin/qxss", "bin/qxlha", "bin/QX.BAT", "share/qx/QX.KEY",
+                           "share/qx/QX.EXT", "share/man/man1/qx.1", "share/man/man1/qxss.1"}) {
+    EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  }
+  EXPECT_NE(fs::status(prefix / "bin/QX.BAT").permissions() & fs::perms::owner_exec,
+            fs::perms::none);
+
+  dir.mkdir("home");
+  dir.write("tree/README.TXT", "A readme\r\n");
+  PtyTerminal::Options o;
+  o.cwd = (dir.path() / "tree").string();
+  // The default drives (A: the home directory, Z: the root), as a user starts it.
+  o.env = {"QX_DRIVES=",
+           "HOME=" + (dir.path() / "home").string(),
+           "XDG_CONFIG_HOME=",
+           "TMP=",
+           "TMPDIR=" + dir.path().string(),
+           "PATH=" + (prefix / "bin").string() + ":/usr/bin:/bin"};
+  PtyTerminal term({"/bin/sh", "-c", "QX.BAT"}, o);  // found along PATH, as a user types it
+  ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
+  EXPECT_TRUE(term.wait_for_text("RET:開く")) << term.screen_text();  // the shipped key help
+  term.send("\x11");
+  ExitStatus status = term.wait_exit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+}
+
+}  // namespace
+}  // namespace qx::e2e

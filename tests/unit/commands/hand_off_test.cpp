@@ -1,0 +1,208 @@
+// The batch hand-off: the "!" lines as a shell script for the launcher, the restart line, and
+// exit code 99; a file that cannot be made new, or a failed write, ends the program instead.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "commands/hand_off.hpp"
+#include "console/console.hpp"
+#include "dos/host/host_dos.hpp"
+#include "program_fixture.hpp"
+#include "support/screen_text.hpp"
+#include "text/host/iconv_converter.hpp"
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HandOff : public CommandTest {
+ protected:
+  HandOff() {
+    fx.dir.mkdir("bdrive");
+    fx.rebuild({{"QX_DRIVES", "A=" + fx.host("") + ";B=" + fx.host("bdrive")}});
+  }
+  // Puts pane p on `path` with one entry under its cursor (none when `name` is empty).
+  void pane(int p, const char* path, const char* name = "", const char* ext = "") {
+    PaneState& s = qx.pane[static_cast<std::size_t>(p)];
+    std::strcpy(s.path, path);
+    s.entry_count = name[0] != '\0' ? 1 : 0;
+    s.cursor = 0;
+    FileEntry& e = qx.file_table[static_cast<std::size_t>(p)][0];
+    std::strcpy(e.name, name);
+    std::strcpy(e.ext, ext);
+  }
+  std::string hand_off_file() const { return fx.dir.read("tmp/qx_bat.bat"); }
+  std::string root() const { return fx.dir.path().string(); }
+  static std::string sjis(std::string_view utf8) {
+    cp932::IconvConverter conv;
+    std::string out;
+    conv.from_utf8(utf8, out, "?");
+    return out;
+  }
+  bool screen_has(std::string_view utf8) const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (row_text(con, row).find(utf8) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(HandOff, WritesTheExampleAsAShellScriptAndEndsWithNinetyNine) {
+  fx.dir.write("DOC/README.TXT", "r");
+  fx.dir.write("DOC/notes.txt", "n");
+  pane(0, "A:\\DOC\\", "README", ".TXT");
+  pane(1, "B:\\", "ARC", ".LZH");
+  qx.display.two_pane = 1;
+  qx.display.date_columns = 1;
+  qx.sort_mode = 1;
+  qx.user_screen = std::make_unique<ScreenBuffer>();
+  set_lines({"!LHA a B:\\ARC A:\\DOC\\*.TXT", "!DIR B:\\", "EXIT0"});
+  EXPECT_EQ(run(), 99);
+  EXPECT_EQ(hand_off_file(), "cd '" + root() +
+                                 "'\n"
+                                 "LHA a '" +
+                                 root() + "/bdrive/ARC' '" + root() + "/DOC/README.TXT' '" +
+                                 root() +
+                                 "/DOC/notes.txt'\n"
+                                 "DIR '" +
+                                 root() +
+                                 "/bdrive/'\n"
+                                 "QX.BAT '-oU_D_' '-s1' 'A:\\DOC\\README.TXT' 'B:\\ARC.LZH'\n");
+  struct stat st {};
+  ASSERT_EQ(lstat(fx.host("tmp/qx_bat.bat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(qx.last_program_name[0], '\0');  // the line after the "!" lines never ran
+}
+
+TEST_F(HandOff, QuotesEveryInsertedSpanAndEveryTranslatedPath) {
+  fx.dir.write("$(id)/it's.txt", "x");  // both legal 8.3 names: $(ID) and IT'S.TXT
+  pane(0, "A:\\$(ID)\\", "IT'S", ".TXT");
+  pane(1, "A:\\");
+  const std::string path = "A:\\$(ID)\\IT'S.TXT";
+  const std::string host = root() + "/$(id)/it'\\''s.txt";
+  struct Case {
+    std::string line;
+    std::string shell;
+  };
+  const Case cases[] = {
+      {"!CAT " + ins(path), "CAT '" + host + "'"},
+      {"!CAT " + path + " | wc -l", "CAT '" + host + "' | wc -l"},  // the user's pipe stays
+      {"!echo \"" + ins(path) + "\"", "echo \"'" + host + "'\""},   // a path inside user text
+      {"!echo x" + ins("$(touch P); `id`") + "y", "echo x'$(touch P); `id`'y"},
+      {"!echo " + ins("a'b") + " ;; a comment", "echo 'a'\\''b' "},
+      {"!echo -x /y " + ins("-z"), "echo -x /y '-z'"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(fx.host("tmp/qx_bat.bat"));
+    set_lines({c.line});
+    ASSERT_EQ(run(), 99) << c.line;
+    EXPECT_EQ(hand_off_file(), "cd '" + root() + "'\n" + c.shell + "\nQX.BAT '-o____' '-s1' '" +
+                                   "A:\\$(ID)\\IT'\\''S.TXT' 'A:\\'\n")
+        << c.line;
+  }
+}
+
+TEST_F(HandOff, RunsTheLinesBeforeCutsEveryCommentAndStopsAtTheFirstOtherLine) {
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  program("touchit", "touch \"$1\"\n");
+  set_lines({"TOUCHIT A:\\BEFORE", "!echo one ;; first", "!echo two;;second", "TOUCHIT A:\\AFTER",
+             "!echo three"});
+  ASSERT_EQ(run(), 99);
+  EXPECT_TRUE(fs::exists(fx.host("BEFORE")));  // the lines before the hand-off ran
+  EXPECT_FALSE(fs::exists(fx.host("AFTER")));
+  EXPECT_EQ(hand_off_file(), "cd '" + root() +
+                                 "'\necho one \necho two\nQX.BAT '-o____' '-s1' "
+                                 "'A:\\' 'A:\\'\n");
+}
+
+TEST_F(HandOff, WritesUtf8AndChangesToTheCurrentDirectory) {
+  fx.dir.write("ﾃｽﾄ/日本.txt", "x");
+  ASSERT_TRUE(qx.dos.change_dir(sjis("A:\\ﾃｽﾄ").c_str()).ok());
+  pane(0, sjis("A:\\ﾃｽﾄ\\").c_str(), sjis("日本").c_str(), ".TXT");
+  pane(1, "A:\\");
+  qx.sort_mode = 4;
+  qx.display.size_column = 1;
+  qx.display.date_columns = 2;
+  qx.display.attr_letters = 1;
+  set_lines({sjis("!echo 漢字 ") + ins(sjis("A:\\ﾃｽﾄ\\日本.TXT"))});
+  ASSERT_EQ(run(), 99);
+  EXPECT_EQ(hand_off_file(),
+            "cd '" + root() + "/ﾃｽﾄ'\necho 漢字 '" + root() +
+                "/ﾃｽﾄ/日本.txt'\nQX.BAT '-o_STA' '-s4' 'A:\\ﾃｽﾄ\\日本.TXT' 'A:\\'\n");
+}
+
+TEST_F(HandOff, RestartOptionsFollowTheDisplayAndSortMode) {
+  EXPECT_EQ(restart_options(qx), "-o____ -s1");
+  qx.display = {1, 1, 1, 1};  // size, date column D, two panes, attributes
+  qx.sort_mode = 0;
+  EXPECT_EQ(restart_options(qx), "-oUSDA -s0");
+  qx.display.date_columns = 2;
+  qx.sort_mode = 6;
+  EXPECT_EQ(restart_options(qx), "-oUSTA -s6");
+}
+
+TEST_F(HandOff, NeverWritesThroughALinkOrOverAnExistingFile) {
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  fx.dir.write("victim", "keep");
+  struct Planted {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Planted planted[] = {
+      {"link",
+       [&] {
+         ASSERT_EQ(symlink(fx.host("victim").c_str(), fx.host("tmp/qx_bat.bat").c_str()), 0);
+       }},
+      {"dangling link",
+       [&] { ASSERT_EQ(symlink(fx.host("none").c_str(), fx.host("tmp/qx_bat.bat").c_str()), 0); }},
+      {"file", [&] { fx.dir.write("tmp/qx_bat.bat", "old"); }},
+  };
+  for (const Planted& p : planted) {
+    fs::remove(fx.host("tmp/qx_bat.bat"));
+    p.plant();
+    set_lines({"!echo hi"});
+    EXPECT_EQ(run(), kExitError) << p.what;
+    EXPECT_TRUE(screen_has("QX_BAT.BAT")) << p.what;
+    EXPECT_EQ(fx.dir.read("victim"), "keep") << p.what;
+    EXPECT_FALSE(fs::exists(fx.host("none"))) << p.what;
+  }
+  EXPECT_EQ(fx.dir.read("tmp/qx_bat.bat"), "old");
+}
+
+// The host services with one fault: every write of a file fails as on a full disk.
+class FullDisk : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status write(int, const void*, std::size_t, std::size_t& count) override {
+    count = 0;
+    return dos::kDiskFull;
+  }
+};
+
+TEST_F(HandOff, AFailedWriteEndsWithAWriteErrorAndLeavesNoFile) {
+  FullDisk full(fx.environment());
+  Qx q(full, con, clock);
+  std::strcpy(q.tmp_dir, "A:\\TMP\\");
+  std::strcpy(q.pane[0].path, "A:\\");
+  std::strcpy(q.pane[1].path, "A:\\");
+  q.com_buf = qx.com_buf;
+  set_lines({"!echo hi"});
+  q.com_buf = qx.com_buf;
+  int code = -1;
+  try {
+    run_command_lines(q);
+  } catch (const ProgramEnd& end) {
+    code = end.exit_code;
+  }
+  EXPECT_EQ(code, kExitError);
+  EXPECT_FALSE(fs::exists(fx.host("tmp/qx_bat.bat")));
+}
+
+}  // namespace
+}  // namespace qx::test
