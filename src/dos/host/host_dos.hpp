@@ -126,7 +126,10 @@ class HostDos : public Dos {
   bool next_match(SearchState& s, FindRecord& record);
 
   // Files (host_dos_files.cpp).
-  int create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
+  // How a file is created: over an existing one (emptied), only under a free name, or only
+  // under a free name and readable by the user alone.
+  enum class Creation { replace, only_new, only_new_private };
+  int create_file(const char* path, std::uint8_t attr, Creation creation, int& handle);
   int add_handle(host::UniqueFd fd, int& handle);
   int fd_of(int handle);
 

@@ -89,14 +89,15 @@ Status HostDos::open(const char* path, ShareMode /*share: the host has no deny-w
 }
 
 Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
-  return create_file(path, attr, false, handle);
+  return create_file(path, attr, Creation::replace, handle);
 }
 
 Status HostDos::create_new(const char* path, std::uint8_t attr, int& handle) {
-  return create_file(path, attr, true, handle);
+  return create_file(path, attr, Creation::only_new, handle);
 }
 
-int HostDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {
+int HostDos::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle) {
+  const bool only_new = creation != Creation::replace;
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -113,6 +114,7 @@ int HostDos::create_file(const char* path, std::uint8_t attr, bool only_new, int
     std::string host = new_host_name(loc, error);
     if (error != kOk) return error;
     mode_t mode = (attr & kReadOnly) ? 0444 : 0666;
+    if (creation == Creation::only_new_private) mode &= 0600;
     int taken = only_new ? kFileExists : kAccessDenied;
     error = open_written(host, O_RDWR | O_CREAT | O_EXCL, mode, taken, fd);
     mark_changed(loc);
@@ -211,18 +213,7 @@ Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time
 }
 
 Status HostDos::create_private(const char* path, int& handle) {
-  Located loc;
-  int error = locate(path, Want::parent, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
-  if (loc.exists || loc.link) return kFileExists;
-  std::string host = new_host_name(loc, error);
-  if (error != kOk) return error;
-  host::UniqueFd fd(
-      ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-  const int open_errno = errno;
-  mark_changed(loc);
-  if (!fd.valid()) return open_errno == EEXIST ? kFileExists : host::dos_error(open_errno);
-  return add_handle(std::move(fd), handle);
+  return create_file(path, 0, Creation::only_new_private, handle);
 }
 
 }  // namespace qx::dos
