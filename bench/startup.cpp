@@ -83,13 +83,13 @@ int main() {
   std::printf("peak_rss_minimal: %ld KiB\n", anchor.rss_kb);
   std::printf("peak_rss_qx: %ld KiB\n", run.rss_kb);
 
-  // Keys typed before qx has drawn anything: Q (the shipped key file's quit, which asks first)
+  // Keys typed before qx has drawn anything: q (the shipped key file's quit, which asks first)
   // and Y must end qx all the same. (CTRL+Q typed before qx takes the terminal is flow control
   // for the terminal driver, never a key.)
   int ended = 0;
   for (int i = 0; i < kRuns; ++i) {
     PtyTerminal term(qx, options);
-    term.send("Qy");
+    term.send("qy");
     const qx::e2e::ExitStatus end = term.wait_exit(3s);
     if (end.exited) ++ended;
   }

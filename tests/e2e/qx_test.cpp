@@ -46,6 +46,17 @@ TEST_F(Qx, DrawsItsScreenAndQuitsOnCtrlQ) {
   EXPECT_TRUE(term.screen_text().find("qx を終了しました。") != std::string::npos);
 }
 
+// Keys typed while qx starts, before and around the terminal's answer to its query, are read in
+// order: the quit key's command and its confirmation end qx.
+TEST_F(Qx, KeysTypedBeforeTheFirstScreenAreNotLost) {
+  dir.write("conf/QX.KEY", ":\r\n\r\n\r\nQ\t*\tok\r\n\t\tqu\r\n");
+  PtyTerminal term({bin_path("qx")}, options());
+  term.send("qy");
+  ExitStatus status = term.wait_exit();
+  ASSERT_TRUE(status.exited) << term.screen_text();
+  EXPECT_EQ(status.code, 0);
+}
+
 TEST_F(Qx, FatalErrorStaysOnTheNormalScreenWithExitCodeOne) {
   // An empty TMP still counts as set: the shell takes it away.
   dir.write("run.sh", "unset TMP; exec \"$@\"\n");

@@ -77,7 +77,10 @@ TEST(KeyboardProtocol, ModifiersHeldAloneAndPoppedAtTheEnd) {
   options.keyboard_protocol = true;
   PtyTerminal term({bin_path("console_demo"), "keys"}, options);
   ASSERT_TRUE(term.wait_for_text("HELD 00"));
-  EXPECT_NE(term.output().find("\x1b[?1049h\x1b[?7l\x1b[>15u"), std::string::npos);
+  // The answer is not waited for: the request follows it, on the program screen.
+  ASSERT_TRUE(
+      term.wait_until([&] { return term.output().find("\x1b[>15u") != std::string::npos; }));
+  EXPECT_LT(term.output().find("\x1b[?1049h"), term.output().find("\x1b[>15u"));
   term.send("\x1b[57441;2u");  // left SHIFT pressed
   EXPECT_TRUE(term.wait_for_text("HELD 01"));
   term.send("\x1b[57442;6u");  // left CTRL pressed

@@ -23,9 +23,8 @@ using terminal::ScreenState;
 
 constexpr int kShiftPollMs = 30;          // the Linux console's shift state is polled this often
 constexpr std::size_t kOutLimit = 16384;  // written-through text is written out at this size
-constexpr std::size_t kPendingLimit = 256;
-constexpr int kFlushAfterMs = 50;      // output waits at most this long for a key wait
-constexpr std::size_t kLogLines = 25;  // the end writes at most these last lines
+constexpr int kFlushAfterMs = 50;         // output waits at most this long for a key wait
+constexpr std::size_t kLogLines = 25;     // the end writes at most these last lines
 constexpr std::size_t kLogLineLimit = 1024;
 
 // The program screen on the alternate screen, without autowrap (the last cell never scrolls).
@@ -342,22 +341,9 @@ void TerminalConsole::external_program_ended() {
 
 // ---- Input ---------------------------------------------------------------------------------
 
-void TerminalConsole::query_terminal() {
-  write_now(kQueries);
-  const std::int64_t deadline = now_ms() + options_.reply_timeout_ms;
-  while (!replies_done_) {
-    const std::int64_t left = deadline - now_ms();
-    if (left <= 0) break;
-    wait_for_input(static_cast<int>(left));
-    while (auto event = decoder_.next(now_ms())) {
-      if (event->kind == InputEvent::Kind::key && pending_.size() < kPendingLimit) {
-        pending_.push_back(*event);
-      } else {
-        handle_event(*event);
-      }
-    }
-  }
-}
+// The answers are not waited for: the first screen is drawn at once, and an answer is taken
+// whenever it comes, among the keys (which keep their order).
+void TerminalConsole::query_terminal() { write_now(kQueries); }
 
 void TerminalConsole::handle_event(const InputEvent& event) {
   switch (event.kind) {
@@ -369,8 +355,7 @@ void TerminalConsole::handle_event(const InputEvent& event) {
         terminal::set_screen_state(ScreenState::program_protocol);
       }
       break;
-    case InputEvent::Kind::attributes_reply:
-      replies_done_ = true;
+    case InputEvent::Kind::attributes_reply:  // the end of the answers: nothing to do
       break;
     case InputEvent::Kind::modifiers:
       if (protocol_pushed_) protocol_held_ = event.shift;
@@ -381,11 +366,6 @@ void TerminalConsole::handle_event(const InputEvent& event) {
 }
 
 std::optional<InputEvent> TerminalConsole::next_event() {
-  if (!pending_.empty()) {
-    InputEvent event = pending_.front();
-    pending_.pop_front();
-    return event;
-  }
   while (auto event = decoder_.next(now_ms())) {
     if (event->kind == InputEvent::Kind::key) return event;
     handle_event(*event);

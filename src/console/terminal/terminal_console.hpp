@@ -38,8 +38,7 @@
 namespace qx {
 
 struct TerminalOptions {
-  int esc_timeout_ms = 50;     // a lone ESC counts as the ESC key after this much silence
-  int reply_timeout_ms = 500;  // how long opening waits for the terminal's query answers
+  int esc_timeout_ms = 50;  // a lone ESC counts as the ESC key after this much silence
   bool query_keyboard_protocol = true;
 };
 
@@ -115,7 +114,6 @@ class TerminalConsole final : public CellConsole {
   bool linux_console_;
   terminal::KeyDecoder decoder_;
   terminal::ScreenPainter painter_;
-  std::deque<terminal::InputEvent> pending_;  // keys read while waiting for query answers
   std::string out_;
   std::deque<std::string> message_log_;  // lines written on the program screen since goto_xy
   std::uint64_t bytes_written_ = 0;
@@ -126,7 +124,6 @@ class TerminalConsole final : public CellConsole {
   int rows_ = kScreenRows;
   bool protocol_supported_ = false;
   bool protocol_pushed_ = false;
-  bool replies_done_ = false;
   bool user_screen_saved_ = false;
   bool finished_ = false;
   std::uint8_t protocol_held_ = 0;
