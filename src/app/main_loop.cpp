@@ -18,7 +18,8 @@ constexpr int kIdleMinutesBeforeIdleKey = 3;
 
 bool needs_header(const Qx& qx, int index) {
   const FileEntry& e = qx.file_table[qx.current_pane][index];
-  return (e.attr & (dos::kDirectory | dos::kVolumeLabel)) == 0 && qx.header_cache[index][0] == '\0';
+  return (e.attr & (dos::kDirectory | dos::kVolumeLabel)) == 0 &&
+         (qx.header_cache[index][0] == '\0' || qx.header_retry[static_cast<std::size_t>(index)]);
 }
 
 // Milliseconds until the clock's next second, so that the clock still ticks while waiting.

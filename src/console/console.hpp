@@ -66,6 +66,8 @@ class Console {
   virtual std::uint16_t poll_key(int wait_ms = 0) = 0;
   // kShiftBit, kGrphBit, kCtrlBit.
   virtual std::uint8_t shift_state() = 0;
+  // Whether a key is waiting to be read (it stays in the input). Never waits.
+  virtual bool key_waiting() = 0;
 
   // Around an external program: the terminal gets its original modes, then raw mode again.
   virtual void external_program_starts() {}

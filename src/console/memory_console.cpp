@@ -12,6 +12,13 @@ std::uint16_t MemoryConsole::wait_key() {
   }
 }
 
+bool MemoryConsole::key_waiting() {
+  for (const KeyEvent& e : script_) {
+    if (e.key != 0) return true;
+  }
+  return false;
+}
+
 std::uint16_t MemoryConsole::poll_key(int wait_ms) {
   if (!script_.empty()) {
     KeyEvent e = script_.front();

@@ -24,6 +24,7 @@ class MemoryConsole final : public CellConsole {
   std::uint16_t wait_key() override;
   std::uint16_t poll_key(int wait_ms = 0) override;
   std::uint8_t shift_state() override { return held_shift_; }
+  bool key_waiting() override;
 
   void push_key(std::uint16_t key, std::uint8_t shift = 0) { script_.push_back({key, shift}); }
   void push_shift(std::uint8_t shift) { script_.push_back({0, shift}); }

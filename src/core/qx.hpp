@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -50,6 +51,9 @@ struct Qx {
   // Header texts of the current pane.
   std::array<HeaderText, kPaneEntries> header_cache{};
   std::int16_t header_scan_index = 0;
+  // Entries whose header is to be made again: an archive whose document member was not
+  // unpacked because a key came first (its member list stands in the cache meanwhile).
+  std::bitset<kPaneEntries> header_retry;
   // Set by an operation that wrote over the title and status area (a failed extraction
   // program); the main loop redraws them.
   bool title_status_stale = false;

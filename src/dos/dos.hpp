@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -61,6 +62,7 @@ enum class SeekOrigin { start, current, end };
 struct [[nodiscard]] ProgramResult {
   int error = 0;
   std::uint16_t return_code = 0;
+  bool stopped = false;  // a captured program ended early because its caller asked
 };
 
 class Dos {
@@ -134,9 +136,12 @@ class Dos {
 
   // Starts a program with the terminal (stdin, stdout, stderr) and waits for it.
   virtual ProgramResult run_program(std::string_view name, std::span<const std::string> args) = 0;
-  // Starts a program with stdin from /dev/null and collects its stdout and stderr.
+  // Starts a program with stdin from /dev/null and collects its stdout and stderr. While it
+  // runs, `stop` (when given) is asked every few milliseconds; when it answers true, the
+  // program's process group is ended, its output dropped, and the result says `stopped`.
   virtual ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                                     std::string& output) = 0;
+                                     std::string& output,
+                                     const std::function<bool()>& stop = {}) = 0;
 
   // The CP932 converter of the host boundary, for host text the program reads (UTF-8 files).
   virtual cp932::Converter& converter() = 0;

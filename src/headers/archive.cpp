@@ -49,17 +49,23 @@ bool exists(dos::Dos& dos, const std::string& path) {
   return dos.get_attributes(path.c_str(), attr) == dos::kOk;
 }
 
-// Starts the extraction program on qx's own screen; true when it ran and ended with 0.
-bool run_extractor(Qx& qx, const std::string& archive_path, const std::string& tmp_dir,
-                   const std::string& file_name) {
+enum class Extraction { unpacked, failed, stopped };
+
+// Starts the extraction program on qx's own screen. A key that arrives while it runs ends it:
+// the key is answered at once, and the archive is tried again later.
+Extraction run_extractor(Qx& qx, const std::string& archive_path, const std::string& tmp_dir,
+                         const std::string& file_name) {
   std::string_view command(qx.extract_command, strnlen(qx.extract_command, kExtractCommand));
   auto words = extract_command_words(command, archive_path, tmp_dir, file_name);
-  if (!words) return false;
+  if (!words) return Extraction::failed;
   std::string output;
   std::span<const std::string> args(words->begin() + 1, words->end());
-  dos::ProgramResult result = qx.dos.run_captured((*words)[0], args, output);
+  dos::ProgramResult result =
+      qx.dos.run_captured((*words)[0], args, output, [&qx] { return qx.con.key_waiting(); });
+  if (result.stopped) return Extraction::stopped;
   show_program_output(qx.con, output);
-  return result.error == dos::kOk && result.return_code == 0;
+  return result.error == dos::kOk && result.return_code == 0 ? Extraction::unpacked
+                                                             : Extraction::failed;
 }
 
 // Deletes the copy the program made, also when it came out read-only.
@@ -97,33 +103,47 @@ void store_member_list(const MemberList& list, HeaderText& target) {
 
 }  // namespace
 
-void extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& path,
+bool extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& path,
                             HeaderText& target) {
   std::optional<MemberList> list = read_archive(qx, path);
   if (!list) qx.con.print_formatted(msg::kFmtOpenError, path.c_str());
   if (!list || list->count == 0) {
     store_header(target, msg::kHeaderError);
-    return;
+    return true;
   }
   store_member_list(*list, target);
   const int chosen = choose_member(*list, entry.name);
-  if (chosen < 0) return;  // no member can be unpacked: the member list stays
+  if (chosen < 0) return true;  // no member can be unpacked: the member list stays
   const Member& member = list->members[static_cast<std::size_t>(chosen)];
   const std::string tmp_dir(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir));
   const bool name_was_taken = exists(qx.dos, tmp_dir + member_file_name(member));
-  if (!run_extractor(qx, path, tmp_dir, member_file_name(member))) {
-    qx.title_status_stale = true;  // the program wrote into the message area
-    return;
+  const std::string numbered = tmp_dir + member.base + kTakenNameExt;
+  const bool numbered_was_taken = exists(qx.dos, numbered);
+  switch (run_extractor(qx, path, tmp_dir, member_file_name(member))) {
+    case Extraction::stopped:
+      // A copy it may have finished is removed as after a read; a file that was there stays.
+      if (!name_was_taken) {
+        remove_unpacked(qx.dos, tmp_dir + member_file_name(member));
+      } else if (!numbered_was_taken) {
+        remove_unpacked(qx.dos, numbered);
+      }
+      return false;
+    case Extraction::failed:
+      qx.title_status_stale = true;  // the program wrote into the message area
+      return true;
+    case Extraction::unpacked:
+      break;
   }
   Sample sample;
   if (!read_unpacked_member(qx, tmp_dir, member, name_was_taken, sample)) {
     store_header(target, msg::kHeaderError);
-    return;
+    return true;
   }
   convert_utf8_sample(qx.dos.converter(), sample);
   HeaderBuffer header;
   filter_text(sample, header);
   store_header(target, header.text());
+  return true;
 }
 
 }  // namespace qx

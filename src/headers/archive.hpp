@@ -15,7 +15,9 @@ struct Qx;
 // message, start the extraction program on the program's own screen (its output goes to the
 // message area), create and delete one file in the temporary directory, and report through
 // `title_status_stale` that the title and status area need a redraw when the program fails.
-void extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& path,
+// False when a key came while the extraction program ran: the program was ended, the member
+// list stands as the header, and the header is to be made again later.
+bool extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& path,
                             HeaderText& target);
 
 }  // namespace qx

@@ -77,11 +77,13 @@ void extract_header(Qx& qx, int index) {
   const auto i = static_cast<std::size_t>(index);
   const FileEntry& entry = qx.file_table[static_cast<std::size_t>(p)][i];
   const std::string path = entry_path(pane, entry);
+  bool whole = true;
   if (std::strncmp(entry.ext, ".LZH", sizeof entry.ext) == 0) {
-    extract_archive_header(qx, entry, path, qx.header_cache[i]);
+    whole = extract_archive_header(qx, entry, path, qx.header_cache[i]);
   } else {
     extract_ordinary_header(qx, entry, path, qx.header_cache[i]);
   }
+  qx.header_retry[i] = !whole;
 }
 
 }  // namespace qx

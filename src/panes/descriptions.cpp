@@ -89,6 +89,7 @@ void apply_line(Qx& qx, int pane, const FileEntry& description, std::string_view
 
 void rebuild_header_cache(Qx& qx, int pane) {
   qx.header_scan_index = 0;
+  qx.header_retry.reset();
   int description = -1;
   for (int j = 0; j < qx.pane[pane].entry_count; ++j) {
     const FileEntry& entry = qx.file_table[pane][j];

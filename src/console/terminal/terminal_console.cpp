@@ -365,7 +365,25 @@ void TerminalConsole::handle_event(const InputEvent& event) {
   }
 }
 
+bool TerminalConsole::key_waiting() {
+  if (!peeked_.empty()) return true;
+  read_available();
+  while (auto event = decoder_.next(now_ms())) {
+    if (event->kind == InputEvent::Kind::key) {
+      peeked_.push_back(*event);
+      return true;
+    }
+    handle_event(*event);
+  }
+  return false;
+}
+
 std::optional<InputEvent> TerminalConsole::next_event() {
+  if (!peeked_.empty()) {
+    InputEvent event = peeked_.front();
+    peeked_.pop_front();
+    return event;
+  }
   while (auto event = decoder_.next(now_ms())) {
     if (event->kind == InputEvent::Kind::key) return event;
     handle_event(*event);

@@ -65,6 +65,7 @@ class TerminalConsole final : public CellConsole {
   std::uint16_t wait_key() override;
   std::uint16_t poll_key(int wait_ms = 0) override;
   std::uint8_t shift_state() override;
+  bool key_waiting() override;
   void external_program_starts() override;
   void external_program_ended() override;
   void flush() override;
@@ -115,7 +116,8 @@ class TerminalConsole final : public CellConsole {
   terminal::KeyDecoder decoder_;
   terminal::ScreenPainter painter_;
   std::string out_;
-  std::deque<std::string> message_log_;  // lines written on the program screen since goto_xy
+  std::deque<terminal::InputEvent> peeked_;  // keys decoded by key_waiting, not yet read
+  std::deque<std::string> message_log_;      // lines written on the program screen since goto_xy
   std::uint64_t bytes_written_ = 0;
   std::int64_t unflushed_since_ms_ = -1;  // when output first waited for a flush
   bool program_screen_ = false;

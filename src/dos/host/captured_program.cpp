@@ -74,17 +74,21 @@ bool read_some(int fd, std::string& out) {
   return true;
 }
 
-// Reads the output until the program has ended and its output has reached its end, or until
-// the deadline. Once the program has ended, what is left of its group is killed, so that nothing
-// it started keeps running or keeps the pipe open. False at the deadline.
-bool collect(pid_t pid, int fd, std::string& out) {
+enum class Collected { whole, deadline, stopped };
+
+// Reads the output until the program has ended and its output has reached its end, until the
+// deadline, or until `stop` answers true. Once the program has ended, what is left of its group
+// is killed, so that nothing it started keeps running or keeps the pipe open.
+Collected collect(pid_t pid, int fd, std::string& out, const std::function<bool()>& stop) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCapturedDeadlineMs);
+  const int check_ms = stop ? kStopCheckMs : kExitCheckMs;
   bool open = true;
   bool ended = false;
   while (open || !ended) {
+    if (stop && stop()) return Collected::stopped;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    const int wait = static_cast<int>(std::min<long>(left.count(), kExitCheckMs));
+    if (left.count() <= 0) return Collected::deadline;
+    const int wait = static_cast<int>(std::min<long>(left.count(), check_ms));
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, open ? 1 : 0, wait) > 0 && !read_some(fd, out)) open = false;
     if (!ended && has_ended(pid)) {
@@ -92,7 +96,7 @@ bool collect(pid_t pid, int fd, std::string& out) {
       kill(-pid, SIGKILL);  // the leader is not reaped yet: the group is still this one
     }
   }
-  return true;
+  return Collected::whole;
 }
 
 // The started program's process group: whatever is left of it is killed and the program reaped
@@ -129,7 +133,8 @@ void end_captured_program() {
 }
 
 ProgramResult run_captured_program(const std::string& path, const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& envp, std::string& captured) {
+                                   const std::vector<std::string>& envp, std::string& captured,
+                                   const std::function<bool()>& stop) {
   captured.clear();
   int out[2];
   int error[2];
@@ -152,9 +157,15 @@ ProgramResult run_captured_program(const std::string& path, const std::vector<st
   out_write.reset();
   error_write.reset();
   const int err = exec_error(error_read.get());
-  if (err == 0) (void)collect(pid, out_read.get(), captured);  // at the deadline: killed below
+  // At the deadline, or stopped: the group is killed below.
+  const Collected collected =
+      err == 0 ? collect(pid, out_read.get(), captured, stop) : Collected::whole;
   const int status = group.end();
   if (err != 0) return {spawn_error(err), 0};
+  if (collected == Collected::stopped) {
+    captured.clear();
+    return {kOk, return_code_of(status), true};
+  }
   return {kOk, return_code_of(status)};
 }
 

@@ -75,7 +75,7 @@ class HostDos : public Dos {
 
   ProgramResult run_program(std::string_view name, std::span<const std::string> args) override;
   ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                             std::string& output) override;
+                             std::string& output, const std::function<bool()>& stop = {}) override;
 
   cp932::Converter& converter() override { return *conv_; }
   Status host_path(const char* path, std::string& host) override;

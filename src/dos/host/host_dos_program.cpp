@@ -167,14 +167,15 @@ ProgramResult HostDos::run_program(std::string_view name, std::span<const std::s
 }
 
 ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::string> args,
-                                    std::string& output) {
+                                    std::string& output, const std::function<bool()>& stop) {
   output.clear();
   ProgramCommand command;
   int error = prepare_program(name, args, command);
   if (error != kOk) return {error, 0};
   std::string bytes;
   ProgramResult result =
-      host::run_captured_program(command.path, command.argv, command.envp, bytes);
+      host::run_captured_program(command.path, command.argv, command.envp, bytes, stop);
+  if (result.stopped) return result;
   if (bytes.size() >= host::kMaxCapturedBytes)
     bytes.resize(bytes.size() - utf8::incomplete_tail(bytes));
   // A character Shift-JIS cannot hold is shown as the replacement.

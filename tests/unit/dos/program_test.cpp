@@ -203,6 +203,25 @@ TEST_F(ProgramTest, CapturedProgramsEndWithTheirProcessGroup) {
   EXPECT_TRUE(process_gone(dir.read("pids")));
 }
 
+// A caller that no longer wants the result (a key came) ends the program at once, with what it
+// started, and gets no output.
+TEST_F(ProgramTest, ACapturedProgramStopsWhenItsCallerAsks) {
+  const std::string pids = host("pids");
+  script("bin/SLOW", "sleep 1000 & echo $! > " + pids + "; echo working; exec sleep 1000");
+  int asked = 0;
+  std::vector<std::string> none;
+  dos::ProgramResult r = dos.run_captured("SLOW", none, output, [&] {
+    return ++asked > 1 && std::filesystem::exists(pids) && !dir.read("pids").empty();
+  });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(output, "");
+  EXPECT_TRUE(process_gone(dir.read("pids")));
+
+  r = dos.run_captured("SLOW", none, output, [] { return false; });  // never asked to stop
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.return_code, 0x0200);  // the deadline
+}
+
 TEST_F(ProgramTest, CapturedProgramsHaveNoTerminalToTake) {
   // A session of its own has no controlling terminal: /dev/tty cannot be opened.
   script("bin/SESSION",

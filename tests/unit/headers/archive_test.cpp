@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -73,9 +74,9 @@ class ObservingDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
   dos::ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                                  std::string& output) override {
+                                  std::string& output, const std::function<bool()>& stop) override {
     if (watched) seen = watched->data();
-    return HostDos::run_captured(name, args, output);
+    return HostDos::run_captured(name, args, output, stop);
   }
   const HeaderText* watched = nullptr;
   std::string seen;
@@ -147,6 +148,34 @@ TEST_F(ArchiveTest, WhenTheProgramFailsTheMemberListStays) {
   qx().idle_minutes = 2;
   EXPECT_EQ(header_of_archive(doc_and_exe(), "TWO.LZH"), list);
   EXPECT_TRUE(title_redrawn());
+}
+
+// A key that arrives while the program runs ends it: the member list stays, nothing is left in
+// TMP, the key is still there to be read, and the archive is made again on a later pass.
+TEST_F(ArchiveTest, AKeyEndsTheProgramAndTheArchiveIsTriedAgain) {
+  prepare_member("README.DOC", "== Read me ==\r\nfirst");
+  dir.write("slow", "");  // the program unpacks, then waits long
+  std::filesystem::path script =
+      dir.write("bin/XLHA", std::string(kExtractor)
+                                .insert(std::string(kExtractor).find("exit $("),
+                                        "if [ -e \"$here/slow\" ]; then sleep 30; fi\n"));
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  con.push_key(0x3D00);  // cursor down, waiting already
+  const auto start = std::chrono::steady_clock::now();
+  const int index = add_file("ARC.LZH", doc_and_exe());
+  extract_header(qx(), index);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));  // not 30
+  const auto i = static_cast<std::size_t>(index);
+  EXPECT_STREQ(qx().header_cache[i].data(), "README.DOC PROG.EXE ");
+  EXPECT_TRUE(qx().header_retry[i]);
+  EXPECT_FALSE(in_tmp("README.DOC"));
+  EXPECT_TRUE(con.key_waiting());
+  EXPECT_EQ(con.poll_key(), 0x3D00);
+
+  std::filesystem::remove(host("slow"));
+  extract_header(qx(), index);
+  EXPECT_STREQ(qx().header_cache[i].data(), "Read me first");
+  EXPECT_FALSE(qx().header_retry[i]);
 }
 
 TEST_F(ArchiveTest, AMemberTheProgramDidNotLeaveIsAnError) {
