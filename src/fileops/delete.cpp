@@ -137,6 +137,9 @@ bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) 
   if (qx.dos.get_attributes(path, attr) != dos::kOk || (attr & dos::kVolumeLabel) != 0) {
     return true;
   }
+  // Looked up before the deletion: a pane that showed a removed directory moves to its parent,
+  // which lists it until it is read again.
+  const int i = entry_index(qx, path);
   bool go_on = true;
   if ((attr & dos::kDirectory) != 0) {
     if (mode == DeleteMode::file) return true;
@@ -145,8 +148,7 @@ bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) 
     if (mode == DeleteMode::directory) return true;
     if (!delete_file(qx, path, option, attr)) return true;
   }
-  // Looked up after the deletion: a tree removal may have read the pane again.
-  take_out_entry(qx, entry_index(qx, path), mode);
+  take_out_entry(qx, i, mode);
   return go_on;
 }
 

@@ -41,9 +41,9 @@ TEST_F(CopyTest, RefusalsAndTheirMessages) {
       {"co A:\\DOC\\X.TXT \\SAVE\\", msg::kMsgFullPath},
       {"co \\DOC\\X.TXT B:\\", msg::kMsgFullPath},
       {"co A:ROOT.TXT B:\\", msg::kMsgFullPath},
-      {"co A:\\DOC\\SUB B:\\", nullptr},   // a directory
+      {"co A:\\DOC\\SUB B:\\", nullptr},  // a directory
       {"co A:\\DOC\\NONE.TXT B:\\", nullptr},
-      {"co A:\\DOC\\X.TXT", nullptr},      // a missing argument
+      {"co A:\\DOC\\X.TXT", nullptr},  // a missing argument
       {"co A:\\DOC\\X.TXT B:\\NOWHERE\\", nullptr},
   };
   for (const Case& c : cases) {
@@ -147,7 +147,8 @@ class FullDiskInTheKernel : public dos::HostDos {
  public:
   using HostDos::HostDos;
   dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override {
-    const dos::Status status = HostDos::copy_data(from, to, std::min<std::uint64_t>(size, 5), count);
+    const dos::Status status =
+        HostDos::copy_data(from, to, std::min<std::uint64_t>(size, 5), count);
     return status.ok() ? dos::Status(dos::kDiskFull) : status;
   }
 };
@@ -186,7 +187,7 @@ TEST_F(CopyTest, ALongCopyShowsItsProgressAndESCStopsIt) {
   EXPECT_EQ(fx.dir.read("BD/SAVE/BIG.BIN").size(), 40u << 20);
   EXPECT_EQ(messages().find("ESC"), std::string::npos) << "erased at the end";
 
-  con.push_key(0x001B);  // ESC
+  out.push_key(0x001B);  // ESC
   EXPECT_EQ(run("co A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
   EXPECT_TRUE(says(msg::kMsgStopped)) << messages();
   EXPECT_EQ(qx->post_command_state, 2);

@@ -29,12 +29,22 @@ class TickingClock : public ManualClock {
   long step_ms_;
 };
 
+// The in-memory console, with everything ever written kept as text.
+class LoggingConsole : public MemoryConsole {
+ public:
+  void put_string(std::string_view text) override {
+    log.append(text);
+    MemoryConsole::put_string(text);
+  }
+  std::string log;
+};
+
 class FileOpsTest : public PaneTest {
  protected:
   FileOpsTest() {
     fx.dir.mkdir("BD");
     fx.rebuild({{"QX_DRIVES", drives()}});
-    start();
+    rebuild_on(fx.dos, clock);
   }
   std::string drives(const std::string& more = "") const {
     return "A=" + fx.host("") + ";B=" + fx.host("BD") + more;
@@ -46,17 +56,20 @@ class FileOpsTest : public PaneTest {
     qx->current_pane = 0;
     read_pane(*qx, 1);
     read_pane(*qx, 0);
-    con.text_mode_25();
-    enter_message_area(con);
+    out.log.clear();
+    out.text_mode_25();
+    enter_message_area(out);
   }
   // The program state again on other services (a fault injected, a clock that ticks).
   void rebuild_on(dos::Dos& dos, dos::Clock& clock_service) {
-    qx = std::make_unique<Qx>(dos, con, clock_service);
+    qx = std::make_unique<Qx>(dos, out, clock_service);
     std::strcpy(qx->tmp_dir, "A:\\TMP\\");
     std::strcpy(qx->current_dir, "A:\\");
     start();
   }
   Flow run(const std::string& line) { return run_internal(*qx, line.c_str()); }
+
+  LoggingConsole out;
   bool exists(const std::string& relative) const {
     std::error_code ec;
     return fs::exists(fs::symlink_status(fx.dir.path() / relative, ec));
@@ -68,15 +81,16 @@ class FileOpsTest : public PaneTest {
       names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
-    return out;
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : " ") + n;
+    return text;
   }
   // The message area's rows, as Shift-JIS text.
   std::string messages() const {
-    return con.row_bytes(23) + "\n" + con.row_bytes(24) + "\n" + con.row_bytes(25);
+    return out.row_bytes(23) + "\n" + out.row_bytes(24) + "\n" + out.row_bytes(25);
   }
-  bool says(const std::string& text) const { return messages().find(text) != std::string::npos; }
+  // Whether the text was written since the last start.
+  bool says(const std::string& text) const { return out.log.find(text) != std::string::npos; }
   std::string report(const char* message, int error) const {
     return std::string(message) + ": " + dos::error_text(error);
   }
