@@ -35,8 +35,15 @@ inline constexpr std::size_t kMaxFilePath = 127;
 // The DOS command tail: the arguments, each after one blank.
 inline constexpr std::size_t kMaxCommandTail = 126;
 
+// What a search must tell of each entry besides its name: everything; the kind of entry
+// (directory, volume label, link), the read-only bit and the size; or the kind alone. What is
+// not asked for may be 0. Only a search whose attribute mask takes hidden, system and
+// directories alike may be told less than everything.
+enum class FindDetail { everything, sizes, kinds };
+
 // A search record, owned by the caller (searches nest).
 struct FindRecord {
+  FindDetail detail = FindDetail::everything;  // set before find_first
   std::uint8_t attr = 0;
   std::uint16_t time = 0;
   std::uint16_t date = 0;
@@ -90,6 +97,10 @@ class Dos {
   // subdirectory), the volume label (labelled root), then the entries in host byte order.
   virtual Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
   virtual Status find_next(FindRecord& record) = 0;
+  // Removes the entry that the search of `record` found last (not "." or ".." or a label): a
+  // file or a link whatever its attributes, or an empty directory that is no drive's current
+  // directory. An entry that is already gone counts as removed.
+  virtual Status remove_found(const FindRecord& record) = 0;
 
   // Directories and names.
   virtual Status make_dir(const char* path) = 0;

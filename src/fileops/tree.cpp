@@ -38,45 +38,53 @@ class TreeRemoval {
   explicit TreeRemoval(Qx& qx) : qx_(qx), progress_(qx, ProgressKind::remove, kCheckEvery) {}
 
   TreeResult remove(const std::string& dir) {
-    if (!walkable(dir)) return fail(dos::kPathNotFound);
-    const std::string pattern = dir + "\\*.*";
-    dos::FindRecord found;
-    std::int32_t counter = 0;
-    while ((counter = next_dir_entry(qx_, pattern.c_str(), found, counter)) > 0) {
-      if (progress_.step(removed_)) return stopped();
-      const std::string path = dir + '\\' + found.name;
-      if (is_subdirectory(found)) {
-        if (is_dot_name(found)) continue;
-        // A failure below stops that directory's walk only; this one goes on, and its own
-        // removal then fails too.
-        if (remove(path) == TreeResult::stopped) return TreeResult::stopped;
-        continue;
-      }
-      if ((found.attr & dos::kVolumeLabel) != 0) continue;
-      if (remove_file(path, found) != TreeResult::done) return TreeResult::failed;
-    }
-    return remove_directory(dir);
+    const TreeResult result = remove_contents(dir);
+    if (result != TreeResult::done) return result;
+    leave_directory(dir);
+    const dos::Status status = qx_.dos.remove_dir(dir.c_str());
+    return status.ok() ? TreeResult::done : fail(status);
   }
 
  private:
+  // Everything below `dir`; each subdirectory goes once its own contents are gone. A failure
+  // below stops that subdirectory's walk only: this one goes on, and its own removal then fails.
+  TreeResult remove_contents(const std::string& dir) {
+    if (!walkable(dir)) return fail(dos::kPathNotFound);
+    const std::string pattern = dir + "\\*.*";
+    dos::FindRecord found;
+    found.detail = dos::FindDetail::kinds;
+    std::int32_t counter = 0;
+    while ((counter = next_dir_entry(qx_, pattern.c_str(), found, counter)) > 0) {
+      if (progress_.step(removed_)) return stopped();
+      if ((found.attr & dos::kVolumeLabel) != 0) continue;
+      const std::string path = dir + '\\' + found.name;
+      if (!is_subdirectory(found)) {
+        if (remove_file(path, found) != TreeResult::done) return TreeResult::failed;
+        continue;
+      }
+      if (is_dot_name(found)) continue;
+      const TreeResult below = remove_contents(path);
+      if (below == TreeResult::stopped) return below;
+      if (below == TreeResult::done) {
+        leave_directory(path);
+        const dos::Status status = qx_.dos.remove_found(found);
+        if (status.ok()) {
+          ++removed_;
+        } else {
+          (void)fail(status);  // the walk goes on; this directory's own removal fails later
+        }
+      }
+    }
+    return TreeResult::done;
+  }
+
+  // Read-only files go without a question: the entry itself is removed, whatever its
+  // attributes (a link as itself, its target untouched).
   TreeResult remove_file(const std::string& path, const dos::FindRecord& found) {
     if (path.size() > dos::kMaxDirPath) return fail(dos::kPathNotFound);
     progress_.hide();
     qx_.con.print_formatted(msg::kFmtDeleting, path.c_str());
-    // A link goes as itself: its target's attributes are not its own to change.
-    if (!found.link && (found.attr & dos::kReadOnly) != 0) {
-      // A refusal shows in the deletion that follows.
-      (void)qx_.dos.set_attributes(path.c_str(), dos::kArchive);
-    }
-    const dos::Status status = qx_.dos.remove_file(path.c_str());
-    if (!status.ok()) return fail(status);
-    ++removed_;
-    return TreeResult::done;
-  }
-
-  TreeResult remove_directory(const std::string& dir) {
-    leave_directory(dir);
-    const dos::Status status = qx_.dos.remove_dir(dir.c_str());
+    const dos::Status status = qx_.dos.remove_found(found);
     if (!status.ok()) return fail(status);
     ++removed_;
     return TreeResult::done;
@@ -131,6 +139,7 @@ class TreeMeasurement {
     }
     const std::string pattern = dir + "\\*.*";
     dos::FindRecord found;
+    found.detail = dos::FindDetail::sizes;
     std::int32_t counter = 0;
     while ((counter = next_dir_entry(qx_, pattern.c_str(), found, counter)) > 0) {
       if (progress_.step(++entries_, total_)) return TreeResult::stopped;

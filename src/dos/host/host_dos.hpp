@@ -46,6 +46,7 @@ class HostDos : public Dos {
 
   Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
   Status find_next(FindRecord& record) override;
+  Status remove_found(const FindRecord& record) override;
 
   Status make_dir(const char* path) override;
   Status remove_dir(const char* path) override;
@@ -135,6 +136,8 @@ class HostDos : public Dos {
 
   // Search (host_dos_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);
+  // Whether the directory `st` is the current directory of a drive.
+  bool is_current_dir(const struct stat& st);
 
   // Files (host_dos_files.cpp).
   int create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);

@@ -47,19 +47,24 @@ Status HostDos::remove_dir(const char* path) {
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   if (loc.is_root()) return kCurrentDirectory;
   // No drive's current directory, whichever drive names it.
-  for (int d = 0; d < 26 && !loc.link; ++d) {
-    std::string cwd_host;
-    struct stat cwd_st {};
-    if (drives_[d] && host_dir_of(d, drives_[d]->cwd, cwd_host, cwd_st) == kOk &&
-        cwd_st.st_dev == loc.st.st_dev && cwd_st.st_ino == loc.st.st_ino) {
-      return kCurrentDirectory;
-    }
-  }
+  if (!loc.link && is_current_dir(loc.st)) return kCurrentDirectory;
   // A link to a directory goes as the link itself.
   int result = loc.link ? ::unlink(loc.host.c_str()) : ::rmdir(loc.host.c_str());
   if (result != 0) return host::dos_error(errno);
   mark_changed(loc);
   return kOk;
+}
+
+bool HostDos::is_current_dir(const struct stat& st) {
+  for (int d = 0; d < 26; ++d) {
+    std::string cwd_host;
+    struct stat cwd_st {};
+    if (drives_[d] && host_dir_of(d, drives_[d]->cwd, cwd_host, cwd_st) == kOk &&
+        cwd_st.st_dev == st.st_dev && cwd_st.st_ino == st.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 Status HostDos::rename(const char* from, const char* to) {
