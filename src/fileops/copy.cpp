@@ -137,10 +137,7 @@ class Copy {
     const dos::Status closed = qx_.dos.close(out_);
     out_ = -1;
     if (!closed.ok()) return write_failed();
-    const auto attr = static_cast<std::uint8_t>(attr_ | dos::kArchive);
-    if (attr != dos::kArchive && qx_.dos.set_attributes(temp_.c_str(), attr) != dos::kOk) {
-      return open_failed();
-    }
+    if (!give_attributes()) return open_failed();
     const dos::Status placed = own_name_
                                    ? qx_.dos.place_copy(temp_.c_str(), source_.c_str())
                                    : qx_.dos.replace_file(temp_.c_str(), target_file_.c_str());
@@ -153,6 +150,17 @@ class Copy {
     }
     clear_mark();
     return true;
+  }
+
+  // The source's attributes. Where the target's file system cannot hold hidden and system,
+  // the copy goes without them rather than not at all.
+  bool give_attributes() {
+    const auto attr = static_cast<std::uint8_t>(attr_ | dos::kArchive);
+    if (attr == dos::kArchive || qx_.dos.set_attributes(temp_.c_str(), attr) == dos::kOk) {
+      return true;
+    }
+    const auto plain = static_cast<std::uint8_t>(attr & ~(dos::kHidden | dos::kSystem));
+    return plain != attr && qx_.dos.set_attributes(temp_.c_str(), plain) == dos::kOk;
   }
 
   bool write_failed() {

@@ -123,6 +123,24 @@ TEST_F(CopyTest, TheSameFileByAnotherWayIsRefusedLikeTheSameDirectory) {
   EXPECT_EQ(host_names("DOC"), "SUB X.TXT");
 }
 
+// The real services on a file system that cannot hold hidden and system.
+class NoHiddenAttributes : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status set_attributes(const char* path, std::uint8_t attr) override {
+    if ((attr & (dos::kHidden | dos::kSystem)) != 0) return dos::kAccessDenied;
+    return HostDos::set_attributes(path, attr);
+  }
+};
+
+TEST_F(CopyTest, WhereHiddenCannotBeHeldTheCopyGoesWithoutIt) {
+  set_attributes("A:\\DOC\\X.TXT", dos::kHidden | dos::kReadOnly);
+  NoHiddenAttributes plain(fx.environment({{"QX_DRIVES", drives()}}));
+  rebuild_on(plain, clock);
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\"), Flow::next);
+  EXPECT_EQ(attributes("B:\\X.TXT"), dos::kReadOnly | dos::kArchive);
+}
+
 // The real services with a disk that fills after `room` bytes: the write that crosses it is
 // short, as DOS reports a full disk. Copies take the plain block path, so every byte goes
 // through write.
