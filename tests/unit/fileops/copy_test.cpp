@@ -189,13 +189,6 @@ TEST_F(CopyTest, AFullDiskLeavesNoPartOfTheCopyAndTheOldTargetWhole) {
   }
 }
 
-// A console that keeps what each flush showed.
-class RecordingConsole : public MemoryConsole {
- public:
-  void flush() override { shown.push_back(row_bytes(24) + "\n" + row_bytes(25)); }
-  std::vector<std::string> shown;
-};
-
 TEST_F(CopyTest, ALongCopyShowsItsProgressAndESCStopsIt) {
   fx.dir.write("DOC/BIG.BIN", std::string(40 << 20, 'b'));
   fx.dir.write("BD/BIG.BIN", "old target");
@@ -215,7 +208,7 @@ TEST_F(CopyTest, ALongCopyShowsItsProgressAndESCStopsIt) {
 
 TEST_F(CopyTest, TheProgressLineTellsTheBytesDoneAndTheTotal) {
   fx.dir.write("DOC/BIG.BIN", std::string(40 << 20, 'b'));
-  RecordingConsole recording;
+  LoggingConsole recording;
   TickingClock ticking(300);
   qx = std::make_unique<Qx>(fx.dos, recording, ticking);
   recording.text_mode_25();

@@ -3,10 +3,13 @@
 // the message area of an in-memory console.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <string>
 
 #include "commands/internal.hpp"
+#include "console/cell_console.hpp"
+#include "console/memory_console.hpp"
 #include "core/messages.hpp"
 #include "panes/reader.hpp"
 #include "screen/message_area.hpp"
@@ -29,14 +32,31 @@ class TickingClock : public ManualClock {
   long step_ms_;
 };
 
-// The in-memory console, with everything ever written kept as text.
-class LoggingConsole : public MemoryConsole {
+// The cell model with a scripted keyboard, keeping everything ever written as text and what
+// each flush showed of the message area's last two rows.
+class LoggingConsole final : public CellConsole {
  public:
   void put_string(std::string_view text) override {
     log.append(text);
-    MemoryConsole::put_string(text);
+    CellConsole::put_string(text);
   }
+  void flush() override { shown.push_back(row_bytes(24) + "\n" + row_bytes(25)); }
+  std::uint16_t wait_key() override {
+    if (keys.empty()) throw KeyScriptExhausted{};
+    return poll_key(0);
+  }
+  std::uint16_t poll_key(int /*wait_ms*/ = 0) override {
+    if (keys.empty()) return 0;
+    const std::uint16_t key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  std::uint8_t shift_state() override { return 0; }
+  void push_key(std::uint16_t key) { keys.push_back(key); }
+
   std::string log;
+  std::vector<std::string> shown;
+  std::deque<std::uint16_t> keys;
 };
 
 class FileOpsTest : public PaneTest {
