@@ -152,9 +152,12 @@ Status HostDos::place_copy(const char* from, const char* original) {
     error = rename_no_replace(copy.host, host::join_host(copy.dir_host, src.entry->host));
   } else {
     const std::string target = host::join_host(copy.dir_host, e->host);
+    // A link there is someone else's pointer, and a directory no file's place.
     struct stat st {};
-    if (lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-    // rename(2) replaces the name itself: a link there is replaced, never followed.
+    if (lstat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
+      return kAccessDenied;
+    }
+    // rename(2) replaces the name itself: a link put there meanwhile is replaced, never followed.
     error = ::rename(copy.host.c_str(), target.c_str()) == 0 ? kOk : host::dos_error(errno);
   }
   mark_changed(copy);

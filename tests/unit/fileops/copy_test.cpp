@@ -123,6 +123,16 @@ TEST_F(CopyTest, TheSameFileByAnotherWayIsRefusedLikeTheSameDirectory) {
   EXPECT_EQ(host_names("DOC"), "SUB X.TXT");
 }
 
+TEST_F(CopyTest, ALinkAtTheTargetIsNeitherFollowedNorReplaced) {
+  fx.dir.write("OTHER.TXT", "other");
+  fs::create_symlink(fx.dir.path() / "OTHER.TXT", fx.dir.path() / "BD/X.TXT");
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\"), Flow::drop_rest);
+  EXPECT_TRUE(says(message(msg::kFmtOpenError, "B:\\X.TXT"))) << messages();
+  EXPECT_TRUE(fs::is_symlink(fx.dir.path() / "BD/X.TXT"));
+  EXPECT_EQ(fx.dir.read("OTHER.TXT"), "other");
+  EXPECT_EQ(host_names("BD"), "SAVE X.TXT");
+}
+
 // The real services on a file system that cannot hold hidden and system.
 class NoHiddenAttributes : public dos::HostDos {
  public:
