@@ -67,6 +67,12 @@ MESSAGES = [
     ("kMsgDelete", "削除"),
     ("kMsgCannotDelete", " 削除出来ません"),
     ("kFmtDeleting", "\r\ndel %s"),
+    ("kMsgCannotMeasure", " ｻｲｽﾞを計れません"),
+    ("kFmtCopyProgress", "ｺﾋﾟｰ中 %lukB/%lukB  ESCで中止"),
+    ("kFmtRemoveProgress", "削除中 %luｺ  ESCで中止"),
+    ("kFmtMeasureProgress", "計測中 %luｺ %lukB  ESCで中止"),
+    ("kMsgStopped", " 中止しました"),
+    ("kFmtRemoveStopped", "\r\n中止しました (%luｺ削除済み)"),
     # File headers.
     ("kFmtOpenError", "ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ"),
     ("kHeaderError", "ｴﾗｰ"),

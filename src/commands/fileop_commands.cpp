@@ -1,8 +1,48 @@
 // Internal commands: co mo de rm ge.
+#include <array>
+
 #include "commands/internal.hpp"
+#include "commands/split_words.hpp"
+#include "fileops/copy.hpp"
+#include "fileops/delete.hpp"
+#include "fileops/refresh.hpp"
 
 namespace qx {
+namespace {
 
-std::span<const InternalCommand> fileop_commands() { return {}; }
+Flow flow(bool go_on) { return go_on ? Flow::next : Flow::drop_rest; }
+
+// "co" source target: a copy that is not made drops the rest of the command.
+Flow copy_command(Qx& qx) { return flow(copy_file(qx, command_word(qx, 1), command_word(qx, 2))); }
+
+// "mo" source target option.
+Flow move_command(Qx& qx) {
+  return flow(move_file(qx, command_word(qx, 1), command_word(qx, 2), command_word(qx, 3)));
+}
+
+// "de" file option.
+Flow delete_command(Qx& qx) {
+  return flow(delete_path(qx, command_word(qx, 1), command_word(qx, 2), DeleteMode::file));
+}
+
+// "rm" directory option.
+Flow remove_command(Qx& qx) {
+  return flow(delete_path(qx, command_word(qx, 1), command_word(qx, 2), DeleteMode::directory));
+}
+
+// "ge".
+Flow refresh_command(Qx& qx) { return flow(refresh_entry(qx)); }
+
+constexpr std::array<InternalCommand, 5> kCommands = {{
+    {"co", copy_command},
+    {"mo", move_command},
+    {"de", delete_command},
+    {"rm", remove_command},
+    {"ge", refresh_command},
+}};
+
+}  // namespace
+
+std::span<const InternalCommand> fileop_commands() { return kCommands; }
 
 }  // namespace qx

@@ -114,6 +114,18 @@ inline constexpr char kMsgDelete[] = "\215\355\217\234";
 inline constexpr char kMsgCannotDelete[] = " \215\355\217\234\217o\227\210\202\334\202\271\202\361";
 // \r\ndel %s
 inline constexpr char kFmtDeleting[] = "\r\ndel %s";
+//  ｻｲｽﾞを計れません
+inline constexpr char kMsgCannotMeasure[] = " \273\262\275\336\202\360\214v\202\352\202\334\202\271\202\361";
+// ｺﾋﾟｰ中 %lukB/%lukB  ESCで中止
+inline constexpr char kFmtCopyProgress[] = "\272\313\337\260\222\206 %lukB/%lukB  ESC\202\305\222\206\216~";
+// 削除中 %luｺ  ESCで中止
+inline constexpr char kFmtRemoveProgress[] = "\215\355\217\234\222\206 %lu\272  ESC\202\305\222\206\216~";
+// 計測中 %luｺ %lukB  ESCで中止
+inline constexpr char kFmtMeasureProgress[] = "\214v\221\252\222\206 %lu\272 %lukB  ESC\202\305\222\206\216~";
+//  中止しました
+inline constexpr char kMsgStopped[] = " \222\206\216~\202\265\202\334\202\265\202\275";
+// \r\n中止しました (%luｺ削除済み)
+inline constexpr char kFmtRemoveStopped[] = "\r\n\222\206\216~\202\265\202\334\202\265\202\275 (%lu\272\215\355\217\234\215\317\202\335)";
 // ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ
 inline constexpr char kFmtOpenError[] = "\314\247\262\331:%s \265\260\314\337\335\264\327\260";
 // ｴﾗｰ

@@ -36,8 +36,15 @@ inline constexpr std::size_t kMaxFilePath = 127;
 // The DOS command tail: the arguments, each after one blank.
 inline constexpr std::size_t kMaxCommandTail = 126;
 
+// What a search must tell of each entry besides its name: everything; the kind of entry
+// (directory, volume label, link), the read-only bit and the size; or the kind alone. What is
+// not asked for may be 0. Only a search whose attribute mask takes hidden, system and
+// directories alike may be told less than everything.
+enum class FindDetail { everything, sizes, kinds };
+
 // A search record, owned by the caller (searches nest).
 struct FindRecord {
+  FindDetail detail = FindDetail::everything;  // set before find_first
   std::uint8_t attr = 0;
   std::uint16_t time = 0;
   std::uint16_t date = 0;
@@ -92,6 +99,10 @@ class Dos {
   // subdirectory), the volume label (labelled root), then the entries in host byte order.
   virtual Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
   virtual Status find_next(FindRecord& record) = 0;
+  // Removes the entry that the search of `record` found last (not "." or ".." or a label): a
+  // file or a link whatever its attributes, or an empty directory that is no drive's current
+  // directory. An entry that is already gone counts as removed.
+  virtual Status remove_found(const FindRecord& record) = 0;
 
   // Directories and names.
   virtual Status make_dir(const char* path) = 0;
@@ -102,6 +113,16 @@ class Dos {
   // is a file (never a directory or a symbolic link) and is replaced whole; there is no moment
   // without it.
   virtual Status replace_file(const char* from, const char* to) = 0;
+  // The place of a copy of the file `original` in the directory `dir` (ending in a backslash):
+  // the entry there that has original's real name (the long name its 8.3 name may stand for)
+  // or, when original's 8.3 name is its real name, the entry of that 8.3 name. `exists` false
+  // when there is none; `place` is then `dir` followed by original's 8.3 name.
+  virtual Status copy_place(const char* original, const char* dir, std::string& place,
+                            bool& exists) = 0;
+  // Puts the file `from` in the place of a copy of `original` (as copy_place tells it) in
+  // from's own directory, in one step: a file there is replaced whole (never a directory), or a
+  // new entry is made under original's real name.
+  virtual Status place_copy(const char* from, const char* original) = 0;
   virtual Status get_attributes(const char* path, std::uint8_t& attr) = 0;
   virtual Status set_attributes(const char* path, std::uint8_t attr) = 0;
 
@@ -112,11 +133,23 @@ class Dos {
   virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
   // A new file only: 80 when the name is taken (by anything, a link included).
   virtual Status create_new(const char* path, std::uint8_t attr, int& handle) = 0;
+  // A new file with a name that nothing in the directory `dir` (ending in a backslash) has,
+  // never replacing anything; its DOS path in `path`.
+  virtual Status create_unique(const char* dir, int& handle, std::string& path) = 0;
   virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
   virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
   virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
                       std::uint32_t& position) = 0;
   virtual Status close(int handle) = 0;
+  // Writes the file's data and length through to the disk.
+  virtual Status commit(int handle) = 0;
+  // Writes the entries of the directory (names made, replaced or removed) through to the disk.
+  virtual Status commit_dir(const char* path) = 0;
+  // Copies up to `size` bytes from the position of handle `from` to the position of handle
+  // `to`, both moving on; `count` the bytes copied, fewer only at the end of `from`. A failed
+  // read is kReadFault; a failed or short write is the write's error (kDiskFull when the disk
+  // is full); kNotEnoughMemory when no buffer can be had. Reads and writes blocks by default.
+  virtual Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
   virtual Status file_length(int handle, std::uint32_t& length) = 0;
   virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
   virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;

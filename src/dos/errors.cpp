@@ -7,7 +7,7 @@ namespace qx::dos {
 namespace {
 
 // The DOS extended error texts, by number.
-constexpr std::array<std::pair<int, const char*>, 19> kErrorTexts = {{
+constexpr std::array<std::pair<int, const char*>, 21> kErrorTexts = {{
     {kInvalidFunction, "Invalid function"},
     {kFileNotFound, "File not found"},
     {kPathNotFound, "Path not found"},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<int, const char*>, 19> kErrorTexts = {{
     {kNotSameDevice, "Not same device"},
     {kNoMoreFiles, "No more files"},
     {kWriteProtected, "Write protect error"},
+    {kWriteFault, "Write fault"},
+    {kReadFault, "Read fault"},
     {kGeneralFailure, "General failure"},
     {kSharingViolation, "Sharing violation"},
     {kDiskFull, "Insufficient disk space"},

@@ -42,7 +42,7 @@ struct SortKey {
 };
 
 // Byte order, sorting on the first 16 bytes first: most names differ within them.
-void sort_names(std::vector<std::string>& names) {
+void sort_names(std::vector<std::string>& names, std::vector<unsigned char>& types) {
   std::vector<SortKey> keys(names.size());
   for (std::uint32_t i = 0; i < names.size(); ++i) {
     keys[i] = {prefix_key(names[i], 0), prefix_key(names[i], 8), i};
@@ -53,18 +53,25 @@ void sort_names(std::vector<std::string>& names) {
     return names[a.index] < names[b.index];
   });
   std::vector<std::string> sorted(names.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(names[keys[i].index]);
+  std::vector<unsigned char> sorted_types(types.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    sorted[i] = std::move(names[keys[i].index]);
+    sorted_types[i] = types[keys[i].index];
+  }
   names = std::move(sorted);
+  types = std::move(sorted_types);
 }
 
-// The entries' host names in byte order; false on a read error.
-bool read_names(DIR* dir, std::vector<std::string>& names) {
+// The entries' host names in byte order, and their kinds; false on a read error.
+bool read_names(DIR* dir, std::vector<std::string>& names, std::vector<unsigned char>& types) {
   errno = 0;
   while (dirent* d = readdir(dir)) {
-    if (!is_dot_entry(d->d_name)) names.emplace_back(d->d_name);
+    if (is_dot_entry(d->d_name)) continue;
+    names.emplace_back(d->d_name);
+    types.push_back(d->d_type);
   }
   if (errno != 0) return false;
-  sort_names(names);
+  sort_names(names, types);
   return true;
 }
 
@@ -107,7 +114,7 @@ std::shared_ptr<DirTable> build_dir_table(int dirfd, const DirTable* previous,
     return nullptr;
   }
   std::vector<std::string> names;
-  bool ok = read_names(dir, names);
+  bool ok = read_names(dir, names, table->types);
   int read_errno = errno;
   closedir(dir);
   if (!ok) {

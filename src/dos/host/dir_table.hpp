@@ -40,7 +40,8 @@ struct DirTable {
   bool fat = false;           // on a FAT file system (attributes through its ioctls)
   bool no_xattr = false;      // the file system refuses extended attributes
   std::vector<NamedEntry> entries;
-  std::vector<AttrSlot> attrs;  // beside `entries`
+  std::vector<AttrSlot> attrs;       // beside `entries`
+  std::vector<unsigned char> types;  // beside `entries`: the kind the directory read gave (DT_*)
   DosNameIndex by_dos;
   bool xattr_at_missing = false;  // the kernel has no getxattrat: paths are used
 

@@ -46,22 +46,30 @@ class HostDos : public Dos {
 
   Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
   Status find_next(FindRecord& record) override;
+  Status remove_found(const FindRecord& record) override;
 
   Status make_dir(const char* path) override;
   Status remove_dir(const char* path) override;
   Status rename(const char* from, const char* to) override;
   Status remove_file(const char* path) override;
   Status replace_file(const char* from, const char* to) override;
+  Status copy_place(const char* original, const char* dir, std::string& place,
+                    bool& exists) override;
+  Status place_copy(const char* from, const char* original) override;
   Status get_attributes(const char* path, std::uint8_t& attr) override;
   Status set_attributes(const char* path, std::uint8_t attr) override;
 
   Status open(const char* path, ShareMode share, int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
   Status create_new(const char* path, std::uint8_t attr, int& handle) override;
+  Status create_unique(const char* dir, int& handle, std::string& path) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
   Status close(int handle) override;
+  Status commit(int handle) override;
+  Status commit_dir(const char* path) override;
+  Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override;
   Status file_length(int handle, std::uint32_t& length) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
@@ -116,6 +124,10 @@ class HostDos : public Dos {
   std::uint8_t attributes_of(Located& loc);
   std::string new_host_name(const Located& loc, int& error);
   void mark_changed(const Located& loc);
+  // The entry of `table` (the directory `dir_host`) that a copy of `original` takes, or null.
+  const host::NamedEntry* copy_entry(const Located& original,
+                                     std::shared_ptr<host::DirTable>& table,
+                                     const std::string& dir_host);
 
   // Drives (host_dos_drives.cpp).
   void set_up_drives();
@@ -124,6 +136,8 @@ class HostDos : public Dos {
 
   // Search (host_dos_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);
+  // Whether the directory `st` is the current directory of a drive.
+  bool is_current_dir(const struct stat& st);
 
   // Files (host_dos_files.cpp).
   // How a file is created: over an existing one (emptied), only under a free name, or only
@@ -146,6 +160,7 @@ class HostDos : public Dos {
   bool started_off_drives_ = false;  // the working directory lay on no drive
   host::DirCache cache_;
   std::vector<host::UniqueFd> files_;
+  unsigned unique_serial_ = 0;  // names tried by create_unique
   bool break_checking_ = false;
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "dos/host/attributes.hpp"
 #include "dos/host/dos_time.hpp"
@@ -18,6 +20,8 @@ namespace {
 constexpr int kFirstHandle = 5;        // after the five standard handles
 constexpr std::size_t kMaxFiles = 64;  // open at once
 constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kUniqueTries = 64;
+constexpr std::size_t kCopyStep = std::size_t{1} << 30;  // one copy_file_range call at most
 
 std::uint32_t saturate(std::uint64_t v) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, 0xFFFFFFFF));
@@ -136,6 +140,22 @@ int HostDos::create_file(const char* path, std::uint8_t attr, Creation creation,
   return add_handle(std::move(fd), handle);
 }
 
+Status HostDos::create_unique(const char* dir, int& handle, std::string& path) {
+  if (dir == nullptr) return kPathNotFound;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  for (int i = 0; i < kUniqueTries; ++i) {
+    const unsigned serial = unique_serial_++;
+    char name[13];
+    std::snprintf(name, sizeof name, "QX%06X.$$$",
+                  static_cast<unsigned>((now.tv_nsec / 1000 + serial * 7919u) & 0xFFFFFFu));
+    path = std::string(dir) + name;
+    const int error = create_file(path.c_str(), 0, true, handle);
+    if (error != kFileExists) return error;
+  }
+  return kCannotMake;
+}
+
 Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   int fd = fd_of(handle);
@@ -181,6 +201,48 @@ Status HostDos::close(int handle) {
   if (fd < 0) return kInvalidHandle;
   int result = ::close(files_[static_cast<std::size_t>(handle - kFirstHandle)].release());
   if (result != 0 && errno != EINTR) return host::dos_error(errno);
+  return kOk;
+}
+
+Status HostDos::commit(int handle) {
+  int fd = fd_of(handle);
+  if (fd < 0) return kInvalidHandle;
+  return fsync(fd) == 0 ? kOk : host::dos_error(errno);
+}
+
+Status HostDos::commit_dir(const char* path) {
+  Located loc;
+  int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
+  host::UniqueFd fd(::open(loc.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return host::dos_error(errno);
+  return fsync(fd.get()) == 0 ? kOk : host::dos_error(errno);
+}
+
+// In the kernel where it can (copy_file_range); blocks through the handles where it cannot
+// (another file system, an old kernel, a file the kernel reports as empty).
+Status HostDos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+  count = 0;
+  const int in = fd_of(from);
+  const int out = fd_of(to);
+  if (in < 0 || out < 0) return kInvalidHandle;
+  while (count < size) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - count, kCopyStep));
+    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    const bool unsupported = n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                                       errno == EOPNOTSUPP || errno == EBADF);
+    if (unsupported || (n == 0 && count == 0)) {
+      std::uint64_t rest = 0;
+      const Status status = Dos::copy_data(from, to, size - count, rest);
+      count += rest;
+      return status;
+    }
+    if (n < 0) return host::dos_error(errno);
+    if (n == 0) break;
+    count += static_cast<std::uint64_t>(n);
+  }
   return kOk;
 }
 

@@ -1,7 +1,9 @@
 // Find first / find next: "." and ".." in a subdirectory, the volume label in a labelled root,
 // then the entries in host byte order, matched against the pattern and the attribute mask.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "dos/host/attributes.hpp"
 #include "dos/host/dos_path.hpp"
 #include "dos/host/dos_time.hpp"
+#include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/wildcard.hpp"
 
@@ -30,11 +33,20 @@ struct HostDos::SearchState {
   std::string label_name;
   struct stat dir_st {};
   struct stat parent_st {};
+  FindDetail detail = FindDetail::everything;
+  std::size_t last = kNone;  // the entry found last, for remove_found
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 
 namespace {
 
 constexpr std::uint8_t kSearchBits = kHidden | kSystem | kDirectory;
+
+// The attributes a walk asks for, from the entry's type alone.
+std::uint8_t kind_attributes(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return kDirectory;
+  return (st.st_mode & S_IWUSR) != 0 ? 0 : kReadOnly;
+}
 
 void fill(FindRecord& r, std::string_view name, std::uint8_t attr, const struct stat& st) {
   std::size_t n = std::min(name.size(), sizeof r.name - 1);
@@ -72,7 +84,9 @@ Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindReco
   if (!s->table) return kPathNotFound;
   s->dir_fd.reset(::open(s->dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!s->dir_fd.valid()) return kPathNotFound;
-  if (last.find_first_of("*?") != std::string::npos) {  // a listing, not one name
+  s->detail = (attr_mask & kSearchBits) == kSearchBits ? record.detail : FindDetail::everything;
+  if (last.find_first_of("*?") != std::string::npos &&
+      s->detail == FindDetail::everything) {  // a listing, not one name
     host::prefetch_attributes(*s->table, s->dir_host, s->dir_fd.get());
   }
   s->owner = this;
@@ -98,11 +112,30 @@ Status HostDos::find_next(FindRecord& record) {
   return kNoMoreFiles;
 }
 
+Status HostDos::remove_found(const FindRecord& record) {
+  auto s = std::static_pointer_cast<SearchState>(record.search);
+  if (!s || s->owner != this || s->last == SearchState::kNone) return kAccessDenied;
+  const char* name = s->table->entries[s->last].host.c_str();
+  const int dir = s->dir_fd.get();
+  int result = unlinkat(dir, name, 0);
+  if (result != 0 && (errno == EISDIR || errno == EPERM)) {
+    struct stat st {};
+    if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+      if (is_current_dir(st)) return kCurrentDirectory;
+      result = unlinkat(dir, name, AT_REMOVEDIR);
+    }
+  }
+  if (result != 0 && errno != ENOENT) return host::dos_error(errno);
+  cache_.mark_stale(s->dir_st.st_dev, s->dir_st.st_ino);
+  return kOk;
+}
+
 bool HostDos::next_match(SearchState& s, FindRecord& record) {
   bool labels_only = s.mask == kVolumeLabel;
   bool dirs = (s.mask & kDirectory) != 0 && !labels_only;
   switch (s.phase) {
     case SearchState::dot:
+      s.last = SearchState::kNone;
       s.phase = SearchState::dot_dot;
       if (s.subdir && dirs && s.pattern.matches(".")) {
         fill(record, ".", kDirectory, s.dir_st);
@@ -133,15 +166,30 @@ bool HostDos::next_match(SearchState& s, FindRecord& record) {
         if (e.dos.empty() || !s.pattern.matches(e.dos)) continue;
         struct stat st {};
         bool link = false;
+        const unsigned char type =
+            i < s.table->types.size() ? s.table->types[i] : static_cast<unsigned char>(DT_UNKNOWN);
+        if (s.detail == FindDetail::kinds && (type == DT_DIR || type == DT_REG)) {
+          st.st_mode = type == DT_DIR ? S_IFDIR : S_IFREG;  // no look at the entry itself
+          fill(record, e.dos, type == DT_DIR ? kDirectory : 0, st);
+          s.last = i;
+          return true;
+        }
         if (!host::stat_entry(s.dir_fd.get(), e.host.c_str(), st, link)) continue;
-        host::AttrPlace place{s.dir_host, s.dir_fd.get(), e.host.c_str(), e.dos, s.table->fat};
-        std::uint8_t attr = host::entry_attributes(*s.table, i, place, st);
+        std::uint8_t attr = 0;
+        if (s.detail == FindDetail::everything) {
+          host::AttrPlace place{s.dir_host, s.dir_fd.get(), e.host.c_str(), e.dos, s.table->fat};
+          attr = host::entry_attributes(*s.table, i, place, st);
+        } else {
+          attr = kind_attributes(st);
+        }
         if ((attr & kSearchBits & ~s.mask) != 0) continue;
         fill(record, e.dos, attr, st);
         record.link = link;
+        s.last = i;
         return true;
       }
       s.phase = SearchState::done;
+      s.last = SearchState::kNone;
       [[fallthrough]];
     case SearchState::done:
       return false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "dos/host/attributes.hpp"
+#include "dos/host/dos_name.hpp"
 #include "dos/host/dos_path.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"
@@ -46,19 +47,24 @@ Status HostDos::remove_dir(const char* path) {
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   if (loc.is_root()) return kCurrentDirectory;
   // No drive's current directory, whichever drive names it.
-  for (int d = 0; d < 26 && !loc.link; ++d) {
-    std::string cwd_host;
-    struct stat cwd_st {};
-    if (drives_[d] && host_dir_of(d, drives_[d]->cwd, cwd_host, cwd_st) == kOk &&
-        cwd_st.st_dev == loc.st.st_dev && cwd_st.st_ino == loc.st.st_ino) {
-      return kCurrentDirectory;
-    }
-  }
+  if (!loc.link && is_current_dir(loc.st)) return kCurrentDirectory;
   // A link to a directory goes as the link itself.
   int result = loc.link ? ::unlink(loc.host.c_str()) : ::rmdir(loc.host.c_str());
   if (result != 0) return host::dos_error(errno);
   mark_changed(loc);
   return kOk;
+}
+
+bool HostDos::is_current_dir(const struct stat& st) {
+  for (int d = 0; d < 26; ++d) {
+    std::string cwd_host;
+    struct stat cwd_st {};
+    if (drives_[d] && host_dir_of(d, drives_[d]->cwd, cwd_host, cwd_st) == kOk &&
+        cwd_st.st_dev == st.st_dev && cwd_st.st_ino == st.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 Status HostDos::rename(const char* from, const char* to) {
@@ -71,7 +77,10 @@ Status HostDos::rename(const char* from, const char* to) {
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (dst.drive != src.drive) return kNotSameDevice;
   if (dst.exists || dst.is_root()) return kAccessDenied;
-  std::string target = new_host_name(dst, error);
+  // Moved under its own 8.3 name, a file or directory keeps its real name.
+  const bool own_name = src.entry != nullptr && dst.parts.back() == src.entry->dos;
+  std::string target =
+      own_name ? host::join_host(dst.dir_host, src.entry->host) : new_host_name(dst, error);
   if (error != kOk) return error;
   error = rename_no_replace(src.host, target);
   if (error != kOk) return error;
@@ -97,6 +106,62 @@ Status HostDos::replace_file(const char* from, const char* to) {
   mark_changed(src);
   mark_changed(dst);
   return kOk;
+}
+
+const host::NamedEntry* HostDos::copy_entry(const Located& original,
+                                            std::shared_ptr<host::DirTable>& table,
+                                            const std::string& dir_host) {
+  if (const host::NamedEntry* e = table->find_host(original.entry->host)) return e;
+  const std::string own = host::upper_dos(host::host_name_to_sjis(original.entry->host, *conv_));
+  if (own != original.entry->dos) return nullptr;  // an alias: only the real name counts
+  return lookup(table, dir_host, original.entry->dos);
+}
+
+Status HostDos::copy_place(const char* original, const char* dir, std::string& place,
+                           bool& exists) {
+  Located src;
+  Located at;
+  exists = false;
+  int error = locate(original, Want::existing, src);
+  if (error != kOk) return error;
+  if (src.entry == nullptr) return kAccessDenied;
+  error = locate(dir, Want::existing, at);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (!S_ISDIR(at.st.st_mode)) return kPathNotFound;
+  auto table = cache_.get(at.host, at.st, *conv_, error);
+  if (!table) return kPathNotFound;
+  const host::NamedEntry* e = copy_entry(src, table, at.host);
+  std::vector<std::string> parts = at.parts;
+  parts.push_back(e != nullptr ? e->dos : src.entry->dos);
+  place = host::dos_path_text(at.drive, parts);
+  exists = e != nullptr;
+  return kOk;
+}
+
+Status HostDos::place_copy(const char* from, const char* original) {
+  Located copy;
+  Located src;
+  int error = locate(from, Want::existing, copy);
+  if (error != kOk) return error;
+  if (copy.is_root() || copy.link || !S_ISREG(copy.st.st_mode)) return kAccessDenied;
+  error = locate(original, Want::existing, src);
+  if (error != kOk) return error;
+  if (src.entry == nullptr) return kAccessDenied;
+  const host::NamedEntry* e = copy_entry(src, copy.dir, copy.dir_host);
+  if (e == nullptr) {
+    error = rename_no_replace(copy.host, host::join_host(copy.dir_host, src.entry->host));
+  } else {
+    const std::string target = host::join_host(copy.dir_host, e->host);
+    // A link there is someone else's pointer, and a directory no file's place.
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
+      return kAccessDenied;
+    }
+    // rename(2) replaces the name itself: a link put there meanwhile is replaced, never followed.
+    error = ::rename(copy.host.c_str(), target.c_str()) == 0 ? kOk : host::dos_error(errno);
+  }
+  mark_changed(copy);
+  return error;
 }
 
 Status HostDos::remove_file(const char* path) {

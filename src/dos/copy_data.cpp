@@ -1,0 +1,35 @@
+// The plain copy between two handles: blocks read and written through the handles' services.
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "dos/dos.hpp"
+
+namespace qx::dos {
+namespace {
+
+constexpr std::size_t kBlockBytes = 1 << 20;
+
+}  // namespace
+
+Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+  count = 0;
+  const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(size, kBlockBytes));
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[block == 0 ? 1 : block]);
+  if (!buffer) return kNotEnoughMemory;
+  while (count < size) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - count, block));
+    std::size_t got = 0;
+    if (read(from, buffer.get(), want, got) != kOk) return kReadFault;
+    if (got == 0) break;
+    std::size_t put = 0;
+    const Status written = write(to, buffer.get(), got, put);
+    if (!written.ok()) return written;
+    if (put < got) return kDiskFull;
+    count += got;
+    if (got < want) break;
+  }
+  return kOk;
+}
+
+}  // namespace qx::dos

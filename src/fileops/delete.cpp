@@ -1,0 +1,155 @@
+#include "fileops/delete.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+#include "fileops/error_report.hpp"
+#include "fileops/tree.hpp"
+#include "panes/paths.hpp"
+#include "panes/reader.hpp"
+#include "screen/confirmation.hpp"
+
+namespace qx {
+namespace {
+
+constexpr int kNone = -1;
+
+bool asks(const char* option) { return option != nullptr && option[0] == '?'; }
+
+// The first entry of the current pane whose path, name and extension spell `path`.
+int entry_index(const Qx& qx, const char* path) {
+  const int p = qx.current_pane;
+  const std::size_t dir_length = std::strlen(qx.pane[p].path);
+  if (std::strncmp(path, qx.pane[p].path, dir_length) != 0) return kNone;
+  const char* rest = path + dir_length;
+  for (int i = 0; i < qx.pane[p].entry_count; ++i) {
+    const FileEntry& entry = qx.file_table[p][i];
+    const std::size_t name_length = std::strlen(entry.name);
+    if (std::strncmp(rest, entry.name, name_length) == 0 &&
+        std::strcmp(rest + name_length, entry.ext) == 0) {
+      return i;
+    }
+  }
+  return kNone;
+}
+
+// Whether `path` is a symbolic link: what a search for the name itself says.
+bool is_link(Qx& qx, const char* path) {
+  dos::FindRecord found;
+  return qx.dos.find_first(path, 0xFF, found) == dos::kOk && found.link;
+}
+
+// The directory without a final backslash; empty for the root of a drive, whose removal could
+// only fail, after its whole tree was gone.
+std::string tree_path(const char* path) {
+  std::string dir(path);
+  if (dir.size() > 3 && last_backslash(dir) == dir.size() - 1) dir.pop_back();
+  return dir.size() <= 3 ? std::string() : dir;
+}
+
+void step_back(std::int16_t& cursor) {
+  if (cursor > 0) --cursor;
+}
+
+// The deleted entry leaves the tables without the directory being read again.
+void take_out_entry(Qx& qx, int i, DeleteMode mode) {
+  const int p = qx.current_pane;
+  const int other = p ^ 1;
+  if (i == kNone) {
+    count_marked(qx);
+    read_disk_free(qx, p);
+    return;
+  }
+  PaneState& pane = qx.pane[p];
+  qx.header_scan_index = 0;
+  step_back(pane.cursor);  // wherever the deleted entry was
+  --pane.entry_count;
+  for (int k = i; k < pane.entry_count; ++k) {
+    qx.file_table[p][k] = qx.file_table[p][k + 1];
+    qx.header_cache[k] = qx.header_cache[k + 1];
+    if (qx.same_path) qx.file_table[other][k] = qx.file_table[other][k + 1];
+  }
+  if (mode == DeleteMode::file) count_pane_files(qx, p);
+  if (qx.same_path) {
+    qx.pane[other].total_kb = pane.total_kb;
+    qx.pane[other].file_count = pane.file_count;
+    qx.pane[other].entry_count = pane.entry_count;
+    step_back(qx.pane[other].cursor);
+  }
+  count_marked(qx);
+  read_disk_free(qx, p);
+}
+
+// Directory mode. False when the tree stays (refused, failed, stopped); `go_on` false when
+// ESC stopped it.
+bool delete_directory(Qx& qx, const char* path, const char* option, bool& go_on) {
+  qx.con.print_formatted("%s", msg::kMsgRemoveDirectory);
+  if (asks(option) && !ask_confirmation(qx.con)) {
+    qx.post_command_state = 2;
+    return false;
+  }
+  const std::string dir = tree_path(path);
+  if (dir.empty()) {
+    error_report(qx.con, msg::kMsgCannotDelete, dos::kCurrentDirectory);
+    return false;
+  }
+  if (is_link(qx, dir.c_str())) {
+    const dos::Status status = qx.dos.remove_dir(dir.c_str());
+    if (!status.ok()) error_report(qx.con, msg::kMsgCannotDelete, status);
+    return status.ok();
+  }
+  const TreeResult result = remove_tree(qx, dir.c_str());
+  if (result == TreeResult::stopped) {
+    qx.post_command_state = 2;
+    go_on = false;
+  }
+  return result == TreeResult::done;
+}
+
+// File mode. False when the file stays.
+bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr) {
+  const bool link = is_link(qx, path);
+  if ((attr & dos::kReadOnly) != 0) {
+    qx.con.print_formatted("%s", msg::kMsgReadOnly);
+    if (asks(option)) {
+      qx.con.print_formatted("%s", msg::kMsgDelete);
+      if (!ask_confirmation(qx.con)) {
+        const int i = entry_index(qx, path);
+        if (i != kNone) qx.file_table[qx.current_pane][i].attr &= ~kMarkBit;
+        return false;
+      }
+    }
+    // A link goes as itself: the read-only file it points to is not changed.
+    if (!link) (void)qx.dos.set_attributes(path, dos::kArchive);  // a refusal shows below
+  }
+  const dos::Status status = qx.dos.remove_file(path);
+  if (!status.ok()) error_report(qx.con, msg::kMsgCannotDelete, status);
+  return status.ok();
+}
+
+}  // namespace
+
+bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) {
+  if (path == nullptr || path[0] == '\0') return true;
+  std::uint8_t attr = 0;
+  if (qx.dos.get_attributes(path, attr) != dos::kOk || (attr & dos::kVolumeLabel) != 0) {
+    return true;
+  }
+  // Looked up before the deletion: a pane that showed a removed directory moves to its parent,
+  // which lists it until it is read again.
+  const int i = entry_index(qx, path);
+  bool go_on = true;
+  if ((attr & dos::kDirectory) != 0) {
+    if (mode == DeleteMode::file) return true;
+    if (!delete_directory(qx, path, option, go_on)) return go_on;
+  } else {
+    if (mode == DeleteMode::directory) return true;
+    if (!delete_file(qx, path, option, attr)) return true;
+  }
+  take_out_entry(qx, i, mode);
+  return go_on;
+}
+
+}  // namespace qx

@@ -1,0 +1,17 @@
+// Deleting one file, or one directory with its tree, and taking the deleted entry out of the
+// current pane's table (and of the other pane's when both show the same path).
+#pragma once
+
+namespace qx {
+
+struct Qx;
+
+enum class DeleteMode { file, directory };
+
+// Deletes `path` (a full path; a directory without its final backslash): in file mode only a
+// file, in directory mode only a directory (a link to a directory goes as the link). An option
+// beginning with "?" asks before a read-only file is deleted and before a tree is removed.
+// False only when ESC stopped a tree removal.
+[[nodiscard]] bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode);
+
+}  // namespace qx

@@ -1,0 +1,15 @@
+// "ge": the entry under the cursor brought up to date after a program changed its file or
+// directory.
+#pragma once
+
+namespace qx {
+
+struct Qx;
+
+// A file takes its attributes (the mark kept), date, time and size again, in the other pane too
+// when both show the same path, and its header is extracted again. A directory takes its
+// attributes and the size of its tree in kB, which its header text shows after its first 60
+// bytes. False when ESC stopped the measurement of a tree.
+[[nodiscard]] bool refresh_entry(Qx& qx);
+
+}  // namespace qx

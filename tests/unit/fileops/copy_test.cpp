@@ -1,0 +1,239 @@
+#include "fileops/copy.hpp"
+
+#include <sys/stat.h>
+
+#include "fileops_test.hpp"
+
+namespace qx::test {
+namespace {
+
+class CopyTest : public FileOpsTest {
+ protected:
+  CopyTest() {
+    fx.dir.write("DOC/X.TXT", "source text");
+    fx.dir.mkdir("DOC/SUB");
+    fx.dir.mkdir("BD/SAVE");
+    start();
+  }
+  std::uint8_t attributes(const char* path) {
+    std::uint8_t attr = 0;
+    EXPECT_EQ(qx->dos.get_attributes(path, attr), dos::kOk) << path;
+    return attr;
+  }
+  Stamp file_time(const char* path) {
+    int h = -1;
+    Stamp s{};
+    EXPECT_EQ(qx->dos.open(path, dos::ShareMode::compatible, h), dos::kOk) << path;
+    EXPECT_EQ(qx->dos.get_file_time(h, s.date, s.time), dos::kOk);
+    EXPECT_EQ(qx->dos.close(h), dos::kOk);
+    return s;
+  }
+};
+
+TEST_F(CopyTest, RefusalsAndTheirMessages) {
+  struct Case {
+    const char* line;
+    const char* message;  // nullptr: none
+  };
+  fx.dir.write("ROOT.TXT", "r");
+  const Case cases[] = {
+      {"co A:\\DOC\\X.TXT a:\\doc\\", msg::kMsgSameDirectory},
+      {"co A:\\DOC\\X.TXT \\SAVE\\", msg::kMsgFullPath},
+      {"co \\DOC\\X.TXT B:\\", msg::kMsgFullPath},
+      {"co A:ROOT.TXT B:\\", msg::kMsgFullPath},
+      {"co A:\\DOC\\SUB B:\\", nullptr},  // a directory
+      {"co A:\\DOC\\NONE.TXT B:\\", nullptr},
+      {"co A:\\DOC\\X.TXT", nullptr},  // a missing argument
+      {"co A:\\DOC\\X.TXT B:\\NOWHERE\\", nullptr},
+  };
+  for (const Case& c : cases) {
+    start();
+    EXPECT_EQ(run(c.line), Flow::drop_rest) << c.line;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(says(c.message)) << c.line << "\n" << messages();
+    }
+  }
+  EXPECT_TRUE(says(message(msg::kFmtOpenError, "B:\\NOWHERE\\X.TXT"))) << messages();
+  EXPECT_EQ(host_names("BD"), "SAVE");
+}
+
+TEST_F(CopyTest, CopiesIntoAnotherDirectoryWithItsDateAndTime) {
+  set_time("A:\\DOC\\X.TXT", stamp(1999, 3, 4, 5, 6));
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT A:\\DOC\\SUB\\"), Flow::next);
+  EXPECT_EQ(fx.dir.read("DOC/SUB/X.TXT"), "source text");
+  EXPECT_EQ(file_time("A:\\DOC\\SUB\\X.TXT").date, stamp(1999, 3, 4).date);
+  EXPECT_EQ(file_time("A:\\DOC\\SUB\\X.TXT").time, stamp(1999, 3, 4, 5, 6).time);
+  EXPECT_EQ(host_names("DOC/SUB"), "X.TXT");
+}
+
+TEST_F(CopyTest, ATargetWithoutItsBackslashNamesTheFileInTheParent) {
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\SAVE"), Flow::next);
+  EXPECT_EQ(fx.dir.read("BD/SAVEX.TXT"), "source text");
+  EXPECT_EQ(host_names("BD/SAVE"), "");
+}
+
+TEST_F(CopyTest, AReadOnlyTargetIsReplacedAndTheCopyHasTheSourcesAttributes) {
+  fx.dir.write("BD/X.TXT", "old");
+  set_attributes("B:\\X.TXT", dos::kReadOnly);
+  set_attributes("A:\\DOC\\X.TXT", dos::kReadOnly | dos::kHidden | dos::kArchive);
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\"), Flow::next);
+  EXPECT_EQ(fx.dir.read("BD/X.TXT"), "source text");
+  EXPECT_EQ(attributes("B:\\X.TXT"), dos::kReadOnly | dos::kHidden | dos::kArchive);
+  EXPECT_EQ(host_names("BD"), "SAVE X.TXT");
+}
+
+TEST_F(CopyTest, AnEmptySourceGivesAnEmptyTargetWithItsTime) {
+  fx.dir.write("DOC/EMPTY.TXT", "");
+  set_time("A:\\DOC\\EMPTY.TXT", stamp(2001, 2, 3));
+  EXPECT_EQ(run("co A:\\DOC\\EMPTY.TXT B:\\"), Flow::next);
+  EXPECT_EQ(fx.dir.read("BD/EMPTY.TXT"), "");
+  EXPECT_EQ(file_time("B:\\EMPTY.TXT").date, stamp(2001, 2, 3).date);
+}
+
+TEST_F(CopyTest, TheCopiedEntryLosesItsMark) {
+  start("A:\\DOC\\");
+  qx->file_table[0][index_of(0, "X.TXT")].attr |= kMarkBit;
+  EXPECT_EQ(run("co A:\\DOC\\x.txt B:\\"), Flow::next);
+  EXPECT_EQ(entry(0, "X.TXT").attr & kMarkBit, 0);
+}
+
+TEST_F(CopyTest, ACopyKeepsTheSourcesRealName) {
+  fx.dir.write("DOC/long_file_name.txt", "long");
+  start("A:\\DOC\\");
+  EXPECT_EQ(run("co A:\\DOC\\LONG_F~1.TXT B:\\SAVE\\"), Flow::next);
+  EXPECT_EQ(host_names("BD/SAVE"), "long_file_name.txt");
+  fx.dir.write("DOC/long_file_name.txt", "longer");
+  EXPECT_EQ(run("co A:\\DOC\\LONG_F~1.TXT B:\\SAVE\\"), Flow::next);
+  EXPECT_EQ(fx.dir.read("BD/SAVE/long_file_name.txt"), "longer");
+  EXPECT_EQ(host_names("BD/SAVE"), "long_file_name.txt");
+}
+
+TEST_F(CopyTest, TheSameFileByAnotherWayIsRefusedLikeTheSameDirectory) {
+  // C: is the same directory as A:\DOC; B:\SAVE\X.TXT a link to the source.
+  fx.rebuild({{"QX_DRIVES", drives(";C=" + fx.host("DOC"))}});
+  fs::create_symlink(fx.dir.path() / "DOC/X.TXT", fx.dir.path() / "BD/SAVE/X.TXT");
+  fs::create_symlink(fx.dir.path() / "DOC", fx.dir.path() / "BD/LINKDOC");
+  for (const char* line : {"co A:\\DOC\\X.TXT C:\\", "co A:\\DOC\\X.TXT B:\\SAVE\\",
+                           "co A:\\DOC\\X.TXT B:\\LINKDOC\\", "mo A:\\DOC\\X.TXT C:\\"}) {
+    start();
+    EXPECT_EQ(run(line), Flow::drop_rest) << line;
+    EXPECT_TRUE(says(msg::kMsgSameDirectory)) << line;
+    EXPECT_EQ(fx.dir.read("DOC/X.TXT"), "source text") << line;
+  }
+  EXPECT_EQ(host_names("DOC"), "SUB X.TXT");
+}
+
+TEST_F(CopyTest, ALinkAtTheTargetIsNeitherFollowedNorReplaced) {
+  fx.dir.write("OTHER.TXT", "other");
+  fs::create_symlink(fx.dir.path() / "OTHER.TXT", fx.dir.path() / "BD/X.TXT");
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\"), Flow::drop_rest);
+  EXPECT_TRUE(says(message(msg::kFmtOpenError, "B:\\X.TXT"))) << messages();
+  EXPECT_TRUE(fs::is_symlink(fx.dir.path() / "BD/X.TXT"));
+  EXPECT_EQ(fx.dir.read("OTHER.TXT"), "other");
+  EXPECT_EQ(host_names("BD"), "SAVE X.TXT");
+}
+
+// The real services on a file system that cannot hold hidden and system.
+class NoHiddenAttributes : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status set_attributes(const char* path, std::uint8_t attr) override {
+    if ((attr & (dos::kHidden | dos::kSystem)) != 0) return dos::kAccessDenied;
+    return HostDos::set_attributes(path, attr);
+  }
+};
+
+TEST_F(CopyTest, WhereHiddenCannotBeHeldTheCopyGoesWithoutIt) {
+  set_attributes("A:\\DOC\\X.TXT", dos::kHidden | dos::kReadOnly);
+  NoHiddenAttributes plain(fx.environment({{"QX_DRIVES", drives()}}));
+  rebuild_on(plain, clock);
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\"), Flow::next);
+  EXPECT_EQ(attributes("B:\\X.TXT"), dos::kReadOnly | dos::kArchive);
+}
+
+// The real services with a disk that fills after `room` bytes: the write that crosses it is
+// short, as DOS reports a full disk. Copies take the plain block path, so every byte goes
+// through write.
+class FullDisk : public dos::HostDos {
+ public:
+  FullDisk(dos::HostEnvironment env, std::size_t room) : HostDos(std::move(env)), room_(room) {}
+  dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
+    const std::size_t fits = std::min(size, room_);
+    room_ -= fits;
+    return HostDos::write(handle, data, fits, count);
+  }
+  dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override {
+    return Dos::copy_data(from, to, size, count);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// A copy in the kernel that fails half-way with a full disk.
+class FullDiskInTheKernel : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override {
+    const dos::Status status =
+        HostDos::copy_data(from, to, std::min<std::uint64_t>(size, 5), count);
+    return status.ok() ? dos::Status(dos::kDiskFull) : status;
+  }
+};
+
+TEST_F(CopyTest, AFullDiskLeavesNoPartOfTheCopyAndTheOldTargetWhole) {
+  fx.dir.write("DOC/BIG.BIN", std::string(3 << 20, 'b'));
+  fx.dir.write("BD/BIG.BIN", "old target");
+  FullDisk full(fx.environment({{"QX_DRIVES", drives()}}), 1 << 20);
+  FullDiskInTheKernel kernel(fx.environment({{"QX_DRIVES", drives()}}));
+  for (dos::Dos* dos : {static_cast<dos::Dos*>(&full), static_cast<dos::Dos*>(&kernel)}) {
+    rebuild_on(*dos, clock);
+    EXPECT_EQ(run("co A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
+    EXPECT_TRUE(says(msg::kErrWrite)) << messages();
+    EXPECT_EQ(fx.dir.read("BD/BIG.BIN"), "old target");
+    EXPECT_EQ(host_names("BD"), "BIG.BIN SAVE");
+    EXPECT_EQ(fx.dir.read("DOC/BIG.BIN"), std::string(3 << 20, 'b'));
+    // A move whose copy fails keeps its source.
+    EXPECT_EQ(run("mo A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
+    EXPECT_EQ(fx.dir.read("DOC/BIG.BIN").size(), 3u << 20);
+  }
+}
+
+TEST_F(CopyTest, ALongCopyShowsItsProgressAndESCStopsIt) {
+  fx.dir.write("DOC/BIG.BIN", std::string(40 << 20, 'b'));
+  fx.dir.write("BD/BIG.BIN", "old target");
+  TickingClock ticking(300);
+  rebuild_on(fx.dos, ticking);
+  EXPECT_EQ(run("co A:\\DOC\\BIG.BIN B:\\SAVE\\"), Flow::next);
+  EXPECT_EQ(fx.dir.read("BD/SAVE/BIG.BIN").size(), 40u << 20);
+  EXPECT_EQ(messages().find("ESC"), std::string::npos) << "erased at the end";
+
+  out.push_key(0x001B);  // ESC
+  EXPECT_EQ(run("co A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
+  EXPECT_TRUE(says(msg::kMsgStopped)) << messages();
+  EXPECT_EQ(qx->post_command_state, 2);
+  EXPECT_EQ(fx.dir.read("BD/BIG.BIN"), "old target");
+  EXPECT_EQ(host_names("BD"), "BIG.BIN SAVE");
+}
+
+TEST_F(CopyTest, TheProgressLineTellsTheBytesDoneAndTheTotal) {
+  fx.dir.write("DOC/BIG.BIN", std::string(40 << 20, 'b'));
+  LoggingConsole recording;
+  TickingClock ticking(300);
+  qx = std::make_unique<Qx>(fx.dos, recording, ticking);
+  recording.text_mode_25();
+  enter_message_area(recording);
+  recording.put_string("\r\nco A:\\DOC\\BIG.BIN B:\\");
+  EXPECT_TRUE(copy_file(*qx, "A:\\DOC\\BIG.BIN", "B:\\"));
+  ASSERT_FALSE(recording.shown.empty());
+  // The line below the echoed command, from the first redraw on (the clock ticks 300 ms a read).
+  const std::string line = message(msg::kFmtCopyProgress, 33554ul, 41943ul);
+  EXPECT_EQ(recording.shown[0].substr(0, 21), "co A:\\DOC\\BIG.BIN B:\\");
+  EXPECT_EQ(recording.shown[0].substr(81, line.size()), line);
+  // Erased, and the echoed line is where it was.
+  EXPECT_EQ(recording.row_bytes(24).find("co A:\\DOC\\BIG.BIN B:\\"), 0u);
+  EXPECT_EQ(recording.row_bytes(25), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace qx::test
