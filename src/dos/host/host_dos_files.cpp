@@ -150,7 +150,7 @@ Status HostDos::create_unique(const char* dir, int& handle, std::string& path) {
     std::snprintf(name, sizeof name, "QX%06X.$$$",
                   static_cast<unsigned>((now.tv_nsec / 1000 + serial * 7919u) & 0xFFFFFFu));
     path = std::string(dir) + name;
-    const int error = create_file(path.c_str(), 0, true, handle);
+    const int error = create_file(path.c_str(), 0, Creation::only_new, handle);
     if (error != kFileExists) return error;
   }
   return kCannotMake;

@@ -52,6 +52,7 @@ class LoggingConsole final : public CellConsole {
     return key;
   }
   std::uint8_t shift_state() override { return 0; }
+  bool key_waiting() override { return !keys.empty(); }
   void push_key(std::uint16_t key) { keys.push_back(key); }
 
   std::string log;
