@@ -29,28 +29,38 @@ std::vector<std::string> command_words(qx::cp932::Converter& conv, int argc, cha
   return words;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::unique_ptr<qx::TerminalConsole> console;
+// Runs qx on the terminal; the console is restored on every way out.
+int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
+  qx::dos::HostClock clock;
+  std::string error;
+  std::unique_ptr<qx::TerminalConsole> console =
+      qx::TerminalConsole::open({}, &error, &dos.converter());
+  if (!console) {
+    std::fprintf(stderr, "qx: %s\n", error.c_str());
+    return 1;
+  }
+  // A signal that ends qx ends the extraction program it waits for too.
+  qx::terminal::set_end_hook(qx::dos::host::end_captured_program);
   try {
-    // The DOS services first: Ctrl-Break checking is read from the terminal's original modes.
-    qx::dos::HostDos dos(qx::dos::process_environment());
-    qx::dos::HostClock clock;
-    std::string error;
-    console = qx::TerminalConsole::open({}, &error);
-    if (!console) {
-      std::fprintf(stderr, "qx: %s\n", error.c_str());
-      return 1;
-    }
-    // A signal that ends qx ends the extraction program it waits for too.
-    qx::terminal::set_end_hook(qx::dos::host::end_captured_program);
     auto qx = std::make_unique<qx::Qx>(dos, *console, clock);
     const int exit_code = qx::run_qx(*qx, command_words(dos.converter(), argc, argv));
     console->finish();
     return exit_code;
   } catch (const std::exception& e) {
-    if (console) console->finish();
+    console->finish();
+    std::fprintf(stderr, "qx: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    // The DOS services first: Ctrl-Break checking is read from the terminal's original modes.
+    qx::dos::HostDos dos(qx::dos::process_environment());
+    return run_on_terminal(dos, argc, argv);
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "qx: %s\n", e.what());
     return 1;
   }

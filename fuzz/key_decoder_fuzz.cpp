@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "console/terminal/key_decoder.hpp"
+#include "text/host/iconv_converter.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  qx::terminal::KeyDecoder decoder(50);
+  static qx::cp932::IconvConverter conv;  // opened once for the run
+  qx::terminal::KeyDecoder decoder(50, conv);
   std::int64_t now = 0;
   // The first byte chooses how the rest is cut into reads and how much time passes between.
   const std::uint8_t plan = data[0];

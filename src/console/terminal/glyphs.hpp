@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "console/cell_console.hpp"
-#include "text/host/iconv_converter.hpp"
+#include "text/cp932.hpp"
 
 namespace qx::terminal {
 
@@ -25,6 +25,8 @@ struct Glyph {
 
 class GlyphTable {
  public:
+  explicit GlyphTable(cp932::Converter& converter) : converter_(converter) {}
+
   // The text for `cell`, the left half of a double-width character standing for both halves.
   Glyph glyph(const Cell& cell);
 
@@ -32,7 +34,7 @@ class GlyphTable {
   const std::string& converted(std::uint16_t code, bool wide);
   std::string convert(std::uint16_t code, bool wide);
 
-  cp932::IconvConverter converter_;
+  cp932::Converter& converter_;
   // Every cell of every redraw is looked up: single bytes in a table, pairs in a map.
   std::array<std::string, 256> single_{};
   std::bitset<256> single_known_;

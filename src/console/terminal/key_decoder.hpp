@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/host/iconv_converter.hpp"
+#include "text/cp932.hpp"
 
 namespace qx::terminal {
 
@@ -33,7 +33,8 @@ struct InputEvent {
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(int esc_timeout_ms) : esc_timeout_ms_(esc_timeout_ms) {}
+  KeyDecoder(int esc_timeout_ms, cp932::Converter& converter)
+      : esc_timeout_ms_(esc_timeout_ms), converter_(converter) {}
 
   // Bytes read from the terminal at `now_ms`.
   void feed(std::string_view bytes, std::int64_t now_ms);
@@ -70,7 +71,7 @@ class KeyDecoder {
   bool skipping_ = false;       // inside an overlong escape sequence
   std::uint8_t held_left_ = 0;  // modifiers held on the left and right keys (protocol events)
   std::uint8_t held_right_ = 0;
-  cp932::IconvConverter converter_;
+  cp932::Converter& converter_;
 };
 
 }  // namespace qx::terminal

@@ -24,7 +24,8 @@ struct CursorState {
 
 class ScreenPainter {
  public:
-  explicit ScreenPainter(bool cursor_shapes) : cursor_shapes_(cursor_shapes) {}
+  ScreenPainter(bool cursor_shapes, cp932::Converter& converter)
+      : cursor_shapes_(cursor_shapes), glyphs_(converter) {}
 
   // Nothing is known of what the terminal shows: the next paint clears it and draws all.
   void invalidate();

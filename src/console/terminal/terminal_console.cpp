@@ -77,7 +77,8 @@ int min_wait(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(const TerminalOptions& options,
-                                                       std::string* error) {
+                                                       std::string* error,
+                                                       cp932::Converter* converter) {
   auto fail = [&](const char* text) {
     if (error) *error = text;
     return nullptr;
@@ -103,20 +104,23 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(const TerminalOptions& op
   ::tcsetattr(fd, TCSANOW, &raw);
   terminal::set_raw_modes_active(true);
   std::unique_ptr<TerminalConsole> console(
-      new TerminalConsole(fd, original, raw, options, linux_console));
+      new TerminalConsole(fd, original, raw, options, linux_console, converter));
   if (options.query_keyboard_protocol) console->query_terminal();
   return console;
 }
 
 TerminalConsole::TerminalConsole(int tty_fd, const termios& original, const termios& raw,
-                                 const TerminalOptions& options, bool linux_console)
+                                 const TerminalOptions& options, bool linux_console,
+                                 cp932::Converter* converter)
     : tty_fd_(tty_fd),
       original_(original),
       raw_(raw),
       options_(options),
       linux_console_(linux_console),
-      decoder_(options.esc_timeout_ms),
-      painter_(!linux_console) {}
+      own_converter_(converter ? nullptr : std::make_unique<cp932::IconvConverter>()),
+      converter_(converter ? *converter : *own_converter_),
+      decoder_(options.esc_timeout_ms, converter_),
+      painter_(!linux_console, converter_) {}
 
 TerminalConsole::~TerminalConsole() { finish(); }
 

@@ -34,6 +34,7 @@
 #include "console/cell_console.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/screen_painter.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx {
 
@@ -46,7 +47,10 @@ class TerminalConsole final : public CellConsole {
  public:
   // Takes over the controlling terminal: raw mode, the signal handlers, the keyboard protocol
   // query. Null, with a message in `error`, when stdin or stdout is no terminal.
-  static std::unique_ptr<TerminalConsole> open(const TerminalOptions& options, std::string* error);
+  // Text is converted with `converter` (the program's one, when it has one; otherwise the
+  // console opens its own), which must outlive the console.
+  static std::unique_ptr<TerminalConsole> open(const TerminalOptions& options, std::string* error,
+                                               cp932::Converter* converter = nullptr);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -83,7 +87,7 @@ class TerminalConsole final : public CellConsole {
 
  private:
   TerminalConsole(int tty_fd, const termios& original, const termios& raw,
-                  const TerminalOptions& options, bool linux_console);
+                  const TerminalOptions& options, bool linux_console, cp932::Converter* converter);
 
   // Output.
   void write_now(std::string_view bytes);
@@ -113,6 +117,8 @@ class TerminalConsole final : public CellConsole {
   termios raw_;
   TerminalOptions options_;
   bool linux_console_;
+  std::unique_ptr<cp932::IconvConverter> own_converter_;  // when none was given
+  cp932::Converter& converter_;
   terminal::KeyDecoder decoder_;
   terminal::ScreenPainter painter_;
   std::string out_;

@@ -26,7 +26,8 @@ class Painter : public ::testing::Test {
     return out;
   }
   MemoryConsole con;
-  ScreenPainter painter{true};
+  cp932::IconvConverter conv;
+  ScreenPainter painter{true, conv};
   CursorState cursor{1, 1, true, 1};
 };
 
@@ -118,7 +119,8 @@ bool has_control_code(std::string_view text) {
 }
 
 TEST(Glyphs, NoContentByteReachesTheTerminalAsAControlCode) {
-  GlyphTable table;
+  cp932::IconvConverter conv;
+  GlyphTable table(conv);
   for (int code = 0; code < 256; ++code) {
     for (std::uint16_t attribute : {0x0F, 0x80F}) {
       Glyph g = table.glyph({static_cast<std::uint16_t>(code), attribute, CellKind::single});
@@ -137,7 +139,8 @@ TEST(Glyphs, NoContentByteReachesTheTerminalAsAControlCode) {
 }
 
 TEST(Glyphs, PlaceholdersControlPicturesAndTheBar) {
-  GlyphTable table;
+  cp932::IconvConverter conv;
+  GlyphTable table(conv);
   struct Case {
     Cell cell;
     const char* text;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "text/host/iconv_converter.hpp"
+
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/key_code.hpp"
 #include "console/terminal/key_decoder.hpp"
+#include "core/key_code.hpp"
 
 namespace qx::terminal {
 namespace {
@@ -15,7 +17,8 @@ constexpr int kTimeoutMs = 50;
 
 // Every event the bytes give, those that wait for the ESC timeout included.
 std::vector<InputEvent> decode_all(std::string_view bytes) {
-  KeyDecoder decoder(kTimeoutMs);
+  cp932::IconvConverter conv;
+  KeyDecoder decoder(kTimeoutMs, conv);
   decoder.feed(bytes, 0);
   std::vector<InputEvent> events;
   while (auto e = decoder.next(0)) events.push_back(*e);
@@ -239,7 +242,8 @@ TEST(TerminalInput, CharacterCodes) {
 }
 
 TEST(TerminalInput, LoneEscIsToldFromASequenceByTheTimeout) {
-  KeyDecoder decoder(kTimeoutMs);
+  cp932::IconvConverter conv;
+  KeyDecoder decoder(kTimeoutMs, conv);
   decoder.feed("\x1b", 100);
   EXPECT_FALSE(decoder.next(100 + kTimeoutMs - 1));
   EXPECT_EQ(decoder.deadline(), 100 + kTimeoutMs);
@@ -264,7 +268,8 @@ TEST(TerminalInput, SequencesCutShortByTheTimeout) {
       {"\x1bO", 0x918},  // Alt+O: GRPH+SHIFT+O
   });
   // A sequence that stops in its parameters is dropped; what follows decodes normally.
-  KeyDecoder decoder(kTimeoutMs);
+  cp932::IconvConverter conv;
+  KeyDecoder decoder(kTimeoutMs, conv);
   decoder.feed("\x1b[1;", 0);
   EXPECT_FALSE(decoder.next(kTimeoutMs));
   decoder.feed("a", 100);
@@ -288,7 +293,8 @@ TEST(TerminalInput, Utf8TextBecomesCp932Characters) {
     EXPECT_EQ(events[0].key, c.key) << c.bytes;
   }
   // A character split between two reads is one key.
-  KeyDecoder decoder(kTimeoutMs);
+  cp932::IconvConverter conv;
+  KeyDecoder decoder(kTimeoutMs, conv);
   decoder.feed("\xEF\xBD", 0);
   EXPECT_FALSE(decoder.next(1));
   decoder.feed("\xB1", 2);
@@ -372,7 +378,8 @@ TEST(TerminalInput, GarbageNeverCrashes) {
   std::mt19937 random(12345);
   const std::string alphabet =
       std::string("\x1b[O;:?0123456789~uABCDHFPQRSZ\x7f\x80\xc3\xe3\xff a");
-  KeyDecoder decoder(kTimeoutMs);
+  cp932::IconvConverter conv;
+  KeyDecoder decoder(kTimeoutMs, conv);
   std::int64_t now = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string piece;
