@@ -9,16 +9,13 @@
 
 #include "commands/internal.hpp"
 #include "config/key_file.hpp"
-#include "console/memory_console.hpp"
 #include "core/messages.hpp"
-#include "core/qx.hpp"
-#include "support/dos_fixture.hpp"
-#include "support/manual_clock.hpp"
+#include "program_fixture.hpp"
 
 namespace qx {
 namespace {
 
-class Launch : public ::testing::Test {
+class Launch : public test::CommandTest {
  protected:
   Launch() {
     // Host byte order is the search order: B.TXT comes before a.doc.
@@ -46,11 +43,6 @@ class Launch : public ::testing::Test {
     }
     return line.data();
   }
-
-  test::DosFixture fx;
-  MemoryConsole con;
-  test::ManualClock clock;
-  Qx qx{fx.dos, con, clock};
 };
 
 TEST_F(Launch, FilesInSearchOrderSplitAtTheFirstDot) {
@@ -135,6 +127,18 @@ TEST_F(Launch, PathWithoutItsFinalBackslashSearchesItsParent) {
   EXPECT_EQ(choice("A:\\DIR\\"), "DOCVIEW A:\\DIR\\A.DOC");
   EXPECT_EQ(choice("A:\\\x95\x5c"), "DOCVIEW A:\\\x95\x5cX.DOC");
   EXPECT_EQ(choice("A:\\NONE\\"), "(no fitting file)");
+}
+
+TEST_F(Launch, StartsTheRowsProgramOnTheFileAsAProgramLine) {
+  program("record", "printf '%s|' \"$@\" >> \"$OUT\"\n");
+  fx.extra_variables = {{"OUT", fx.host("out")}};
+  fx.rebuild();
+  keys("[L]\t.DOC\tRECORD -v\n");
+  EXPECT_EQ(run_internal(qx, "lz A:\\DIR\\"), Flow::next);
+  EXPECT_EQ(fx.dir.read("out"), "-v|" + fx.host("DIR/a.doc") + "|");
+  EXPECT_EQ(qx.post_command_state, 1);
+  EXPECT_EQ(qx.last_exit_status, 0);
+  EXPECT_EQ(program_name(), "RECORD");
 }
 
 TEST_F(Launch, TooLongALineIsNotStarted) {
