@@ -2,7 +2,9 @@
 // the normal screen, and every end gives the terminal back as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -95,6 +97,19 @@ TEST(Qxss, SignalsGiveTheTerminalBack) {
     EXPECT_EQ(status.signal, sig);
     expect_terminal_given_back(term);
   }
+}
+
+TEST(Qxss, WithoutATerminalSaysSoAndEndsWithOne) {
+  FILE* pipe = ::popen((bin_path("qxss") + " </dev/null 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = ::pclose(pipe);
+  EXPECT_EQ(output.rfind("qxss: ", 0), 0u) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace
