@@ -7,12 +7,11 @@
 #include "commands/external.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "fileops/tree.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
 namespace {
-
-constexpr std::uint8_t kEveryEntry = 0xFF;
 
 // A found name split at its first dot; false for a part too long for the list (the layer
 // gives 8.3 names, so this never drops a file it lists).
@@ -81,10 +80,9 @@ LaunchFiles list_launch_files(Qx& qx, const char* dir) {
   std::memcpy(pattern, dir, length);
   std::memcpy(pattern + length, kAllFiles, sizeof kAllFiles);
   dos::FindRecord record;
-  int found = 0;
-  for (dos::Status s = qx.dos.find_first(pattern, kEveryEntry, record); s.ok();
-       s = qx.dos.find_next(record)) {
-    if (++found > kLaunchEntries) break;
+  std::int32_t found = 0;
+  while ((found = next_dir_entry(qx, pattern, record, found)) > 0) {
+    if (found > kLaunchEntries) break;
     if ((record.attr & dos::kDirectory) != 0) continue;
     if (split_name(record.name, files.file[files.count])) ++files.count;
   }
