@@ -78,6 +78,12 @@ MESSAGES = [
     ("kHeaderError", "ｴﾗｰ"),
 ]
 
+# The screen saver's texts: qxss reaches nothing of qx but the console, so they have a header
+# of their own beside it.
+SAVER_MESSAGES = [
+    ("kBanner", "\r\nqxss スクリーンセーバー  キーを押すと戻ります\r\n"),
+]
+
 
 def escape(text: str) -> str:
     out = []
@@ -96,22 +102,27 @@ def escape(text: str) -> str:
     return "".join(out)
 
 
-def main() -> None:
+def write_header(path: pathlib.Path, namespace: str, table) -> None:
     lines = [
         "// The program's own texts, in Shift-JIS. Written by scripts/gen_messages.py from its",
         "// table; each text's readable form stands beside it.",
         "#pragma once",
         "",
-        "namespace qx::msg {",
+        f"namespace {namespace} {{",
         "",
     ]
-    for name, text in MESSAGES:
+    for name, text in table:
         readable = text.replace("\r", "\\r").replace("\n", "\\n")
         lines.append(f"// {readable}")
         lines.append(f'inline constexpr char {name}[] = "{escape(text)}";')
-    lines += ["", "}  // namespace qx::msg", ""]
+    lines += ["", f"}}  // namespace {namespace}", ""]
+    path.write_text("\n".join(lines), encoding="utf-8")
+
+
+def main() -> None:
     root = pathlib.Path(__file__).resolve().parent.parent
-    (root / "src/core/messages.hpp").write_text("\n".join(lines), encoding="utf-8")
+    write_header(root / "src/core/messages.hpp", "qx::msg", MESSAGES)
+    write_header(root / "src/saver/saver_messages.hpp", "qx::saver::msg", SAVER_MESSAGES)
 
 
 if __name__ == "__main__":
