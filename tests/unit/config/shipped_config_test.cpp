@@ -66,6 +66,10 @@ TEST_F(ShippedConfig, KeyFileBindsKeysAndFillsEveryHelpRow) {
   EXPECT_STREQ(row_of(114)->command_text, "QXSS");
   ASSERT_NE(row_of(115), nullptr);  // the launcher table of "lz"
   EXPECT_STREQ(row_of(115)->condition, ".TXT");
+  // "lz" runs its rows unexpanded with the file's path after them: no macro may stand there.
+  for (const KeyBinding* b = row_of(115); b->code == 115 || b->code == kContinuationRow; ++b) {
+    EXPECT_EQ(std::strchr(b->command_text, '$'), nullptr) << b->command_text;
+  }
   // Every command begins with an internal command, "!" or a program named in upper case.
   for (const KeyBinding& b : qx.bindings) {
     if (b.code == kEndRow) break;
