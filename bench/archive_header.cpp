@@ -15,10 +15,10 @@
 #include <sstream>
 #include <string>
 
+#include "console/memory_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_dos.hpp"
 #include "headers/archive.hpp"
-#include "console/memory_console.hpp"
 
 namespace {
 

@@ -65,26 +65,23 @@ inline long peak_rss_kb(pid_t pid) {
 
 // What a running process has used so far.
 struct Usage {
-  long switches = 0;  // voluntary and involuntary context switches
-  long ticks = 0;     // user and system time in clock ticks
+  long wakeups = 0;  // voluntary context switches: each a sleep the process woke from
+  double cpu_s = 0;  // time on a CPU, from the scheduler (nanosecond resolution)
 };
 
 inline Usage usage_of(pid_t pid) {
   Usage u;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-        line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-      u.switches += std::stol(line.substr(line.find(':') + 1));
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+      u.wakeups += std::stol(line.substr(line.find(':') + 1));
     }
   }
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) u.ticks += std::stol(field);  // utime, stime
-  }
+  // Clock ticks of /proc/PID/stat are 10 ms: too coarse for a program that idles.
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  long long run_ns = 0;
+  schedstat >> run_ns;
+  u.cpu_s = static_cast<double>(run_ns) / 1e9;
   return u;
 }
 

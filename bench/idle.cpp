@@ -33,10 +33,8 @@ int main() {
   term.wait_until([] { return false; }, 10s);
   const bench::Usage after = bench::usage_of(term.pid());
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const double ticks_per_s = static_cast<double>(sysconf(_SC_CLK_TCK));
-  std::printf("idle_wakeups: %.2f per s\n", (after.switches - before.switches) / took.count());
-  std::printf("idle_cpu: %.4f %%\n",
-              100.0 * (after.ticks - before.ticks) / ticks_per_s / took.count());
+  std::printf("idle_wakeups: %.2f per s\n", (after.wakeups - before.wakeups) / took.count());
+  std::printf("idle_cpu: %.4f %%\n", 100.0 * (after.cpu_s - before.cpu_s) / took.count());
   term.send("\x11");
   (void)term.wait_exit(5s);
   return 0;

@@ -34,10 +34,8 @@ int main() {
   const bench::Usage after = bench::usage_of(term.pid());
   const std::size_t lines = time_lines(term.output()) - lines_before;
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const double ticks_per_s = static_cast<double>(sysconf(_SC_CLK_TCK));
-  std::printf("saver_wakeups: %.2f per s\n", (after.switches - before.switches) / took.count());
-  std::printf("saver_cpu: %.4f %%\n",
-              100.0 * (after.ticks - before.ticks) / ticks_per_s / took.count());
+  std::printf("saver_wakeups: %.2f per s\n", (after.wakeups - before.wakeups) / took.count());
+  std::printf("saver_cpu: %.4f %%\n", 100.0 * (after.cpu_s - before.cpu_s) / took.count());
   std::printf("saver_lines: %.2f per s\n", static_cast<double>(lines) / took.count());
   term.send("x");
   return term.wait_exit(5s).code == 0 ? 0 : 1;

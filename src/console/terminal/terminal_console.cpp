@@ -21,11 +21,11 @@ namespace {
 using terminal::InputEvent;
 using terminal::ScreenState;
 
-constexpr int kShiftPollMs = 30;          // the Linux console's shift state is polled this often
-constexpr std::size_t kOutLimit = 16384;  // written-through text is written out at this size
-constexpr int kFlushAfterMs = 50;         // output waits at most this long for a key wait
-constexpr std::size_t kLogLines = 25;     // the end writes at most these last lines
-constexpr std::size_t kLogLineLimit = 1024;
+constexpr int kShiftPollMs = 30;            // the Linux console's shift state is polled this often
+constexpr std::size_t kOutLimit = 16384;    // written-through text is written out at this size
+constexpr int kFlushAfterMs = 50;           // output waits at most this long for a key wait
+constexpr std::size_t kLogLines = 25;       // the end writes at most these last lines
+constexpr std::size_t kLogLineLimit = 512;  // cells of one line
 
 // The program screen on the alternate screen, without autowrap (the last cell never scrolls).
 constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l";
@@ -238,35 +238,39 @@ void TerminalConsole::draw_too_small() {
 // The lines written since the cursor was last placed (the error text and the farewell at the
 // end), without blank lines before and after, as UTF-8.
 std::string TerminalConsole::message_lines() {
-  std::string out;
-  std::size_t first = 0, last = message_log_.size();
-  auto blank = [](const std::string& line) {
-    return line.find_first_not_of(' ') == std::string::npos;
-  };
-  while (first < last && blank(message_log_[first])) ++first;
-  while (last > first && blank(message_log_[last - 1])) --last;
-  for (std::size_t i = first; i < last; ++i) {
-    std::string line = message_log_[i];
+  std::vector<std::string> lines;
+  for (const std::vector<Cell>& cells : message_cells_) {
+    std::string line;
+    for (const Cell& cell : cells) {
+      if (cell.kind != CellKind::wide_right) line += painter_.glyphs().glyph(cell).text;
+    }
     line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\r\n";
+    lines.push_back(std::move(line));
   }
+  std::size_t first = 0, last = lines.size();
+  while (first < last && lines[first].empty()) ++first;
+  while (last > first && lines[last - 1].empty()) --last;
+  std::string out;
+  for (std::size_t i = first; i < last; ++i) out += lines[i] + "\r\n";
   return out;
 }
 
-void TerminalConsole::log_text(std::string_view text) {
-  if (message_log_.empty()) message_log_.emplace_back();
-  std::string& line = message_log_.back();
-  if (line.size() + text.size() <= kLogLineLimit) line += text;
+// The log keeps cells, not their text: every glyph drawn on the program screen passes here,
+// and only the end ever reads the log.
+void TerminalConsole::log_cell(const Cell& cell) {
+  if (message_cells_.empty()) message_cells_.emplace_back();
+  std::vector<Cell>& line = message_cells_.back();
+  if (line.size() < kLogLineLimit) line.push_back(cell);
 }
 
 void TerminalConsole::log_line_feed() {
-  message_log_.emplace_back();
-  while (message_log_.size() > kLogLines) message_log_.pop_front();
+  message_cells_.emplace_back();
+  while (message_cells_.size() > kLogLines) message_cells_.pop_front();
 }
 
 void TerminalConsole::goto_xy(int column, int row) {
   show_program_screen();
-  message_log_.clear();
+  message_cells_.clear();
   CellConsole::goto_xy(column, row);
 }
 
@@ -281,7 +285,7 @@ void TerminalConsole::put_char(char c) { put_string(std::string_view(&c, 1)); }
 
 void TerminalConsole::text_mode_25() {
   show_program_screen();
-  message_log_.clear();
+  message_cells_.clear();
   CellConsole::text_mode_25();
 }
 
@@ -295,13 +299,12 @@ void TerminalConsole::save_screen(ScreenBuffer&) { user_screen_saved_ = true; }
 void TerminalConsole::restore_screen(const ScreenBuffer&) { show_user_screen(); }
 
 void TerminalConsole::echo_glyph(const Cell& cell) {
-  const std::string_view text = painter_.glyphs().glyph(cell).text;
   if (!writing_through()) {
-    log_text(text);
+    log_cell(cell);
     return;
   }
   painter_.select_attribute(cell.attribute, out_);
-  out_ += text;
+  out_ += painter_.glyphs().glyph(cell).text;
   if (out_.size() >= kOutLimit) write_pending();
 }
 
@@ -317,7 +320,7 @@ void TerminalConsole::echo_cursor_forward(int columns) {
   if (writing_through()) {
     out_ += "\x1b[" + std::to_string(columns) + "C";
   } else {
-    log_text(std::string(static_cast<std::size_t>(columns), ' '));
+    for (int i = 0; i < columns; ++i) log_cell(Cell{});
   }
 }
 
@@ -444,7 +447,10 @@ void TerminalConsole::wait_for_input(int timeout_ms) {
   pollfd fds[2] = {{tty_fd_, POLLIN, 0}, {terminal::wake_fd(), POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeout_ms);
   if (ready <= 0) return;
-  if ((fds[1].revents & POLLIN) && take_wake()) flush();
+  if (fds[1].revents & POLLIN) {
+    terminal::drain_wake();
+    if (take_wake()) flush();
+  }
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_available();
 }
 

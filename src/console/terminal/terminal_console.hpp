@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/cell_console.hpp"
 #include "console/terminal/key_decoder.hpp"
@@ -98,7 +99,7 @@ class TerminalConsole final : public CellConsole {
   void check_size();
   void draw_too_small();
   std::string message_lines();
-  void log_text(std::string_view text);
+  void log_cell(const Cell& cell);
   void log_line_feed();
   bool writing_through() const { return !program_screen_ && !finished_; }
 
@@ -123,7 +124,8 @@ class TerminalConsole final : public CellConsole {
   terminal::ScreenPainter painter_;
   std::string out_;
   std::deque<terminal::InputEvent> peeked_;  // keys decoded by key_waiting, not yet read
-  std::deque<std::string> message_log_;      // lines written on the program screen since goto_xy
+  std::deque<std::vector<Cell>>
+      message_cells_;  // lines written on the program screen since goto_xy
   std::uint64_t bytes_written_ = 0;
   std::int64_t unflushed_since_ms_ = -1;  // when output first waited for a flush
   bool program_screen_ = false;

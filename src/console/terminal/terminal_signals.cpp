@@ -229,23 +229,19 @@ bool terminal_released() { return state.released != 0; }
 
 int wake_fd() { return state.wake_read; }
 
-namespace {
-void empty_pipe() {
+void drain_wake() {
   char buffer[64];
   while (state.wake_read >= 0 && ::read(state.wake_read, buffer, sizeof buffer) > 0) {
   }
 }
-}  // namespace
 
 bool take_resize() {
-  empty_pipe();
   const bool resized = state.resized != 0;
   state.resized = 0;
   return resized;
 }
 
 bool take_continued() {
-  empty_pipe();
   const bool continued = state.continued != 0;
   state.continued = 0;
   return continued;

@@ -44,9 +44,11 @@ void set_raw_modes_active(bool active);
 // program runs in the background): nothing may be written to the terminal then.
 bool terminal_released();
 
-// The read end of the self-pipe (readable after SIGWINCH or SIGCONT).
+// The read end of the self-pipe (readable after SIGWINCH or SIGCONT), and its emptying once a
+// wait has seen it readable.
 int wake_fd();
-// True once after each change of size; empties the self-pipe.
+void drain_wake();
+// True once after each change of size.
 bool take_resize();
 // True once after the program was continued: the whole screen must be drawn again.
 bool take_continued();
