@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,29 @@ inline qx::e2e::PtyTerminal::Options qx_options(const TempTree& tree, const std:
                  "PATH=" + std::string(QX_BIN_DIR) + ":" + QX_SHARE_DIR + ":/usr/bin:/bin",
                  "HOME=" + tree.root()};
   return options;
+}
+
+// `count` text files FILE000.TXT ... in a new directory `dir`.
+inline void make_text_files(const std::string& dir, int count) {
+  std::filesystem::create_directories(dir);
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/file%03d.txt", i);
+    std::ofstream(dir + name) << "text of file " << i << "\n";
+  }
+}
+
+// The screen's text and the attributes of every cell: what a cursor move changes (the cursor
+// row is underlined).
+inline std::string snapshot(const qx::e2e::PtyTerminal& term) {
+  std::string s = term.screen_text();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const qx::e2e::ScreenCell c = term.cell(column, row);
+      s.push_back(static_cast<char>('0' + c.reverse + 2 * c.underline + 4 * (c.bg + 2)));
+    }
+  }
+  return s;
 }
 
 // VmHWM of a running process: its peak resident memory since its exec.

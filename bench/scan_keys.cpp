@@ -19,19 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using qx::e2e::PtyTerminal;
 
-// The screen's text and the attributes of every cell: what a cursor move changes (the cursor
-// row is underlined).
-std::string snapshot(const PtyTerminal& term) {
-  std::string s = term.screen_text();
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const qx::e2e::ScreenCell c = term.cell(column, row);
-      s.push_back(static_cast<char>('0' + c.reverse + 2 * c.underline + 4 * (c.bg + 2)));
-    }
-  }
-  return s;
-}
-
 }  // namespace
 
 int main() {
@@ -57,10 +44,10 @@ int main() {
   std::vector<double> latencies;
   for (int i = 0; i < 40; ++i) {
     term.wait_until([] { return false; }, 100ms);  // an extraction is under way
-    const std::string before = snapshot(term);
+    const std::string before = bench::snapshot(term);
     const auto start = std::chrono::steady_clock::now();
     term.send(i % 20 < 10 ? "\x1b[B" : "\x1b[A");
-    if (!term.wait_until([&] { return snapshot(term) != before; }, 5s)) {
+    if (!term.wait_until([&] { return bench::snapshot(term) != before; }, 5s)) {
       std::fprintf(stderr, "scan_keys: a cursor key changed nothing on the screen\n");
       return 1;
     }

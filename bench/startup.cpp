@@ -61,12 +61,7 @@ Run median_of(const std::function<Run()>& once) {
 int main() {
   bench::TempTree tree;
   const std::string dir = tree.path("files");
-  std::filesystem::create_directory(dir);
-  for (int i = 0; i < 256; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/file%03d.txt", i);
-    std::ofstream(dir + name) << "text of file " << i << "\n";
-  }
+  bench::make_text_files(dir, 256);
   PtyTerminal::Options options = bench::qx_options(tree, dir);
   const std::vector<std::string> qx = {bench::bin("qx")};
   const std::vector<std::string> minimal = {bench::programs_dir() + "/minimal_filer"};
