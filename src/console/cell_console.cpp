@@ -177,6 +177,7 @@ void CellConsole::newline() {
 }
 
 void CellConsole::scroll_window() {
+  echo_scroll();
   for (int y = top_; y < bottom_; ++y) {
     for (int x = left_; x <= right_; ++x) cells_[y - 1][x - 1] = cells_[y][x - 1];
   }

@@ -61,6 +61,13 @@ class CellConsole : public Console {
   virtual void echo_control(char) {}
   virtual void echo_cursor_forward(int) {}
   virtual void echo_clear_to_eol() {}
+  // The window's top row is about to scroll away.
+  virtual void echo_scroll() {}
+
+  // The current output window, absolute and 1-based.
+  int window_left() const { return left_; }
+  int window_top() const { return top_; }
+  int window_right() const { return right_; }
 
  private:
   void put_byte(unsigned char c);

@@ -18,14 +18,14 @@
 namespace qx {
 namespace {
 
+constexpr std::size_t kLogLines = 25;  // the end writes at most these last lines
+
 using terminal::InputEvent;
 using terminal::ScreenState;
 
-constexpr int kShiftPollMs = 30;            // the Linux console's shift state is polled this often
-constexpr std::size_t kOutLimit = 16384;    // written-through text is written out at this size
-constexpr int kFlushAfterMs = 50;           // output waits at most this long for a key wait
-constexpr std::size_t kLogLines = 25;       // the end writes at most these last lines
-constexpr std::size_t kLogLineLimit = 512;  // cells of one line
+constexpr int kShiftPollMs = 30;          // the Linux console's shift state is polled this often
+constexpr std::size_t kOutLimit = 16384;  // written-through text is written out at this size
+constexpr int kFlushAfterMs = 50;         // output waits at most this long for a key wait
 
 // The program screen on the alternate screen, without autowrap (the last cell never scrolls).
 constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l";
@@ -236,16 +236,13 @@ void TerminalConsole::draw_too_small() {
 }
 
 // The lines written since the cursor was last placed (the error text and the farewell at the
-// end), without blank lines before and after, as UTF-8.
+// end), without blank lines before and after, as UTF-8: those that scrolled out of the window,
+// kept as they left, then the window's rows from the placed one to the cursor's. Nothing is
+// kept while drawing, so drawing on the program screen costs nothing for them.
 std::string TerminalConsole::message_lines() {
-  std::vector<std::string> lines;
-  for (const std::vector<Cell>& cells : message_cells_) {
-    std::string line;
-    for (const Cell& cell : cells) {
-      if (cell.kind != CellKind::wide_right) line += painter_.glyphs().glyph(cell).text;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(std::move(line));
+  std::vector<std::string> lines(scrolled_lines_.begin(), scrolled_lines_.end());
+  for (int row = std::max(window_top(), placed_row_); row <= cursor_row(); ++row) {
+    lines.push_back(row_text(row));
   }
   std::size_t first = 0, last = lines.size();
   while (first < last && lines[first].empty()) ++first;
@@ -255,23 +252,37 @@ std::string TerminalConsole::message_lines() {
   return out;
 }
 
-// The log keeps cells, not their text: every glyph drawn on the program screen passes here,
-// and only the end ever reads the log.
-void TerminalConsole::log_cell(const Cell& cell) {
-  if (message_cells_.empty()) message_cells_.emplace_back();
-  std::vector<Cell>& line = message_cells_.back();
-  if (line.size() < kLogLineLimit) line.push_back(cell);
+// A row of the window as UTF-8 without trailing blanks: the placed row from the placed column.
+std::string TerminalConsole::row_text(int row) {
+  std::string line;
+  for (int column = row == placed_row_ ? placed_column_ : window_left(); column <= window_right();
+       ++column) {
+    const Cell& c = cell(column, row);
+    if (c.kind != CellKind::wide_right) line += painter_.glyphs().glyph(c).text;
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
 }
 
-void TerminalConsole::log_line_feed() {
-  message_cells_.emplace_back();
-  while (message_cells_.size() > kLogLines) message_cells_.pop_front();
+void TerminalConsole::echo_scroll() {
+  if (writing_through()) return;
+  if (placed_row_ <= window_top()) {  // a row written since the cursor was placed leaves
+    scrolled_lines_.push_back(row_text(window_top()));
+    if (scrolled_lines_.size() > kLogLines) scrolled_lines_.pop_front();
+  }
+  --placed_row_;
+}
+
+void TerminalConsole::forget_lines() {
+  scrolled_lines_.clear();
+  placed_row_ = cursor_row();
+  placed_column_ = cursor_column();
 }
 
 void TerminalConsole::goto_xy(int column, int row) {
   show_program_screen();
-  message_cells_.clear();
   CellConsole::goto_xy(column, row);
+  forget_lines();
 }
 
 void TerminalConsole::put_string(std::string_view text) {
@@ -285,8 +296,8 @@ void TerminalConsole::put_char(char c) { put_string(std::string_view(&c, 1)); }
 
 void TerminalConsole::text_mode_25() {
   show_program_screen();
-  message_cells_.clear();
   CellConsole::text_mode_25();
+  forget_lines();
 }
 
 void TerminalConsole::set_cursor_shape(int shape) {
@@ -299,28 +310,19 @@ void TerminalConsole::save_screen(ScreenBuffer&) { user_screen_saved_ = true; }
 void TerminalConsole::restore_screen(const ScreenBuffer&) { show_user_screen(); }
 
 void TerminalConsole::echo_glyph(const Cell& cell) {
-  if (!writing_through()) {
-    log_cell(cell);
-    return;
-  }
+  if (!writing_through()) return;
   painter_.select_attribute(cell.attribute, out_);
   out_ += painter_.glyphs().glyph(cell).text;
   if (out_.size() >= kOutLimit) write_pending();
 }
 
 void TerminalConsole::echo_control(char c) {
-  if (writing_through()) {
-    out_ += c;
-  } else if (c == '\n') {
-    log_line_feed();
-  }
+  if (writing_through()) out_ += c;
 }
 
 void TerminalConsole::echo_cursor_forward(int columns) {
   if (writing_through()) {
     out_ += "\x1b[" + std::to_string(columns) + "C";
-  } else {
-    for (int i = 0; i < columns; ++i) log_cell(Cell{});
   }
 }
 

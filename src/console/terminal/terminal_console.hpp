@@ -85,6 +85,7 @@ class TerminalConsole final : public CellConsole {
   void echo_control(char c) override;
   void echo_cursor_forward(int columns) override;
   void echo_clear_to_eol() override;
+  void echo_scroll() override;
 
  private:
   TerminalConsole(int tty_fd, const termios& original, const termios& raw,
@@ -99,8 +100,8 @@ class TerminalConsole final : public CellConsole {
   void check_size();
   void draw_too_small();
   std::string message_lines();
-  void log_cell(const Cell& cell);
-  void log_line_feed();
+  std::string row_text(int row);
+  void forget_lines();
   bool writing_through() const { return !program_screen_ && !finished_; }
 
   // Input.
@@ -124,8 +125,11 @@ class TerminalConsole final : public CellConsole {
   terminal::ScreenPainter painter_;
   std::string out_;
   std::deque<terminal::InputEvent> peeked_;  // keys decoded by key_waiting, not yet read
-  std::deque<std::vector<Cell>>
-      message_cells_;  // lines written on the program screen since goto_xy
+  // The lines written on the program screen since goto_xy: where the cursor was placed (the row
+  // moves up as the window scrolls), and the lines that scrolled out of the window since.
+  int placed_row_ = 1;
+  int placed_column_ = 1;
+  std::deque<std::string> scrolled_lines_;
   std::uint64_t bytes_written_ = 0;
   std::int64_t unflushed_since_ms_ = -1;  // when output first waited for a flush
   bool program_screen_ = false;
