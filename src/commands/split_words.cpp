@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/qx.hpp"
+#include "text/words.hpp"
 
 namespace qx {
 
@@ -13,23 +14,16 @@ bool split_words(Qx& qx, const char* line) {
   w.word.fill(empty);
   const std::size_t length = std::strlen(line);
   if (length >= kWordBuffer) return false;
-  std::memcpy(w.buffer.data(), line, length + 1);
-  char* p = w.buffer.data();
-  for (int n = 0;; ++n) {
-    if (n == kWordSlots - 1) {
-      w.word.fill(empty);
-      return false;
-    }
-    w.word[static_cast<std::size_t>(n)] = p;
-    if (*p == '\0') return true;  // an empty line: one empty word
-    // A word's first byte is its own, whatever it is: a TAB after a word begins the next.
-    ++p;
-    while (static_cast<unsigned char>(*p) > 0x20) ++p;
-    if (*p == '\0') return true;
-    *p++ = '\0';
-    while (*p == ' ') ++p;
-    if (*p == '\0') return true;
+  char* const copy = w.buffer.data();
+  std::memcpy(copy, line, length + 1);
+  const std::vector<std::string_view> words = text::line_words({copy, length});
+  if (words.size() > text::kMaxWords) return false;
+  for (std::size_t n = 0; n < words.size(); ++n) {
+    char* word = copy + (words[n].data() - copy);
+    word[words[n].size()] = '\0';  // the byte after a word is a separator or the line's end
+    w.word[n] = word;
   }
+  return true;
 }
 
 char* command_word(Qx& qx, int n) {

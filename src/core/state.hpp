@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/console.hpp"
+#include "text/words.hpp"
 
 namespace qx {
 
@@ -87,7 +88,7 @@ struct DisplayOptions {
 // Command execution: the expanded lines of one command and the words of one line.
 inline constexpr std::size_t kComBuf = 8480;  // the lines and their NULs
 inline constexpr int kComMax = 264;           // lines of one command
-inline constexpr int kWordSlots = 27;         // 26 words and the empty slot after them
+inline constexpr int kWordSlots = static_cast<int>(text::kMaxWords) + 1;  // and an empty slot
 inline constexpr std::size_t kWordBuffer = 256;
 
 struct CommandBuffer {

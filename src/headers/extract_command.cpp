@@ -1,21 +1,8 @@
 #include "headers/extract_command.hpp"
 
-namespace qx {
+#include "text/words.hpp"
 
-std::vector<std::string> line_words(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = start < line.size() ? start + 1 : start;  // its first byte, whatever it is
-    while (end < line.size() && static_cast<unsigned char>(line[end]) > 0x20) ++end;
-    words.emplace_back(line.substr(start, end - start));
-    if (end >= line.size()) break;
-    start = end + 1;
-    while (start < line.size() && line[start] == ' ') ++start;
-    if (start >= line.size()) break;
-  }
-  return words;
-}
+namespace qx {
 
 std::optional<std::vector<std::string>> extract_command_words(std::string_view command,
                                                               std::string_view archive_path,
@@ -23,9 +10,9 @@ std::optional<std::vector<std::string>> extract_command_words(std::string_view c
                                                               std::string_view file_name) {
   std::string line(command);
   for (std::string_view word : {archive_path, tmp_dir, file_name}) line.append(" ").append(word);
-  std::vector<std::string> words = line_words(line);
-  if (words.size() > kMaxCommandWords) return std::nullopt;
-  return words;
+  const std::vector<std::string_view> words = text::line_words(line);
+  if (words.size() > text::kMaxWords) return std::nullopt;
+  return std::vector<std::string>(words.begin(), words.end());
 }
 
 }  // namespace qx

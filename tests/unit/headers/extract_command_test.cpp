@@ -10,16 +10,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(LineWords, SplitsAtBlanksAsCommandLinesAre) {
-  const std::pair<std::string, Words> cases[] = {
-      {"co  A:\\X.TXT  B:\\", {"co", "A:\\X.TXT", "B:\\"}},
-      {"a\t\tb", {"a", "\tb"}},  // a TAB ends a word but is not skipped
-      {"", {""}},
-      {"x   ", {"x"}},
-  };
-  for (const auto& [line, words] : cases) EXPECT_EQ(line_words(line), words) << line;
-}
-
 TEST(ExtractCommandWords, AppendsArchiveTmpAndMember) {
   EXPECT_EQ(extract_command_words("LHA e /m", "A:\\ARC.LZH", "A:\\TMP\\", "README.DOC"),
             (Words{"LHA", "e", "/m", "A:\\ARC.LZH", "A:\\TMP\\", "README.DOC"}));
