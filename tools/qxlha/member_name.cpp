@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dos/host/dos_name.hpp"
+#include "dos/dos_name.hpp"
 #include "messages.hpp"
 #include "text/sjis.hpp"
 #include "text/utf8.hpp"
@@ -115,7 +115,7 @@ std::optional<std::string> NameText::requested_key(std::string_view asked) {
   std::string key;
   if (!converter_.from_utf8(asked, key, "")) return std::nullopt;
   qx::sjis::upper_case(key.data(), key.size());
-  if (!qx::dos::host::is_legal_83(key)) return std::nullopt;
+  if (!qx::dos::is_legal_83(key)) return std::nullopt;
   return key;
 }
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "dos/host/dos_name.hpp"
-#include "dos/host/dos_path.hpp"
+#include "dos/dos_name.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"
 #include "text/sjis.hpp"
@@ -33,11 +33,11 @@ std::string clean_label(std::string_view text, cp932::Converter& conv) {
   for (std::size_t i = 0; i < sjis.size(); ++i) {
     if (sjis::is_lead_byte(sjis[i]) && i + 1 < sjis.size()) {
       ++i;
-    } else if (!host::is_legal_name_byte(static_cast<unsigned char>(sjis[i]))) {
+    } else if (!is_legal_name_byte(static_cast<unsigned char>(sjis[i]))) {
       sjis[i] = '_';
     }
   }
-  return sjis.empty() ? std::string() : host::label_name(sjis);
+  return sjis.empty() ? std::string() : label_name(sjis);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ void HostDos::set_up_current_dir() {
   }
   if (drive >= 26) return;  // no drive at all
   // A current directory that DOS cannot hold is cut to the deepest one it can.
-  while (host::dos_path_text(drive, parts).size() + 1 > kMaxDirPath) parts.pop_back();
+  while (dos_path_text(drive, parts).size() + 1 > kMaxDirPath) parts.pop_back();
   current_ = drive;
   drives_[drive]->cwd = parts;
   std::string host;
@@ -152,7 +152,7 @@ Status HostDos::get_current_dir(char drive_letter, std::string& out) {
     drives_[drive]->cwd.clear();
     if (drive == current_ && ::chdir(drives_[drive]->root.c_str()) != 0) return kInvalidDrive;
   }
-  out = host::dos_path_text(drive, drives_[drive]->cwd);
+  out = dos_path_text(drive, drives_[drive]->cwd);
   return kOk;
 }
 
@@ -161,7 +161,7 @@ Status HostDos::change_dir(const char* path) {
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
-  std::string text = host::dos_path_text(loc.drive, loc.parts);
+  std::string text = dos_path_text(loc.drive, loc.parts);
   if (text.size() + (loc.is_root() ? 0 : 1) > kMaxDirPath) return kPathNotFound;
   if (loc.drive == current_ && ::chdir(loc.host.c_str()) != 0) return host::dos_error(errno);
   if (loc.drive == current_) started_off_drives_ = false;

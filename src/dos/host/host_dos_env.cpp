@@ -1,7 +1,7 @@
 // The environment in its DOS view, and the search of a file along PATH.
 #include <sys/stat.h>
 
-#include "dos/host/dos_path.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/name_table.hpp"
 #include "dos/host/split_list.hpp"
@@ -10,9 +10,9 @@ namespace qx::dos {
 
 std::optional<std::string> HostDos::get_env(std::string_view name) {
   const std::string* value = variable(name);
-  if (value == nullptr) value = variable(host::upper_dos(name));
+  if (value == nullptr) value = variable(upper_dos(name));
   if (value == nullptr) return std::nullopt;
-  if (name == "PATH" || host::upper_dos(name) == "PATH") {
+  if (name == "PATH" || upper_dos(name) == "PATH") {
     std::string out;
     for (const std::string& dir : split_list(*value, ':')) {
       if (dir[0] != '/') continue;
@@ -25,7 +25,7 @@ std::optional<std::string> HostDos::get_env(std::string_view name) {
   }
   if (!value->empty() && (*value)[0] == '/' && value->find(':') == std::string::npos) {
     if (std::optional<std::string> dos = dos_path_of_host(*value)) {
-      if (value->size() > 1 && value->back() == '/' && !host::ends_in_backslash(*dos)) {
+      if (value->size() > 1 && value->back() == '/' && !ends_in_backslash(*dos)) {
         dos->push_back('\\');
       }
       return dos;
@@ -40,11 +40,11 @@ std::optional<std::string> HostDos::find_on_path(std::string_view name) {
   std::optional<std::string> path = get_env("PATH");
   if (!path) return std::nullopt;
   for (std::string dir : split_list(*path, ';')) {
-    if (!host::ends_in_backslash(dir)) dir.push_back('\\');
+    if (!ends_in_backslash(dir)) dir.push_back('\\');
     std::string candidate = dir + std::string(name);
     Located loc;
     if (locate(candidate.c_str(), Want::existing, loc) == kOk && S_ISREG(loc.st.st_mode)) {
-      return host::dos_path_text(loc.drive, loc.parts);
+      return dos_path_text(loc.drive, loc.parts);
     }
   }
   return std::nullopt;

@@ -10,11 +10,11 @@
 
 #include "dos/host/attribute_prefetch.hpp"
 #include "dos/host/attributes.hpp"
-#include "dos/host/dos_path.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/host/dos_time.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"
-#include "dos/host/wildcard.hpp"
+#include "dos/wildcard.hpp"
 
 namespace qx::dos {
 
@@ -25,7 +25,7 @@ struct HostDos::SearchState {
   std::shared_ptr<host::DirTable> table;
   std::string dir_host;
   host::UniqueFd dir_fd;
-  host::Wildcard pattern{""};
+  Wildcard pattern{""};
   std::uint8_t mask = 0;
   Phase phase = dot;
   std::size_t index = 0;
@@ -65,16 +65,16 @@ void fill(FindRecord& r, std::string_view name, std::uint8_t attr, const struct 
 
 Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
   record.search.reset();
-  host::DosPath parsed;
-  if (pattern == nullptr || !host::parse_dos_path(pattern, parsed)) return kPathNotFound;
+  DosPath parsed;
+  if (pattern == nullptr || !parse_dos_path(pattern, parsed)) return kPathNotFound;
   if (parsed.parts.empty()) return kNoMoreFiles;
-  std::string last = host::upper_dos(parsed.parts.back());
+  std::string last = upper_dos(parsed.parts.back());
   parsed.parts.pop_back();
   int drive = parsed.drive < 0 ? current_ : parsed.drive;
   if (!drives_[drive]) return kInvalidDrive;
   std::vector<std::string> dir_parts;
-  if (!host::absolute_parts(parsed, drives_[drive]->cwd, dir_parts)) return kPathNotFound;
-  if (host::dos_path_text(drive, dir_parts).size() + (dir_parts.empty() ? 0 : 1) > kMaxDirPath) {
+  if (!absolute_parts(parsed, drives_[drive]->cwd, dir_parts)) return kPathNotFound;
+  if (dos_path_text(drive, dir_parts).size() + (dir_parts.empty() ? 0 : 1) > kMaxDirPath) {
     return kPathNotFound;
   }
   auto s = std::make_shared<SearchState>();
@@ -90,7 +90,7 @@ Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindReco
     host::prefetch_attributes(*s->table, s->dir_host, s->dir_fd.get());
   }
   s->owner = this;
-  s->pattern = host::Wildcard(last);
+  s->pattern = Wildcard(last);
   s->mask = attr_mask;
   s->subdir = !dir_parts.empty();
   if (s->subdir) {

@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "dos/host/attributes.hpp"
-#include "dos/host/dos_name.hpp"
-#include "dos/host/dos_path.hpp"
+#include "dos/dos_name.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"
 
@@ -34,7 +34,7 @@ Status HostDos::make_dir(const char* path) {
   if (loc.exists || loc.is_root()) return kAccessDenied;
   std::string host = new_host_name(loc, error);
   if (error != kOk) return error;
-  if (host::dos_path_text(loc.drive, loc.parts).size() + 1 > kMaxDirPath) return kPathNotFound;
+  if (dos_path_text(loc.drive, loc.parts).size() + 1 > kMaxDirPath) return kPathNotFound;
   if (::mkdir(host.c_str(), 0777) != 0) return host::dos_error(errno);
   mark_changed(loc);
   return kOk;
@@ -112,7 +112,7 @@ const host::NamedEntry* HostDos::copy_entry(const Located& original,
                                             std::shared_ptr<host::DirTable>& table,
                                             const std::string& dir_host) {
   if (const host::NamedEntry* e = table->find_host(original.entry->host)) return e;
-  const std::string own = host::upper_dos(host::host_name_to_sjis(original.entry->host, *conv_));
+  const std::string own = upper_dos(host::host_name_to_sjis(original.entry->host, *conv_));
   if (own != original.entry->dos) return nullptr;  // an alias: only the real name counts
   return lookup(table, dir_host, original.entry->dos);
 }
@@ -133,7 +133,7 @@ Status HostDos::copy_place(const char* original, const char* dir, std::string& p
   const host::NamedEntry* e = copy_entry(src, table, at.host);
   std::vector<std::string> parts = at.parts;
   parts.push_back(e != nullptr ? e->dos : src.entry->dos);
-  place = host::dos_path_text(at.drive, parts);
+  place = dos_path_text(at.drive, parts);
   exists = e != nullptr;
   return kOk;
 }

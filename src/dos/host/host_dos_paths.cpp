@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "dos/host/attributes.hpp"
-#include "dos/host/dos_name.hpp"
-#include "dos/host/dos_path.hpp"
+#include "dos/dos_name.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"
 
@@ -33,7 +33,7 @@ bool stat_entry(const std::string& path, struct stat& st, bool& link) {
 
 const host::NamedEntry* HostDos::lookup(std::shared_ptr<host::DirTable>& table,
                                         const std::string& dir, std::string_view dos) {
-  if (!host::is_legal_83(dos)) return nullptr;
+  if (!is_legal_83(dos)) return nullptr;
   if (const host::NamedEntry* e = table->find_dos(dos)) return e;
   if (auto rebuilt = cache_.after_miss(dir, *table, *conv_)) {
     table = rebuilt;
@@ -50,27 +50,27 @@ bool HostDos::usable(int drive) {
 }
 
 int HostDos::locate(const char* path, Want want, Located& out) {
-  host::DosPath parsed;
-  if (path == nullptr || !host::parse_dos_path(path, parsed)) return kPathNotFound;
+  DosPath parsed;
+  if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
   int drive = parsed.drive < 0 ? current_ : parsed.drive;
   if (!drives_[drive]) return kInvalidDrive;
   std::vector<std::string> parts;
-  if (!host::absolute_parts(parsed, drives_[drive]->cwd, parts)) return kPathNotFound;
+  if (!absolute_parts(parsed, drives_[drive]->cwd, parts)) return kPathNotFound;
   out.given = parsed.parts.empty() ? std::string() : parsed.parts.back();
-  if (host::dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
+  if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
   if (want == Want::parent && out.given != "." && out.given != "..") {
     // A name to be made is cut as DOS cuts it, and a file that has the cut name is that file.
-    std::string cut = host::cut_to_83(out.given);
+    std::string cut = cut_to_83(out.given);
     if (!cut.empty() && cut != out.given) {
       out.given = cut;
-      parts.back() = host::upper_dos(cut);
+      parts.back() = upper_dos(cut);
     }
   }
   return locate_parts(drive, std::move(parts), want, out);
 }
 
 int HostDos::locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out) {
-  if (host::dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
+  if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
   out.drive = drive;
   out.parts = std::move(parts);
   out.dir.reset();
@@ -136,14 +136,14 @@ std::uint8_t HostDos::attributes_of(Located& loc) {
 }
 
 std::string HostDos::new_host_name(const Located& loc, int& error) {
-  std::string name = host::cut_to_83(loc.given);
-  if (name.empty() || !host::is_legal_83(host::upper_dos(name)) || loc.is_root()) {
+  std::string name = cut_to_83(loc.given);
+  if (name.empty() || !is_legal_83(upper_dos(name)) || loc.is_root()) {
     error = kPathNotFound;
     return {};
   }
   std::string utf8 = conv_->to_utf8(name, "");
   std::string back;
-  if (!conv_->from_utf8(utf8, back, "_") || host::upper_dos(back) != host::upper_dos(name)) {
+  if (!conv_->from_utf8(utf8, back, "_") || upper_dos(back) != upper_dos(name)) {
     error = kPathNotFound;
     return {};
   }
@@ -177,8 +177,8 @@ bool HostDos::translate_host(std::string_view host, bool allow_missing, int& dri
       dir = host::join_host(dir, name);
       continue;
     }
-    std::string sjis = host::upper_dos(host::host_name_to_sjis(name, *conv_));
-    if (!allow_missing || !host::is_legal_83(sjis)) return false;
+    std::string sjis = upper_dos(host::host_name_to_sjis(name, *conv_));
+    if (!allow_missing || !is_legal_83(sjis)) return false;
     missing = true;
     parts.push_back(sjis);
   }
@@ -189,7 +189,7 @@ std::optional<std::string> HostDos::dos_path_of_host(std::string_view host) {
   int drive = 0;
   std::vector<std::string> parts;
   if (!translate_host(host, true, drive, parts)) return std::nullopt;
-  return host::dos_path_text(drive, parts);
+  return dos_path_text(drive, parts);
 }
 
 Status HostDos::host_path(const char* path, std::string& host) {

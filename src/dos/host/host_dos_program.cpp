@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include "dos/host/captured_program.hpp"
-#include "dos/host/dos_path.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/program_spawn.hpp"
 #include "dos/host/split_list.hpp"
-#include "dos/host/wildcard.hpp"
+#include "dos/wildcard.hpp"
 #include "text/sjis.hpp"
 #include "text/utf8.hpp"
 
@@ -45,13 +45,13 @@ std::size_t name_start(std::string_view name) {
 bool is_path_word(std::string_view word) {
   bool drive = word.size() >= 2 && word[1] == ':' &&
                ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
-  return drive || host::has_backslash(word);
+  return drive || has_backslash(word);
 }
 
 }  // namespace
 
 int HostDos::find_program(std::string_view name, std::string& found) {
-  if (name.empty() || host::has_wildcards(name)) return kFileNotFound;
+  if (name.empty() || has_wildcards(name)) return kFileNotFound;
   std::size_t start = name_start(name);
   std::string base(name.substr(start));
   if (base.empty()) return kFileNotFound;
@@ -63,7 +63,7 @@ int HostDos::find_program(std::string_view name, std::string& found) {
     places.emplace_back(name.substr(0, start));
   } else if (std::optional<std::string> path = get_env("PATH")) {
     for (std::string& dir : split_list(*path, ';')) {
-      places.push_back(host::ends_in_backslash(dir) ? dir : dir + "\\");
+      places.push_back(ends_in_backslash(dir) ? dir : dir + "\\");
     }
   }
   std::vector<std::string> names = {base};
@@ -121,13 +121,13 @@ bool HostDos::host_arguments(std::string_view word, std::vector<std::string>& ou
     return false;
   }
   std::string text(word);
-  if (!host::has_wildcards(word)) {
+  if (!has_wildcards(word)) {
     std::string host;
     if (host_path(text.c_str(), host) != kOk) {
       out.push_back(std::move(utf8));
       return false;
     }
-    if (host::ends_in_backslash(word) && host.back() != '/') host.push_back('/');
+    if (ends_in_backslash(word) && host.back() != '/') host.push_back('/');
     out.push_back(std::move(host));
     return true;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "dos/host/dos_name.hpp"
+#include "dos/dos_name.hpp"
 #include "text/sjis.hpp"
 
 namespace qx::dos::host {

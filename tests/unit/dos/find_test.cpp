@@ -1,7 +1,7 @@
 // Find first / find next: order, patterns, masks, labels, special files.
 #include <sys/stat.h>
 
-#include "dos/host/wildcard.hpp"
+#include "dos/wildcard.hpp"
 #include "dos_test_util.hpp"
 
 namespace qx::test {
@@ -37,7 +37,7 @@ TEST(Wildcard, MatchesAsDosDoes) {
       {"??.*", "\x95\x5C.TXT", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dos::host::Wildcard(c.pattern).matches(c.name), c.match)
+    EXPECT_EQ(dos::Wildcard(c.pattern).matches(c.name), c.match)
         << c.pattern << " " << c.name;
   }
 }

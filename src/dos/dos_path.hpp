@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qx::dos::host {
+namespace qx::dos {
 
 struct DosPath {
   int drive = -1;                  // 0 = A; -1 when the path names no drive
@@ -35,4 +35,4 @@ bool has_backslash(std::string_view text);
 // character such as 0x83 0x5C).
 bool ends_in_backslash(std::string_view text);
 
-}  // namespace qx::dos::host
+}  // namespace qx::dos

@@ -1,8 +1,8 @@
-#include "dos/host/dos_path.hpp"
+#include "dos/dos_path.hpp"
 
 #include "text/sjis.hpp"
 
-namespace qx::dos::host {
+namespace qx::dos {
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -92,4 +92,4 @@ bool ends_in_backslash(std::string_view text) {
   return last;
 }
 
-}  // namespace qx::dos::host
+}  // namespace qx::dos

@@ -1,8 +1,8 @@
-#include "dos/host/dos_name.hpp"
+#include "dos/dos_name.hpp"
 
 #include "text/sjis.hpp"
 
-namespace qx::dos::host {
+namespace qx::dos {
 namespace {
 
 // The punctuation an 8.3 name may hold besides letters and digits.
@@ -142,4 +142,4 @@ std::string label_name(std::string_view label) {
   return out;
 }
 
-}  // namespace qx::dos::host
+}  // namespace qx::dos

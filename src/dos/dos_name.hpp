@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::dos::host {
+namespace qx::dos {
 
 // A single byte allowed in an 8.3 name: A-Z 0-9 ! # $ % & ' ( ) - @ ^ _ ` { } ~ and half-width
 // katakana (0xA1-0xDF). Double-byte characters are checked as pairs.
@@ -38,4 +38,4 @@ std::uint16_t name_hash(std::string_view host_name);
 // The DOS form of a volume label (at most 11 bytes): the first 8 bytes, then a dot and the rest.
 std::string label_name(std::string_view label);
 
-}  // namespace qx::dos::host
+}  // namespace qx::dos

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace qx::dos::host {
+namespace qx::dos {
 
 class Wildcard {
  public:
@@ -21,4 +21,4 @@ class Wildcard {
 // True when the text holds '*' or '?' (neither can be a Shift-JIS trail byte).
 bool has_wildcards(std::string_view text);
 
-}  // namespace qx::dos::host
+}  // namespace qx::dos

@@ -1,6 +1,6 @@
-#include "dos/host/wildcard.hpp"
+#include "dos/wildcard.hpp"
 
-namespace qx::dos::host {
+namespace qx::dos {
 namespace {
 
 constexpr std::size_t kBase = 8;
@@ -45,4 +45,4 @@ bool has_wildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
 }
 
-}  // namespace qx::dos::host
+}  // namespace qx::dos
