@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/dos_path.hpp"
 #include "dos/host/attribute_prefetch.hpp"
 #include "dos/host/attributes.hpp"
-#include "dos/dos_path.hpp"
 #include "dos/host/dos_time.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "dos/host/attributes.hpp"
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
+#include "dos/host/attributes.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_dos.hpp"
 

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dos/host/captured_program.hpp"
 #include "dos/dos_path.hpp"
+#include "dos/host/captured_program.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/program_spawn.hpp"
 #include "dos/host/split_list.hpp"

@@ -37,8 +37,7 @@ TEST(Wildcard, MatchesAsDosDoes) {
       {"??.*", "\x95\x5C.TXT", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dos::Wildcard(c.pattern).matches(c.name), c.match)
-        << c.pattern << " " << c.name;
+    EXPECT_EQ(dos::Wildcard(c.pattern).matches(c.name), c.match) << c.pattern << " " << c.name;
   }
 }
 
@@ -96,7 +95,7 @@ TEST_F(DosTest, RecordsCarrySizeDateAndLinks) {
     EXPECT_EQ(r.size, w.size) << w.name;
     EXPECT_EQ(r.link, w.link) << w.name;
     EXPECT_GE(r.date >> 9, 40) << w.name;  // after 2020
-    (void)dos.find_next(r);  // the loop ends on the name
+    (void)dos.find_next(r);                // the loop ends on the name
   }
 }
 
