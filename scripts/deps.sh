@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it names the one command to run.
 set -eu
 packages="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev \
-libbenchmark-dev libvterm-dev liblhasa-dev lhasa"
+libbenchmark-dev libvterm-dev liblhasa-dev lhasa dosfstools mtools"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,5 +1,6 @@
 #include "dos/dos_path.hpp"
 
+#include "dos/dos_name.hpp"
 #include "text/sjis.hpp"
 
 namespace qx::dos {
@@ -90,6 +91,21 @@ bool ends_in_backslash(std::string_view text) {
     }
   }
   return last;
+}
+
+bool split_file_path(std::string_view path, std::string& dir, std::string& name) {
+  DosPath parsed;
+  if (!parse_dos_path(path, parsed) || parsed.parts.empty()) return false;
+  name = upper_dos(cut_to_83(parsed.parts.back()));
+  if (name.empty() || name == "." || name == "..") return false;
+  dir.clear();
+  if (parsed.drive >= 0) {
+    dir.push_back(static_cast<char>('A' + parsed.drive));
+    dir.push_back(':');
+  }
+  if (parsed.rooted) dir.push_back('\\');
+  for (std::size_t i = 0; i + 1 < parsed.parts.size(); ++i) dir += parsed.parts[i] + "\\";
+  return true;
 }
 
 }  // namespace qx::dos

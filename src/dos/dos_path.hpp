@@ -28,6 +28,11 @@ std::string dos_path_text(int drive, const std::vector<std::string>& parts);
 // Upper-cases a copy (a-z only, never a trail byte).
 std::string upper_dos(std::string_view text);
 
+// A file path's directory part with its final backslash ("A:\DIR\", "A:", or empty for a bare
+// name) and the 8.3 name it ends in, cut and upper-cased as DOS takes it. False when the path
+// ends in no name.
+bool split_file_path(std::string_view path, std::string& dir, std::string& name);
+
 // True when the text holds a backslash that is no trail byte.
 bool has_backslash(std::string_view text);
 

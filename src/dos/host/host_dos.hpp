@@ -1,10 +1,13 @@
 // The DOS services on a Linux host. Drives map to host directories (QX_DRIVES), names to 8.3
 // names through per-directory tables, attributes to the write bits and user.DOSATTRIB, and
-// programs start through posix_spawn. Not final: a test may derive to inject one fault.
+// programs start through posix_spawn. A drive that QX_DRIVES gives an image file instead of a
+// directory is the FAT volume inside it: its calls go to that drive's own services (see
+// host_dos_images.cpp). Not final: a test may derive to inject one fault.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "dos/dos.hpp"
 #include "dos/host/dir_cache.hpp"
 #include "dos/host/drive_table.hpp"
+#include "dos/host/image_copies.hpp"
 #include "dos/host/unique_fd.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -147,6 +151,16 @@ class HostDos : public Dos {
   int add_handle(host::UniqueFd fd, int& handle);
   int fd_of(int handle);
 
+  // Drives on image files (host_dos_images.cpp): the drive's services for a path (its drive
+  // letter, else the current drive), a handle, a drive number; null for a host drive.
+  void set_up_image_drive(int drive, const std::string& host);
+  Dos* image_of_path(const char* path);
+  Dos* image_of_handle(int handle);
+  Dos* image_of_drive(int drive);
+  int image_find_first(Dos& image, const char* pattern, std::uint8_t attr_mask, FindRecord& record);
+  int image_host_path(Dos& image, const char* path, std::string& host);
+  int image_copy_place(const char* original, const char* dir, std::string& place, bool& exists);
+
   // Programs (host_dos_program.cpp).
   int prepare_program(std::string_view name, std::span<const std::string> args,
                       ProgramCommand& command);
@@ -156,12 +170,14 @@ class HostDos : public Dos {
   std::unique_ptr<cp932::IconvConverter> conv_;
   HostEnvironment env_;
   host::Drives drives_;
+  std::array<std::unique_ptr<Dos>, 26> images_;
   int current_ = 0;
   bool started_off_drives_ = false;  // the working directory lay on no drive
   host::DirCache cache_;
   std::vector<host::UniqueFd> files_;
   unsigned unique_serial_ = 0;  // names tried by create_unique
   bool break_checking_ = false;
+  host::ImageCopies copies_;  // after images_: brought back before the drives close
 };
 
 }  // namespace qx::dos

@@ -9,6 +9,7 @@
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
 #include "dos/host/errno_map.hpp"
+#include "dos/host/image_drive.hpp"
 #include "dos/host/host_dos.hpp"
 #include "text/sjis.hpp"
 
@@ -85,7 +86,12 @@ void HostDos::set_up_drives() {
     list.emplace_back(25, "/");
   }
   for (auto& [drive, root] : list) {
-    drives_[drive] = host::Drive{host::canonical_host(root), {}, {}};
+    std::string canonical = host::canonical_host(root);
+    if (host::is_image_file(canonical)) {
+      set_up_image_drive(drive, canonical);
+    } else {
+      drives_[drive] = host::Drive{canonical, {}, {}};
+    }
   }
   if (const std::string* labels = variable("QX_LABELS")) {
     for (auto& [drive, text] : host::parse_drive_list(*labels)) {
@@ -106,7 +112,12 @@ void HostDos::set_up_current_dir() {
         drives_.begin());
     parts.clear();
   }
-  if (drive >= 26) return;  // no drive at all
+  if (drive >= 26) {  // no host drive: the first drive on an image, if any
+    auto image =
+        std::find_if(images_.begin(), images_.end(), [](const auto& d) { return d != nullptr; });
+    if (image != images_.end()) current_ = static_cast<int>(image - images_.begin());
+    return;
+  }
   // A current directory that DOS cannot hold is cut to the deepest one it can.
   while (dos_path_text(drive, parts).size() + 1 > kMaxDirPath) parts.pop_back();
   current_ = drive;
@@ -121,6 +132,11 @@ void HostDos::set_up_current_dir() {
 int HostDos::current_drive() { return current_; }
 
 Status HostDos::set_current_drive(int drive) {
+  if (image_of_drive(drive) != nullptr) {
+    current_ = drive;  // the process stays in its host directory
+    started_off_drives_ = false;
+    return kOk;
+  }
   if (!usable(drive)) return kInvalidDrive;
   std::string host;
   struct stat st {};
@@ -144,6 +160,7 @@ Status HostDos::get_current_dir(char drive_letter, std::string& out) {
     if (letter < 'A' || letter > 'Z') return kInvalidDrive;
     drive = letter - 'A';
   }
+  if (Dos* image = image_of_drive(drive)) return image->get_current_dir(drive_letter, out);
   if (!usable(drive)) return kInvalidDrive;
   std::string host;
   struct stat st {};
@@ -157,6 +174,7 @@ Status HostDos::get_current_dir(char drive_letter, std::string& out) {
 }
 
 Status HostDos::change_dir(const char* path) {
+  if (Dos* image = image_of_path(path)) return image->change_dir(path);
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -170,6 +188,7 @@ Status HostDos::change_dir(const char* path) {
 }
 
 Status HostDos::disk_free(const char* path, DiskFree& out) {
+  if (Dos* image = image_of_path(path)) return image->disk_free(path, out);
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -187,6 +206,16 @@ Status HostDos::disk_free(const char* path, DiskFree& out) {
 }
 
 Status HostDos::same_file(const char* a, const char* b, bool& same) {
+  Dos* image_a = image_of_path(a);
+  Dos* image_b = image_of_path(b);
+  if (image_a != nullptr && image_a == image_b) return image_a->same_file(a, b, same);
+  if (image_a != nullptr || image_b != nullptr) {  // an image and another drive: two files
+    std::uint8_t attr = 0;
+    int error = get_attributes(a, attr);
+    if (error == kOk) error = get_attributes(b, attr);
+    same = false;
+    return error;
+  }
   Located la;
   Located lb;
   int error = locate(a, Want::existing, la);

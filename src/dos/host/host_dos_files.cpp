@@ -81,8 +81,9 @@ int HostDos::fd_of(int handle) {
   return files_[i].get();
 }
 
-Status HostDos::open(const char* path, ShareMode /*share: the host has no deny-write mode*/,
-                     int& handle) {
+Status HostDos::open(const char* path, ShareMode share, int& handle) {
+  if (Dos* image = image_of_path(path)) return image->open(path, share, handle);
+  // The host has no deny-write mode: `share` counts on image drives only.
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -93,10 +94,12 @@ Status HostDos::open(const char* path, ShareMode /*share: the host has no deny-w
 }
 
 Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
+  if (Dos* image = image_of_path(path)) return image->create(path, attr, handle);
   return create_file(path, attr, Creation::replace, handle);
 }
 
 Status HostDos::create_new(const char* path, std::uint8_t attr, int& handle) {
+  if (Dos* image = image_of_path(path)) return image->create_new(path, attr, handle);
   return create_file(path, attr, Creation::only_new, handle);
 }
 
@@ -142,6 +145,7 @@ int HostDos::create_file(const char* path, std::uint8_t attr, Creation creation,
 
 Status HostDos::create_unique(const char* dir, int& handle, std::string& path) {
   if (dir == nullptr) return kPathNotFound;
+  if (Dos* image = image_of_path(dir)) return image->create_unique(dir, handle, path);
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {
@@ -157,6 +161,7 @@ Status HostDos::create_unique(const char* dir, int& handle, std::string& path) {
 }
 
 Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
+  if (Dos* image = image_of_handle(handle)) return image->read(handle, buffer, size, count);
   count = 0;
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
@@ -171,6 +176,7 @@ Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& co
 }
 
 Status HostDos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
+  if (Dos* image = image_of_handle(handle)) return image->write(handle, data, size, count);
   count = 0;
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
@@ -185,6 +191,7 @@ Status HostDos::write(int handle, const void* data, std::size_t size, std::size_
 }
 
 Status HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
+  if (Dos* image = image_of_handle(handle)) return image->seek(handle, offset, origin, position);
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   int whence = origin == SeekOrigin::start     ? SEEK_SET
@@ -197,6 +204,7 @@ Status HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::ui
 }
 
 Status HostDos::close(int handle) {
+  if (Dos* image = image_of_handle(handle)) return image->close(handle);
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   int result = ::close(files_[static_cast<std::size_t>(handle - kFirstHandle)].release());
@@ -205,12 +213,14 @@ Status HostDos::close(int handle) {
 }
 
 Status HostDos::commit(int handle) {
+  if (Dos* image = image_of_handle(handle)) return image->commit(handle);
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   return fsync(fd) == 0 ? kOk : host::dos_error(errno);
 }
 
 Status HostDos::commit_dir(const char* path) {
+  if (Dos* image = image_of_path(path)) return image->commit_dir(path);
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -224,6 +234,13 @@ Status HostDos::commit_dir(const char* path) {
 // (another file system, an old kernel, a file the kernel reports as empty).
 Status HostDos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
   count = 0;
+  Dos* image_from = image_of_handle(from);
+  Dos* image_to = image_of_handle(to);
+  if (image_from != nullptr && image_from == image_to) {
+    return image_from->copy_data(from, to, size, count);
+  }
+  // Between an image and another drive: blocks through the handles' own services.
+  if (image_from != nullptr || image_to != nullptr) return Dos::copy_data(from, to, size, count);
   const int in = fd_of(from);
   const int out = fd_of(to);
   if (in < 0 || out < 0) return kInvalidHandle;
@@ -247,6 +264,7 @@ Status HostDos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& c
 }
 
 Status HostDos::file_length(int handle, std::uint32_t& length) {
+  if (Dos* image = image_of_handle(handle)) return image->file_length(handle, length);
   int fd = fd_of(handle);
   struct stat st {};
   if (fd < 0) return kInvalidHandle;
@@ -256,6 +274,7 @@ Status HostDos::file_length(int handle, std::uint32_t& length) {
 }
 
 Status HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
+  if (Dos* image = image_of_handle(handle)) return image->get_file_time(handle, date, time);
   int fd = fd_of(handle);
   struct stat st {};
   if (fd < 0) return kInvalidHandle;
@@ -267,6 +286,7 @@ Status HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& ti
 }
 
 Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
+  if (Dos* image = image_of_handle(handle)) return image->set_file_time(handle, date, time);
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   timespec times[2] = {{0, UTIME_OMIT}, {host::unpack_time({date, time}), 0}};
@@ -275,6 +295,7 @@ Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time
 }
 
 Status HostDos::create_private(const char* path, int& handle) {
+  if (Dos* image = image_of_path(path)) return image->create_private(path, handle);
   return create_file(path, 0, Creation::only_new_private, handle);
 }
 

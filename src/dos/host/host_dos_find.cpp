@@ -36,6 +36,8 @@ struct HostDos::SearchState {
   FindDetail detail = FindDetail::everything;
   std::size_t last = kNone;  // the entry found last, for remove_found
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  Dos* image = nullptr;  // a search of a drive on an image, and its own state
+  std::shared_ptr<void> image_search;
 };
 
 namespace {
@@ -65,6 +67,9 @@ void fill(FindRecord& r, std::string_view name, std::uint8_t attr, const struct 
 
 Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
   record.search.reset();
+  if (Dos* image = image_of_path(pattern)) {
+    return image_find_first(*image, pattern, attr_mask, record);
+  }
   DosPath parsed;
   if (pattern == nullptr || !parse_dos_path(pattern, parsed)) return kPathNotFound;
   if (parsed.parts.empty()) return kNoMoreFiles;
@@ -107,6 +112,13 @@ Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindReco
 Status HostDos::find_next(FindRecord& record) {
   auto s = std::static_pointer_cast<SearchState>(record.search);
   if (!s || s->owner != this) return kNoMoreFiles;
+  if (s->image != nullptr) {
+    record.search = s->image_search;
+    const Status status = s->image->find_next(record);
+    s->image_search = record.search;
+    record.search = status.ok() ? s : nullptr;
+    return status;
+  }
   if (next_match(*s, record)) return kOk;
   record.search.reset();
   return kNoMoreFiles;
@@ -114,6 +126,11 @@ Status HostDos::find_next(FindRecord& record) {
 
 Status HostDos::remove_found(const FindRecord& record) {
   auto s = std::static_pointer_cast<SearchState>(record.search);
+  if (s && s->owner == this && s->image != nullptr) {
+    FindRecord own = record;
+    own.search = s->image_search;
+    return s->image->remove_found(own);
+  }
   if (!s || s->owner != this || s->last == SearchState::kNone) return kAccessDenied;
   const char* name = s->table->entries[s->last].host.c_str();
   const int dir = s->dir_fd.get();
@@ -127,6 +144,18 @@ Status HostDos::remove_found(const FindRecord& record) {
   }
   if (result != 0 && errno != ENOENT) return host::dos_error(errno);
   cache_.mark_stale(s->dir_st.st_dev, s->dir_st.st_ino);
+  return kOk;
+}
+
+int HostDos::image_find_first(Dos& image, const char* pattern, std::uint8_t attr_mask,
+                              FindRecord& record) {
+  const Status status = image.find_first(pattern, attr_mask, record);
+  if (!status.ok()) return status;
+  auto s = std::make_shared<SearchState>();
+  s->owner = this;
+  s->image = &image;
+  s->image_search = std::move(record.search);
+  record.search = s;
   return kOk;
 }
 

@@ -28,6 +28,7 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 }  // namespace
 
 Status HostDos::make_dir(const char* path) {
+  if (Dos* image = image_of_path(path)) return image->make_dir(path);
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -41,6 +42,7 @@ Status HostDos::make_dir(const char* path) {
 }
 
 Status HostDos::remove_dir(const char* path) {
+  if (Dos* image = image_of_path(path)) return image->remove_dir(path);
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -68,6 +70,9 @@ bool HostDos::is_current_dir(const struct stat& st) {
 }
 
 Status HostDos::rename(const char* from, const char* to) {
+  Dos* image = image_of_path(from);
+  if (image != nullptr && image == image_of_path(to)) return image->rename(from, to);
+  if (image != nullptr || image_of_path(to) != nullptr) return kNotSameDevice;
   Located src;
   Located dst;
   int error = locate(from, Want::existing, src);
@@ -90,6 +95,9 @@ Status HostDos::rename(const char* from, const char* to) {
 }
 
 Status HostDos::replace_file(const char* from, const char* to) {
+  Dos* image = image_of_path(from);
+  if (image != nullptr && image == image_of_path(to)) return image->replace_file(from, to);
+  if (image != nullptr || image_of_path(to) != nullptr) return kNotSameDevice;
   Located src;
   Located dst;
   int error = locate(from, Want::existing, src);
@@ -119,6 +127,8 @@ const host::NamedEntry* HostDos::copy_entry(const Located& original,
 
 Status HostDos::copy_place(const char* original, const char* dir, std::string& place,
                            bool& exists) {
+  if (Dos* image = image_of_path(dir)) return image->copy_place(original, dir, place, exists);
+  if (image_of_path(original) != nullptr) return image_copy_place(original, dir, place, exists);
   Located src;
   Located at;
   exists = false;
@@ -139,6 +149,17 @@ Status HostDos::copy_place(const char* original, const char* dir, std::string& p
 }
 
 Status HostDos::place_copy(const char* from, const char* original) {
+  if (Dos* image = image_of_path(from)) return image->place_copy(from, original);
+  if (image_of_path(original) != nullptr) {
+    // A file of an image has its 8.3 name as its real name: its copy's place is that name.
+    std::string dir;
+    std::string name;
+    std::string own_name;
+    if (!split_file_path(original, dir, name) || !split_file_path(from, dir, own_name)) {
+      return kFileNotFound;
+    }
+    return replace_file(from, (dir + name).c_str());
+  }
   Located copy;
   Located src;
   int error = locate(from, Want::existing, copy);
@@ -164,7 +185,30 @@ Status HostDos::place_copy(const char* from, const char* original) {
   return error;
 }
 
+// The place in a host directory of a copy of a file on an image: the entry of its 8.3 name,
+// which is its real name.
+int HostDos::image_copy_place(const char* original, const char* dir, std::string& place,
+                              bool& exists) {
+  exists = false;
+  std::string original_dir;
+  std::string name;
+  if (original == nullptr || !split_file_path(original, original_dir, name)) return kFileNotFound;
+  Located at;
+  int error = locate(dir, Want::existing, at);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (!S_ISDIR(at.st.st_mode)) return kPathNotFound;
+  std::vector<std::string> parts = at.parts;
+  parts.push_back(name);
+  Located loc;
+  error = locate_parts(at.drive, parts, Want::parent, loc);
+  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  place = dos_path_text(loc.drive, loc.parts);
+  exists = loc.exists;
+  return kOk;
+}
+
 Status HostDos::remove_file(const char* path) {
+  if (Dos* image = image_of_path(path)) return image->remove_file(path);
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -199,6 +243,7 @@ Status HostDos::check_private_dir_of(std::string_view name) {
 }
 
 Status HostDos::get_attributes(const char* path, std::uint8_t& attr) {
+  if (Dos* image = image_of_path(path)) return image->get_attributes(path, attr);
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -207,6 +252,7 @@ Status HostDos::get_attributes(const char* path, std::uint8_t& attr) {
 }
 
 Status HostDos::set_attributes(const char* path, std::uint8_t attr) {
+  if (Dos* image = image_of_path(path)) return image->set_attributes(path, attr);
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;

@@ -162,8 +162,10 @@ int HostDos::prepare_program(std::string_view name, std::span<const std::string>
 ProgramResult HostDos::run_program(std::string_view name, std::span<const std::string> args) {
   ProgramCommand command;
   int error = prepare_program(name, args, command);
-  if (error != kOk) return {error, 0};
-  return host::spawn_and_wait(command.path, command.argv, command.envp);
+  ProgramResult result{error, 0};
+  if (error == kOk) result = host::spawn_and_wait(command.path, command.argv, command.envp);
+  copies_.bring_back();
+  return result;
 }
 
 ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::string> args,
@@ -171,10 +173,14 @@ ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::
   output.clear();
   ProgramCommand command;
   int error = prepare_program(name, args, command);
-  if (error != kOk) return {error, 0};
+  if (error != kOk) {
+    copies_.bring_back();
+    return {error, 0};
+  }
   std::string bytes;
   ProgramResult result =
       host::run_captured_program(command.path, command.argv, command.envp, bytes, stop);
+  copies_.bring_back(!result.stopped);  // a program ended half-way leaves its copies as they were
   if (result.stopped) return result;
   if (bytes.size() >= host::kMaxCapturedBytes)
     bytes.resize(bytes.size() - utf8::incomplete_tail(bytes));

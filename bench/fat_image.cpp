@@ -1,0 +1,150 @@
+// A drive on an image file against mtools on the same image in the same run: listing a
+// directory of 500 entries (with the drive open, and with the image opened first, as mdir
+// does on every call) and copying a 10 MiB file out of the image into a host file.
+//   fat_image [parent directory]
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/host/image_drive.hpp"
+#include "text/host/iconv_converter.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kEntries = 500;
+constexpr std::size_t kBigBytes = 10u << 20;
+constexpr int kRuns = 7;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Runs a tool with its output thrown away; false when it fails.
+bool run(std::vector<std::string> argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+  std::string skip = "MTOOLS_SKIP_CHECK=1";
+  char* env[] = {path.data(), skip.data(), nullptr};
+  pid_t pid = 0;
+  int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+bool make_fixture(const std::string& dir, const std::string& image) {
+  std::filesystem::create_directories(dir + "/files");
+  if (!run({"mkfs.fat", "-C", "-F", "16", "-s", "4", image, "65536"})) return false;
+  std::vector<std::string> argv = {"mcopy", "-i", image};
+  char name[64];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(name, sizeof name, "%s/files/F%05d.TXT", dir.c_str(), i);
+    FILE* f = std::fopen(name, "w");
+    if (f == nullptr) return false;
+    std::fprintf(f, "entry %d\n", i);
+    std::fclose(f);
+    argv.push_back(name);
+  }
+  argv.push_back("::/LIST/");
+  if (!run({"mmd", "-i", image, "::/LIST"}) || !run(argv)) return false;
+  std::string big = dir + "/BIG.DAT";
+  std::vector<char> bytes(kBigBytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  FILE* f = std::fopen(big.c_str(), "w");
+  if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
+  std::fclose(f);
+  return run({"mcopy", "-i", image, big, "::/BIG.DAT"});
+}
+
+int list(qx::dos::Dos& dos) {
+  qx::dos::FindRecord r;
+  int count = 0;
+  for (int e = dos.find_first("F:\\LIST\\*.*", 0xFF, r); e == 0; e = dos.find_next(r)) ++count;
+  return count;
+}
+
+bool copy_out(qx::dos::Dos& dos, const std::string& target) {
+  int h = -1;
+  if (dos.open("F:\\BIG.DAT", qx::dos::ShareMode::deny_write, h) != 0) return false;
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::vector<char> buffer(65535);
+  std::size_t n = 0, total = 0;
+  while (dos.read(h, buffer.data(), buffer.size(), n) == 0 && n > 0) {
+    if (::write(fd, buffer.data(), n) != static_cast<ssize_t>(n)) break;
+    total += n;
+  }
+  ::close(fd);
+  return dos.close(h) == 0 && total == kBigBytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string parent = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+  std::string dir = parent + "/qx-bench-fat-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return 1;
+  std::string image = dir + "/disk.img";
+  if (!make_fixture(dir, image)) {
+    std::fprintf(stderr, "fat_image: cannot make the image (mkfs.fat and mtools needed)\n");
+    return 1;
+  }
+  std::vector<double> listed, mounted, mdir, copied, mcopied;
+  qx::cp932::IconvConverter conv;
+  std::unique_ptr<qx::dos::Dos> drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
+  if (!drive || list(*drive) != kEntries + 2) return 1;
+  for (int i = 0; i < kRuns; ++i) {
+    auto t = Clock::now();
+    list(*drive);
+    listed.push_back(ms_since(t));
+    t = Clock::now();
+    {
+      auto fresh = qx::dos::host::open_image_drive(6, image, 2000, conv);
+      if (!fresh) return 1;
+      list(*fresh);
+    }
+    mounted.push_back(ms_since(t));
+    t = Clock::now();
+    if (!run({"mdir", "-i", image, "::/LIST"})) return 1;
+    mdir.push_back(ms_since(t));
+  }
+  drive.reset();
+  drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
+  for (int i = 0; i < kRuns; ++i) {
+    auto t = Clock::now();
+    if (!copy_out(*drive, dir + "/out.dat")) return 1;
+    copied.push_back(ms_since(t));
+    t = Clock::now();
+    if (!run({"mcopy", "-o", "-i", image, "::/BIG.DAT", dir + "/out2.dat"})) return 1;
+    mcopied.push_back(ms_since(t));
+  }
+  drive.reset();
+  std::printf("fat_list_500_entries: %.3f ms\n", median(listed));
+  std::printf("fat_open_and_list_500_entries: %.3f ms\n", median(mounted));
+  std::printf("mdir_list_500_entries: %.3f ms\n", median(mdir));
+  std::printf("fat_copy_out_10_mib: %.3f ms\n", median(copied));
+  std::printf("mcopy_copy_out_10_mib: %.3f ms\n", median(mcopied));
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,152 @@
+// The DOS services of one drive whose disk is an image file: the FAT file system inside it,
+// read and written by this code (its names are DOS names already, nothing is mapped).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/clock.hpp"
+#include "dos/dos.hpp"
+#include "dos/fat/image_file.hpp"
+#include "dos/fat/volume.hpp"
+#include "text/cp932.hpp"
+
+namespace qx::dos::fat {
+
+class FatDos : public Dos {
+ public:
+  // The drive `drive` (0 = A) on the volume of `file`. Handles are numbered from
+  // `first_handle`. `write_error` is the DOS error of every change (0: writable). `converter`
+  // (the host boundary's, which outlives the drive) is the one that converter() gives.
+  static std::unique_ptr<FatDos> mount(int drive, std::unique_ptr<ImageFile> file,
+                                       std::unique_ptr<Clock> clock, int write_error,
+                                       int first_handle, cp932::Converter& converter);
+  ~FatDos() override;
+
+  static constexpr int kMaxFiles = 64;  // open at once
+
+  int current_drive() override;
+  Status set_current_drive(int drive) override;
+  Status get_current_dir(char drive_letter, std::string& out) override;
+  Status change_dir(const char* path) override;
+  Status disk_free(const char* path, DiskFree& out) override;
+  Status same_file(const char* a, const char* b, bool& same) override;
+
+  Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
+  Status find_next(FindRecord& record) override;
+  Status remove_found(const FindRecord& record) override;
+
+  Status make_dir(const char* path) override;
+  Status remove_dir(const char* path) override;
+  Status rename(const char* from, const char* to) override;
+  Status remove_file(const char* path) override;
+  // In one step: the new file's own entry goes first, then the target's entry takes its
+  // clusters, and the target's old clusters are freed last.
+  Status replace_file(const char* from, const char* to) override;
+  // The names here are 8.3 names, each its own real name: the place of a copy is the entry of
+  // original's 8.3 name (original may lie on any drive; only its name counts).
+  Status copy_place(const char* original, const char* dir, std::string& place,
+                    bool& exists) override;
+  Status place_copy(const char* from, const char* original) override;
+  Status get_attributes(const char* path, std::uint8_t& attr) override;
+  Status set_attributes(const char* path, std::uint8_t attr) override;
+
+  Status open(const char* path, ShareMode share, int& handle) override;
+  Status create(const char* path, std::uint8_t attr, int& handle) override;
+  Status create_new(const char* path, std::uint8_t attr, int& handle) override;
+  Status create_unique(const char* dir, int& handle, std::string& path) override;
+  Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
+  Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
+  Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
+  Status close(int handle) override;
+  // Every change is flushed at its end already: these flush the image once more.
+  Status commit(int handle) override;
+  Status commit_dir(const char* path) override;
+  Status file_length(int handle, std::uint32_t& length) override;
+  Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
+  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
+  // A FAT disk has no owners or modes: no file on it is private, and none is made as one (5).
+  Status create_private(const char* path, int& handle) override;
+
+  // A drive on an image has no environment, programs or host paths of its own: the drive
+  // table answers these.
+  Status check_private_dir_of(std::string_view name) override;
+  std::optional<std::string> get_env(std::string_view name) override;
+  std::optional<std::string> find_on_path(std::string_view name) override;
+  bool break_checking() override;
+  void set_break_checking(bool on) override;
+  ProgramResult run_program(std::string_view name, std::span<const std::string> args) override;
+  ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
+                             std::string& output, const std::function<bool()>& stop) override;
+  cp932::Converter& converter() override { return converter_; }
+  Status host_path(const char* path, std::string& host) override;
+  bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
+
+ private:
+  struct SearchState;
+  struct OpenFile;
+
+  // A DOS path resolved in the volume: the directory that holds it and its entry there.
+  struct Node {
+    std::vector<std::string> parts;  // absolute components, upper-cased
+    std::string given;               // the last component as written
+    bool exists = false;
+    std::uint32_t parent = 0;  // the holding directory's first cluster
+    std::uint64_t offset = 0;  // the entry's place in the volume
+    std::size_t index = 0;     // and its index in the holding directory
+    DirEntry entry;
+    bool is_root() const { return parts.empty(); }
+    bool is_dir() const { return is_root() || entry.is_dir(); }
+  };
+  enum class Want { existing, parent };
+
+  FatDos(int drive, std::unique_ptr<ImageFile> file, std::unique_ptr<Volume> volume,
+         std::unique_ptr<Clock> clock, int first_handle, cp932::Converter& converter);
+
+  // Paths (fat_dos_paths.cpp).
+  int parse(const char* path, std::vector<std::string>& parts, std::string& given);
+  int locate(const char* path, Want want, Node& out);
+  int locate_parts(std::vector<std::string> parts, Want want, Node& out);
+  std::uint32_t dir_cluster(const Node& node) const;
+  std::uint32_t cluster_of(const DirEntry& e) const;
+  bool find_in(std::uint32_t dir, std::string_view name, Node& out);
+
+  // Changes (fat_dos_names.cpp).
+  int new_entry_name(const Node& node, ShortName& name);
+  int free_slot(std::uint32_t dir, std::uint64_t& offset);
+  void stage_removal(const Node& node);
+  // The entry goes and its clusters are freed after it (the checks made by the caller).
+  int remove_entry(const Node& node);
+  bool is_current_dir(std::uint32_t cluster);
+  bool is_empty_dir(const Node& node);
+  Stamp now();
+  bool is_open(std::uint64_t offset) const;
+
+  // Files (fat_dos_files.cpp).
+  OpenFile* file_of(int handle);
+  int create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
+  int add_file(const Node& node, bool writable, ShareMode share, int& handle);
+  int write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count);
+  int truncate(OpenFile& f);
+  template <typename Bytes, typename Op>
+  bool each_run(const OpenFile& f, std::uint32_t position, Bytes bytes, Op op);
+
+  // Search (fat_dos_find.cpp).
+  bool next_match(SearchState& s, FindRecord& record);
+
+  int drive_;
+  std::unique_ptr<ImageFile> file_;
+  std::unique_ptr<Volume> volume_;
+  std::unique_ptr<Clock> clock_;
+  int first_handle_;
+  std::vector<std::string> cwd_;
+  std::vector<OpenFile> files_;
+  cp932::Converter& converter_;
+  unsigned unique_serial_ = 0;  // names tried by create_unique
+};
+
+}  // namespace qx::dos::fat

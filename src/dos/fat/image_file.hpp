@@ -1,0 +1,24 @@
+// The image file under a drive: bytes at offsets, nothing else. The host implementation
+// (fat/host/) reads and writes a real file; everything above it is plain code over this seam.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace qx::dos::fat {
+
+class ImageFile {
+ public:
+  virtual ~ImageFile() = default;
+  virtual std::uint64_t size() const = 0;
+  // False when the bytes could not all be read (or written).
+  [[nodiscard]] virtual bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  [[nodiscard]] virtual bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
+  // Everything written reaches the disk.
+  [[nodiscard]] virtual bool flush() = 0;
+  // True when another program changed the file since the last flush (or the open).
+  virtual bool changed_elsewhere() { return false; }
+};
+
+}  // namespace qx::dos::fat

@@ -1,0 +1,256 @@
+#include "dos/fat/volume.hpp"
+
+#include <algorithm>
+
+#include "dos/errors.hpp"
+#include "dos/fat/bytes.hpp"
+#include "dos/fat/volume_location.hpp"
+
+namespace qx::dos::fat {
+namespace {
+
+constexpr std::uint32_t kFsInfoLead = 0x41615252;
+constexpr std::uint32_t kFsInfoStruct = 0x61417272;
+constexpr std::size_t kFsInfoBytes = 512;
+
+}  // namespace
+
+Volume::Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat)
+    : file_(file), disk_(std::move(disk)), offset_(offset), layout_(layout), fat_(std::move(fat)) {}
+
+std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error) {
+  std::optional<DiskLayout> dl = read_layout(file);
+  if (!dl) return nullptr;
+  Disk disk(file, *dl);
+  std::optional<VolumePlace> place = locate_volume(disk);
+  if (!place) return nullptr;
+  const FatLayout& l = place->layout;
+  std::vector<std::uint8_t> first(l.fat_bytes);
+  if (!disk.read(place->offset + l.fat_offset, first)) return nullptr;
+  FatTable fat(l, std::move(first));
+  std::unique_ptr<Volume> v(new Volume(file, std::move(disk), place->offset, l, std::move(fat)));
+  v->open_error_ = write_error != kOk ? write_error : dl->read_only ? kWriteProtected : kOk;
+  v->write_error_ = v->open_error_ != kOk ? v->open_error_ : v->fat_error();
+  return v;
+}
+
+// Every FAT copy alike, and the first one sound.
+int Volume::fat_error() {
+  std::vector<std::uint8_t> other(layout_.fat_bytes);
+  for (std::uint32_t k = 1; k < layout_.fat_count; ++k) {
+    if (!disk_.read(offset_ + layout_.fat_offset + k * layout_.fat_bytes, other) ||
+        !std::equal(other.begin(), other.end(), fat_.bytes().begin())) {
+      return kWriteProtected;
+    }
+  }
+  return fat_.sound() ? kOk : kWriteProtected;
+}
+
+bool Volume::refresh() {
+  if (!file_.changed_elsewhere()) return false;
+  ++generation_;
+  reload_fat();
+  tree_checked_ = false;
+  write_error_ = open_error_ != kOk ? open_error_ : fat_error();
+  if (!file_.flush()) write_error_ = kWriteProtected;  // also notes the time of the change seen
+  return true;
+}
+
+bool Volume::read(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (offset > layout_.volume_bytes || out.size() > layout_.volume_bytes - offset) return false;
+  return disk_.read(offset_ + offset, out);
+}
+
+bool Volume::chain(std::uint32_t first, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  if (first == 0) return true;
+  return fat_.chain(first, out);
+}
+
+void Volume::read_directory(std::uint32_t first, Directory& out) {
+  out = Directory{};
+  out.first = first;
+  if (first == 0) {
+    out.extent_size = static_cast<std::uint32_t>(layout_.root_entries * kEntryBytes);
+    out.extents = {layout_.root_offset};
+    out.bytes.resize(out.extent_size);
+    out.sound = read(layout_.root_offset, out.bytes);
+    if (!out.sound) out.bytes.clear();
+    return;
+  }
+  std::vector<std::uint32_t> clusters;
+  out.sound = fat_.chain(first, clusters, kMaxEntries * kEntryBytes / layout_.cluster_size);
+  out.extent_size = layout_.cluster_size;
+  out.bytes.resize(clusters.size() * layout_.cluster_size);
+  std::size_t i = 0;
+  while (i < clusters.size()) {
+    std::size_t run = 1;
+    while (i + run < clusters.size() && clusters[i + run] == clusters[i] + run) ++run;
+    std::span<std::uint8_t> piece =
+        std::span(out.bytes).subspan(i * layout_.cluster_size, run * layout_.cluster_size);
+    if (!read(layout_.cluster_offset(clusters[i]), piece)) {
+      out.bytes.resize(i * layout_.cluster_size);
+      out.sound = false;
+      break;
+    }
+    for (std::size_t k = 0; k < run; ++k) {
+      out.extents.push_back(layout_.cluster_offset(clusters[i + k]));
+    }
+    i += run;
+  }
+}
+
+int Volume::can_write() {
+  if (write_error_ == kOk && !tree_checked_) {
+    tree_checked_ = true;
+    if (!tree_sound()) write_error_ = kWriteProtected;
+  }
+  return write_error_;
+}
+
+// Every entry's chain starts where no other chain links, is claimed once, ends soundly and
+// fits its size; every directory's chain is sound.
+bool Volume::tree_sound() {
+  std::vector<bool> head = fat_.chain_heads();
+  std::vector<bool> claimed(head.size(), false);
+  std::vector<std::uint32_t> pending = {root()};
+  if (root() != 0) claimed[root()] = true;
+  std::vector<std::uint32_t> clusters;
+  Directory dir;
+  while (!pending.empty()) {
+    read_directory(pending.back(), dir);
+    pending.pop_back();
+    if (!dir.sound) return false;
+    for (std::size_t i = 0; i < dir.count(); ++i) {
+      DirEntry e = dir.entry(i);
+      if (e.is_end()) break;
+      if (!e.is_file_or_dir() || e.raw[0] == '.') continue;
+      std::uint32_t c = e.cluster(layout_.bits);
+      if (c == 0) {
+        if (e.is_dir()) return false;
+        if (e.size() != 0) return false;
+        continue;
+      }
+      if (!layout_.valid_cluster(c) || !head[c] || claimed[c]) return false;
+      claimed[c] = true;
+      if (!fat_.chain(c, clusters)) return false;
+      if (e.is_dir()) {
+        pending.push_back(c);
+      } else {
+        std::uint64_t need =
+            (std::uint64_t{e.size()} + layout_.cluster_size - 1) / layout_.cluster_size;
+        if (need != clusters.size()) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool Volume::write_data(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  if (offset > layout_.volume_bytes || data.size() > layout_.volume_bytes - offset) return false;
+  data_written_ = true;
+  if (disk_.write(offset_ + offset, data)) return true;
+  write_error_ = kWriteProtected;
+  return false;
+}
+
+void Volume::stage_entry(std::uint64_t offset, const DirEntry& entry) {
+  for (auto& [at, staged] : staged_) {
+    if (at == offset) {
+      staged = entry;
+      return;
+    }
+  }
+  staged_.emplace_back(offset, entry);
+}
+
+std::size_t Volume::allocate(std::size_t count, std::uint32_t last,
+                             std::vector<std::uint32_t>& chain) {
+  std::size_t done = 0;
+  std::uint32_t total = layout_.cluster_count;
+  for (std::uint32_t tried = 0; done < count && tried < total; ++tried) {
+    std::uint32_t c = next_free_;
+    next_free_ = c >= fat_.last_cluster() ? 2 : c + 1;
+    if (fat_.get(c) != 0) continue;
+    fat_.set(c, fat_.end_mark());
+    if (last != 0) fat_.set(last, c);
+    chain.push_back(c);
+    last = c;
+    ++done;
+  }
+  return done;
+}
+
+void Volume::end_chain_at(std::uint32_t cluster) { fat_.set(cluster, fat_.end_mark()); }
+
+void Volume::free_later(std::uint32_t first) {
+  std::vector<std::uint32_t> clusters;
+  fat_.chain(first, clusters);  // as far as it is sound
+  pending_free_.insert(pending_free_.end(), clusters.begin(), clusters.end());
+}
+
+void Volume::reload_fat() {
+  std::vector<std::uint8_t> bytes(layout_.fat_bytes);
+  if (disk_.read(offset_ + layout_.fat_offset, bytes)) fat_ = FatTable(layout_, std::move(bytes));
+}
+
+bool Volume::write_fat_sectors() {
+  for (std::uint32_t s : fat_.take_dirty_sectors()) {
+    std::span<const std::uint8_t> bytes = fat_.bytes().subspan(
+        static_cast<std::size_t>(s) * layout_.sector_size, layout_.sector_size);
+    for (std::uint32_t k = 0; k < layout_.fat_count; ++k) {
+      std::uint64_t at = layout_.fat_offset + k * layout_.fat_bytes +
+                         static_cast<std::uint64_t>(s) * layout_.sector_size;
+      if (!disk_.write(offset_ + at, bytes)) return false;
+    }
+  }
+  return true;
+}
+
+// FAT32's free-space summary follows the FAT, so a checker finds it right.
+bool Volume::write_fs_info() {
+  if (layout_.bits != 32 || layout_.fs_info_offset == 0) return true;
+  std::vector<std::uint8_t> info(kFsInfoBytes);
+  if (!read(layout_.fs_info_offset, info)) return false;
+  if (le32(info, 0) != kFsInfoLead || le32(info, 484) != kFsInfoStruct) return true;
+  put32(info, 488, fat_.free_count());
+  put32(info, 492, next_free_);
+  return disk_.write(offset_ + layout_.fs_info_offset + 488, std::span(info).subspan(488, 8));
+}
+
+int Volume::commit() {
+  ++generation_;
+  if (write_error_ != kOk) {
+    // A failed step: nothing more is written, and the FAT in memory is read again from the disk.
+    staged_.clear();
+    pending_free_.clear();
+    data_written_ = false;
+    reload_fat();
+    return write_error_;
+  }
+  bool ok = true;
+  if (data_written_) ok = disk_.flush();
+  ok = ok && write_fat_sectors();
+  for (const auto& [offset, entry] : staged_) {
+    ok = ok && disk_.write(offset_ + offset, entry.raw);
+  }
+  if (!pending_free_.empty()) {
+    ok = ok && disk_.flush();
+    for (std::uint32_t c : pending_free_) {
+      if (ok) fat_.set(c, 0);
+    }
+    ok = ok && write_fat_sectors();
+  }
+  ok = ok && write_fs_info() && disk_.flush();
+  bool changed = data_written_ || !staged_.empty() || !pending_free_.empty();
+  data_written_ = false;
+  staged_.clear();
+  pending_free_.clear();
+  if (!ok && changed) {
+    write_error_ = kWriteProtected;
+    reload_fat();
+  }
+  return ok ? kOk : kWriteProtected;
+}
+
+}  // namespace qx::dos::fat

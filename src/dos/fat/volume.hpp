@@ -1,0 +1,105 @@
+// A mounted FAT volume: its layout, its FAT in memory, directory reading and the one writer
+// through which every change goes.
+//
+// The writer's order makes every step safe to stop at: data first, where no entry reaches it
+// yet; then the FAT sectors that link it (into every FAT copy alike) and the directory entries
+// that reach it; clusters given up only after the entry that reached them has changed; the
+// image file flushed at the end of each operation (`commit`). A volume whose FAT or tree is not
+// sound is never written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "dos/fat/boot_sector.hpp"
+#include "dos/fat/dir_entry.hpp"
+#include "dos/fat/disk.hpp"
+#include "dos/fat/fat_table.hpp"
+#include "dos/fat/image_file.hpp"
+
+namespace qx::dos::fat {
+
+// The entries of one directory, read as far as its chain is sound.
+struct Directory {
+  std::uint32_t first = 0;  // its first cluster; 0 for the fixed root of FAT12/16
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint64_t> extents;  // the volume offset of each cluster (or of the root)
+  std::uint32_t extent_size = 0;
+  bool sound = true;
+
+  std::size_t count() const { return bytes.size() / kEntryBytes; }
+  DirEntry entry(std::size_t i) const {
+    return DirEntry::from(std::span(bytes).subspan(i * kEntryBytes, kEntryBytes));
+  }
+  std::uint64_t offset_of(std::size_t i) const {
+    std::uint64_t at = i * kEntryBytes;
+    return extents[at / extent_size] + at % extent_size;
+  }
+};
+
+class Volume {
+ public:
+  // The FAT volume of an image, or null when it holds none. `write_error` is the DOS error
+  // that every change gets (0 when the image may be written).
+  static std::unique_ptr<Volume> mount(ImageFile& file, int write_error);
+  // At the start of each operation: when another program changed the image, its FAT is read
+  // again and the tree checked again before the next change. True when it was.
+  bool refresh();
+
+  const FatLayout& layout() const { return layout_; }
+  const FatTable& fat() const { return fat_; }
+  std::uint32_t root() const { return layout_.bits == 32 ? layout_.root_cluster : 0; }
+  // Counts the commits, so that a search can tell that the directory it holds has changed.
+  std::uint64_t generation() const { return generation_; }
+
+  [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> out);
+  // A directory's entries; at most `kMaxEntries` of them.
+  void read_directory(std::uint32_t first, Directory& out);
+  // The chain of a file or directory (none for cluster 0); false where it is not sound.
+  bool chain(std::uint32_t first, std::vector<std::uint32_t>& out) const;
+
+  // 0 when the volume may be changed, else the DOS error of a change. The first call checks
+  // the whole tree.
+  int can_write();
+  [[nodiscard]] bool write_data(std::uint64_t offset, std::span<const std::uint8_t> data);
+  void stage_entry(std::uint64_t offset, const DirEntry& entry);
+  // Links `count` free clusters into a chain (in memory until the commit) appended to `last`
+  // (0: a new chain); fewer when the disk is fuller. The new clusters are added to `chain`.
+  std::size_t allocate(std::size_t count, std::uint32_t last, std::vector<std::uint32_t>& chain);
+  void end_chain_at(std::uint32_t cluster);
+  // The clusters from `first` on are freed once the entries are written.
+  void free_later(std::uint32_t first);
+  // Writes what the operation staged, in the safe order, and flushes. 0 or a DOS error; after
+  // a failure the volume is written no more.
+  int commit();
+
+  static constexpr std::size_t kMaxEntries = 65536;
+
+ private:
+  Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat);
+  // No soundness problem: 0, else the DOS error of a change.
+  int fat_error();
+  bool tree_sound();
+  bool write_fat_sectors();
+  void reload_fat();
+  bool write_fs_info();
+
+  ImageFile& file_;
+  Disk disk_;
+  std::uint64_t offset_;
+  FatLayout layout_;
+  FatTable fat_;
+  int open_error_ = 0;   // from the opening: locked elsewhere, not writable
+  int write_error_ = 0;  // open_error_, or what was found damaged or failed since
+  bool tree_checked_ = false;
+  bool data_written_ = false;
+  std::vector<std::pair<std::uint64_t, DirEntry>> staged_;  // in the order staged
+  std::vector<std::uint32_t> pending_free_;
+  std::uint32_t next_free_ = 2;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace qx::dos::fat

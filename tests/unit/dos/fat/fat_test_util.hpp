@@ -1,0 +1,74 @@
+// A drive on an image file for the tests: the image in a fresh temporary directory, the
+// drive's services opened on it, and helpers that read and write through them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/dos.hpp"
+#include "dos/host/image_drive.hpp"
+#include "support/temp_dir.hpp"
+#include "text/host/iconv_converter.hpp"
+#include "unit/dos/fat/image_builder.hpp"
+
+namespace qx::test {
+
+class FatTest : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+  // Opens drive F: on the image.
+  void open_drive(const std::string& image) {
+    drive.reset();
+    drive = dos::host::open_image_drive(5, image, 1000, conv);
+    ASSERT_NE(drive, nullptr) << image;
+  }
+  std::vector<std::string> list(const char* pattern, std::uint8_t mask = 0xFF) {
+    std::vector<std::string> names;
+    dos::FindRecord r;
+    for (int e = drive->find_first(pattern, mask, r); e == dos::kOk; e = drive->find_next(r)) {
+      names.emplace_back(r.name);
+    }
+    return names;
+  }
+  std::string read_all(const char* file) {
+    int h = -1;
+    if (drive->open(file, dos::ShareMode::compatible, h) != dos::kOk) return "<open failed>";
+    std::string out;
+    char buf[4096];
+    std::size_t n = 0;
+    while (drive->read(h, buf, sizeof buf, n) == dos::kOk && n > 0) out.append(buf, n);
+    EXPECT_EQ(drive->close(h), dos::kOk);
+    return out;
+  }
+  // Creates the file with these bytes (in blocks as a copy writes them); the DOS error.
+  int write_file(const char* file, const std::string& bytes, std::uint8_t attr = 0,
+                 std::size_t block = 65535) {
+    int h = -1;
+    int error = drive->create(file, attr, h);
+    if (error != dos::kOk) return error;
+    for (std::size_t at = 0; at < bytes.size() && error == dos::kOk; at += block) {
+      std::size_t n = std::min(block, bytes.size() - at), written = 0;
+      error = drive->write(h, bytes.data() + at, n, written);
+      if (error == dos::kOk && written != n) error = dos::kDiskFull;
+    }
+    int closed = drive->close(h);
+    return error != dos::kOk ? error : closed;
+  }
+  std::string image_2hd(const std::string& label = "") {
+    std::string image = path("disk.hdm");
+    make_2hd(image, label);
+    return image;
+  }
+  std::string host_file(const std::string& name, const std::string& bytes) {
+    return dir.write("host/" + name, bytes).string();
+  }
+
+  TempDir dir;
+  cp932::IconvConverter conv;  // before the drive, which keeps it
+  std::unique_ptr<dos::Dos> drive;
+};
+
+}  // namespace qx::test
