@@ -34,7 +34,8 @@ class PlainConverter : public cp932::Converter {
   std::string to_utf8(std::string_view sjis, std::string_view /*placeholder*/) override {
     return std::string(sjis);
   }
-  bool from_utf8(std::string_view utf8, std::string& out, std::string_view /*replacement*/) override {
+  bool from_utf8(std::string_view utf8, std::string& out,
+                 std::string_view /*replacement*/) override {
     out = utf8;
     return true;
   }
@@ -44,8 +45,7 @@ std::unique_ptr<dos::fat::FatDos> mount(std::vector<std::uint8_t> bytes,
                                         dos::fat::MemoryImage*& image, cp932::Converter& conv) {
   auto file = std::make_unique<dos::fat::MemoryImage>(std::move(bytes));
   image = file.get();
-  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), 0, 1000,
-                                 conv);
+  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), 0, 1000, conv);
 }
 
 // Two entries may show one name (bytes no name may hold are shown as '_'): the first opens.

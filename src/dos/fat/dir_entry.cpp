@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "dos/fat/bytes.hpp"
 #include "dos/dos_name.hpp"
+#include "dos/fat/bytes.hpp"
 #include "text/sjis.hpp"
 
 namespace qx::dos::fat {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/fat/fat_dos.hpp"
 #include "dos/dos_path.hpp"
+#include "dos/fat/fat_dos.hpp"
 #include "dos/wildcard.hpp"
 
 namespace qx::dos::fat {

@@ -2,11 +2,11 @@
 // copy, attributes.
 #include <algorithm>
 
+#include "dos/dos_name.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/fat/bytes.hpp"
 #include "dos/fat/fat_dos.hpp"
 #include "dos/fat/open_file.hpp"
-#include "dos/dos_name.hpp"
-#include "dos/dos_path.hpp"
 
 namespace qx::dos::fat {
 namespace {
@@ -223,8 +223,7 @@ Status FatDos::replace_file(const char* from, const char* to) {
   return volume_->commit();
 }
 
-Status FatDos::copy_place(const char* original, const char* dir, std::string& place,
-                          bool& exists) {
+Status FatDos::copy_place(const char* original, const char* dir, std::string& place, bool& exists) {
   exists = false;
   std::string original_dir;
   std::string name;

@@ -2,10 +2,10 @@
 // same-file test; the services a drive on an image leaves to the drive table.
 #include <utility>
 
-#include "dos/fat/fat_dos.hpp"
-#include "dos/fat/open_file.hpp"
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
+#include "dos/fat/fat_dos.hpp"
+#include "dos/fat/open_file.hpp"
 
 namespace qx::dos::fat {
 
@@ -15,9 +15,8 @@ std::unique_ptr<FatDos> FatDos::mount(int drive, std::unique_ptr<ImageFile> file
   if (!file || !clock || drive < 0 || drive >= 26) return nullptr;
   std::unique_ptr<Volume> volume = Volume::mount(*file, write_error);
   if (!volume) return nullptr;
-  return std::unique_ptr<FatDos>(
-      new FatDos(drive, std::move(file), std::move(volume), std::move(clock), first_handle,
-                 converter));
+  return std::unique_ptr<FatDos>(new FatDos(drive, std::move(file), std::move(volume),
+                                            std::move(clock), first_handle, converter));
 }
 
 FatDos::FatDos(int drive, std::unique_ptr<ImageFile> file, std::unique_ptr<Volume> volume,

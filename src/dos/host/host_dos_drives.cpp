@@ -9,8 +9,8 @@
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
 #include "dos/host/errno_map.hpp"
-#include "dos/host/image_drive.hpp"
 #include "dos/host/host_dos.hpp"
+#include "dos/host/image_drive.hpp"
 #include "text/sjis.hpp"
 
 extern char** environ;

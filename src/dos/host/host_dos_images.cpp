@@ -1,10 +1,10 @@
 // Drives on image files: QX_DRIVES names an image instead of a directory, and that drive's
 // calls go to the services of the FAT volume inside it. Paths go by their drive letter (else
 // the current drive), handles by their number range, searches by the state they carry.
-#include "dos/fat/fat_dos.hpp"
-#include "dos/host/image_drive.hpp"
 #include "dos/dos_path.hpp"
+#include "dos/fat/fat_dos.hpp"
 #include "dos/host/host_dos.hpp"
+#include "dos/host/image_drive.hpp"
 
 namespace qx::dos {
 namespace {

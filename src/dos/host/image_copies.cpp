@@ -174,8 +174,7 @@ void ImageCopies::bring_back(bool changes) {
   for (const Copy& copy : copies_) {
     struct stat st {};
     bool present = ::lstat(copy.host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    bool changed =
-        changes && present && (!copy.existed || !same_stat(st, copy.size, copy.mtime));
+    bool changed = changes && present && (!copy.existed || !same_stat(st, copy.size, copy.mtime));
     if (changed && !put_back(copy)) {
       all_gone = false;  // the program's work stays in the copy
       continue;

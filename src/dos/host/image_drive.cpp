@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "dos/errors.hpp"
-#include "dos/fat/image_file.hpp"
 #include "dos/fat/fat_dos.hpp"
+#include "dos/fat/image_file.hpp"
 #include "dos/host/host_clock.hpp"
 #include "dos/host/unique_fd.hpp"
 
@@ -103,7 +103,7 @@ std::unique_ptr<Dos> open_image_drive(int drive, const std::string& host, int fi
   auto file =
       std::make_unique<HostImageFile>(std::move(fd), static_cast<std::uint64_t>(st.st_size));
   return fat::FatDos::mount(drive, std::move(file), std::make_unique<HostClock>(), write_error,
-                       first_handle, converter);
+                            first_handle, converter);
 }
 
 }  // namespace qx::dos::host

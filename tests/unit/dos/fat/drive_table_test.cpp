@@ -146,5 +146,33 @@ TEST_F(ImageDriveTest, ProgramsWorkOnHostCopies) {
   EXPECT_EQ(mtype(image_volume(), "::/NEW.TXT"), "new");
 }
 
+TEST_F(ImageDriveTest, DataIsCopiedBetweenHandlesOfAnImageAndOfTheHost) {
+  struct Case {
+    const char* from;
+    const char* to;
+  };
+  const Case cases[] = {{"F:\\README.TXT", "A:\\OUT.TXT"},
+                        {"A:\\OUT.TXT", "F:\\BACK.TXT"},
+                        {"F:\\BACK.TXT", "F:\\AGAIN.TXT"}};
+  for (const Case& c : cases) {
+    int in = -1, out = -1;
+    ASSERT_EQ(dos.open(c.from, dos::ShareMode::deny_write, in), kOk) << c.from;
+    ASSERT_EQ(dos.create(c.to, 0, out), kOk) << c.to;
+    std::uint64_t count = 0;
+    EXPECT_EQ(dos.copy_data(in, out, 4, count), kOk) << c.to;  // a part, both handles move on
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(dos.copy_data(in, out, 1000, count), kOk) << c.to;
+    EXPECT_EQ(count, 5u);  // the rest, fewer at the end
+    ASSERT_EQ(dos.close(in), kOk);
+    ASSERT_EQ(dos.close(out), kOk);
+  }
+  EXPECT_EQ(dir.read("OUT.TXT"), "read me\r\n");
+  rebuild({{"QX_DRIVES", "A=" + dir.path().string()}});
+  EXPECT_EQ(mtype(image_volume(), "::/BACK.TXT"), "read me\r\n");
+  EXPECT_EQ(mtype(image_volume(), "::/AGAIN.TXT"), "read me\r\n");
+  std::string report;
+  EXPECT_TRUE(fsck_clean(image_volume(), &report)) << report;
+}
+
 }  // namespace
 }  // namespace qx::test

@@ -1,0 +1,157 @@
+// The services of copies and walks on a drive on an image: new files only and unique names,
+// a file replaced in one step, the place of a copy, removal of what a search found, commits;
+// fsck.fat checks the image after the changes.
+#include "unit/dos/fat/fat_test_util.hpp"
+
+namespace qx::test {
+namespace {
+
+using dos::kOk;
+
+class ServicesTest : public FatTest {
+ protected:
+  ServicesTest() {
+    image = image_2hd();
+    mcopy_in(image, host_file("OLD.TXT", std::string(3000, 'o')), "::/OLD.TXT");
+    mmd(image, "::/DIR");
+    open_drive(image);
+  }
+  std::uint64_t free_clusters() {
+    dos::DiskFree free;
+    EXPECT_EQ(drive->disk_free("F:\\", free), kOk);
+    return free.free_clusters;
+  }
+  void expect_clean() {
+    drive.reset();
+    std::string report;
+    EXPECT_TRUE(fsck_clean(image, &report)) << report;
+    open_drive(image);
+  }
+  // A new file under a unique name in `dir` with these bytes; its path.
+  std::string unique_file(const char* in, const std::string& bytes) {
+    int h = -1;
+    std::string path;
+    EXPECT_EQ(drive->create_unique(in, h, path), kOk);
+    std::size_t n = 0;
+    EXPECT_EQ(drive->write(h, bytes.data(), bytes.size(), n), kOk);
+    EXPECT_EQ(drive->commit(h), kOk);
+    EXPECT_EQ(drive->close(h), kOk);
+    return path;
+  }
+
+  std::string image;
+};
+
+TEST_F(ServicesTest, NewFilesOnlyAndUniqueNames) {
+  int h = -1;
+  EXPECT_EQ(drive->create_new("F:\\OLD.TXT", 0, h), dos::kFileExists);
+  EXPECT_EQ(drive->create_new("F:\\DIR", 0, h), dos::kFileExists);
+  ASSERT_EQ(drive->create_new("F:\\NEW.TXT", 0, h), kOk);
+  ASSERT_EQ(drive->close(h), kOk);
+  const std::string a = unique_file("F:\\DIR\\", "a");
+  const std::string b = unique_file("F:\\DIR\\", "b");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind("F:\\DIR\\QX", 0), 0u) << a;
+  EXPECT_EQ(read_all(a.c_str()), "a");
+  std::string none;
+  EXPECT_EQ(drive->create_unique("F:\\NONE\\", h, none), dos::kPathNotFound);
+  // A file readable by the user alone cannot be made where there are no owners.
+  EXPECT_EQ(drive->create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
+  expect_clean();
+}
+
+TEST_F(ServicesTest, AFileIsReplacedInOneStepAndTheOldClustersAreFreed) {
+  const std::uint64_t before = free_clusters();
+  const std::string temp = unique_file("F:\\DIR\\", "new");
+  // Across directories; the old file's three clusters come back, the new file took one.
+  ASSERT_EQ(drive->replace_file(temp.c_str(), "F:\\OLD.TXT"), kOk);
+  EXPECT_EQ(read_all("F:\\OLD.TXT"), "new");
+  EXPECT_EQ(list("F:\\DIR\\*.*", 0), std::vector<std::string>{});
+  EXPECT_EQ(free_clusters(), before + 3 - 1);
+  // A missing target is a rename; a directory, the root or another drive never a target.
+  const std::string other = unique_file("F:\\", "other");
+  EXPECT_EQ(drive->replace_file(other.c_str(), "F:\\DIR"), dos::kAccessDenied);
+  EXPECT_EQ(drive->replace_file(other.c_str(), "A:\\X.TXT"), dos::kNotSameDevice);
+  EXPECT_EQ(drive->replace_file("F:\\DIR", "F:\\OLD.TXT"), dos::kAccessDenied);
+  ASSERT_EQ(drive->replace_file(other.c_str(), "F:\\DIR\\MOVED.TXT"), kOk);
+  EXPECT_EQ(read_all("F:\\DIR\\MOVED.TXT"), "other");
+  // An open file is neither replaced nor the replacement.
+  int h = -1;
+  ASSERT_EQ(drive->open("F:\\OLD.TXT", dos::ShareMode::compatible, h), kOk);
+  EXPECT_EQ(drive->replace_file("F:\\DIR\\MOVED.TXT", "F:\\OLD.TXT"), dos::kSharingViolation);
+  ASSERT_EQ(drive->close(h), kOk);
+  EXPECT_EQ(list("F:\\*.*", dos::kDirectory), (std::vector<std::string>{"OLD.TXT", "DIR"}));
+  expect_clean();
+}
+
+TEST_F(ServicesTest, TheCopysPlaceIsTheEntryOfTheOriginals83Name) {
+  std::string place;
+  bool exists = true;
+  // The original may be on any drive: only its name counts.
+  ASSERT_EQ(drive->copy_place("A:\\DOC\\LONG_F~1.TXT", "F:\\DIR\\", place, exists), kOk);
+  EXPECT_EQ(place, "F:\\DIR\\LONG_F~1.TXT");
+  EXPECT_FALSE(exists);
+  ASSERT_EQ(drive->copy_place("A:\\old.txt", "F:\\", place, exists), kOk);
+  EXPECT_EQ(place, "F:\\OLD.TXT");
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(drive->copy_place("A:\\X.TXT", "F:\\NONE\\", place, exists), dos::kPathNotFound);
+  // The copy made beside goes into that place, a new entry or over the file there.
+  ASSERT_EQ(drive->place_copy(unique_file("F:\\DIR\\", "one").c_str(), "A:\\DOC\\LONG_F~1.TXT"),
+            kOk);
+  EXPECT_EQ(read_all("F:\\DIR\\LONG_F~1.TXT"), "one");
+  ASSERT_EQ(drive->place_copy(unique_file("F:\\", "two").c_str(), "B:\\OLD.TXT"), kOk);
+  EXPECT_EQ(read_all("F:\\OLD.TXT"), "two");
+  EXPECT_EQ(list("F:\\*.*", dos::kDirectory), (std::vector<std::string>{"OLD.TXT", "DIR"}));
+  expect_clean();
+}
+
+TEST_F(ServicesTest, ASearchRemovesWhatItFound) {
+  ASSERT_EQ(drive->make_dir("F:\\DIR\\EMPTY"), kOk);
+  ASSERT_EQ(drive->make_dir("F:\\DIR\\FULL"), kOk);
+  ASSERT_EQ(write_file("F:\\DIR\\FULL\\IN.TXT", "in"), kOk);
+  ASSERT_EQ(write_file("F:\\DIR\\RO.TXT", "ro", dos::kReadOnly), kOk);
+  ASSERT_EQ(drive->make_dir("F:\\DIR\\CWD"), kOk);
+  ASSERT_EQ(drive->change_dir("F:\\DIR\\CWD"), kOk);
+  struct Expect {
+    const char* name;
+    int result;
+  };
+  const Expect expected[] = {{".", dos::kAccessDenied},
+                             {"..", dos::kAccessDenied},
+                             {"EMPTY", kOk},
+                             {"FULL", dos::kAccessDenied},
+                             {"RO.TXT", kOk},
+                             {"CWD", dos::kCurrentDirectory}};
+  dos::FindRecord r;
+  r.detail = dos::FindDetail::kinds;
+  std::size_t i = 0;
+  for (int e = drive->find_first("F:\\DIR\\*.*", 0x16, r); e == kOk; e = drive->find_next(r)) {
+    ASSERT_LT(i, std::size(expected));
+    EXPECT_STREQ(r.name, expected[i].name);
+    EXPECT_EQ(drive->remove_found(r), expected[i].result) << r.name;
+    if (expected[i].result == kOk) {
+      EXPECT_EQ(drive->remove_found(r), kOk) << "gone already";
+    }
+    ++i;
+  }
+  EXPECT_EQ(i, std::size(expected));
+  ASSERT_EQ(drive->change_dir("F:\\"), kOk);
+  EXPECT_EQ(list("F:\\DIR\\*.*", 0x16), (std::vector<std::string>{".", "..", "FULL", "CWD"}));
+  EXPECT_EQ(drive->remove_found(dos::FindRecord{}), dos::kAccessDenied);
+  expect_clean();
+}
+
+TEST_F(ServicesTest, CommitsFlushWhatIsOnTheDisk) {
+  int h = -1;
+  ASSERT_EQ(drive->open("F:\\OLD.TXT", dos::ShareMode::compatible, h), kOk);
+  EXPECT_EQ(drive->commit(h), kOk);
+  ASSERT_EQ(drive->close(h), kOk);
+  EXPECT_EQ(drive->commit(h), dos::kInvalidHandle);
+  EXPECT_EQ(drive->commit_dir("F:\\DIR"), kOk);
+  EXPECT_EQ(drive->commit_dir("F:\\"), kOk);
+  EXPECT_EQ(drive->commit_dir("F:\\OLD.TXT"), dos::kPathNotFound);
+  EXPECT_EQ(drive->commit_dir("F:\\NONE"), dos::kPathNotFound);
+}
+
+}  // namespace
+}  // namespace qx::test

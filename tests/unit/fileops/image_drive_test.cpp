@@ -1,0 +1,127 @@
+// The file operations between host drives and a drive on a 2HD floppy image (F:): copies and
+// moves both ways and within the image, deletion, tree removal and measurement; fsck.fat finds
+// the image clean after each.
+#include "fileops/tree.hpp"
+#include "fileops_test.hpp"
+#include "unit/dos/fat/image_builder.hpp"
+
+namespace qx::test {
+namespace {
+
+constexpr std::uint16_t kKeyY = 0x1579;
+
+class ImageFileOpsTest : public FileOpsTest {
+ protected:
+  ImageFileOpsTest() {
+    image = fx.host("disk.hdm");
+    make_2hd(image, "FLOPPY");
+    fx.dir.write("in/README.TXT", "read me\r\n");
+    mcopy_in(image, fx.host("in/README.TXT"), "::/README.TXT");
+    fx.dir.write("DOC/X.TXT", "source text");
+    fx.dir.write("DOC/long_file_name.txt", "long");
+    fx.rebuild({{"QX_DRIVES", drives(";F=" + image)}});
+    rebuild_on(fx.dos, clock);
+  }
+  // The names of an image directory, in the order of its entries.
+  std::string image_names(const char* pattern) {
+    std::string text;
+    dos::FindRecord r;
+    for (int e = qx->dos.find_first(pattern, dos::kHidden | dos::kSystem | dos::kDirectory, r);
+         e == dos::kOk; e = qx->dos.find_next(r)) {
+      if (r.name[0] != '.') text += (text.empty() ? "" : " ") + std::string(r.name);
+    }
+    return text;
+  }
+  Stamp file_time(const char* path) {
+    int h = -1;
+    Stamp s{};
+    EXPECT_EQ(qx->dos.open(path, dos::ShareMode::compatible, h), dos::kOk) << path;
+    EXPECT_EQ(qx->dos.get_file_time(h, s.date, s.time), dos::kOk);
+    EXPECT_EQ(qx->dos.close(h), dos::kOk);
+    return s;
+  }
+  void write_file(const char* path, const std::string& bytes) {
+    int h = -1;
+    std::size_t n = 0;
+    ASSERT_EQ(qx->dos.create(path, 0, h), dos::kOk) << path;
+    ASSERT_EQ(qx->dos.write(h, bytes.data(), bytes.size(), n), dos::kOk);
+    ASSERT_EQ(qx->dos.close(h), dos::kOk);
+  }
+  std::uint64_t free_clusters() {
+    dos::DiskFree free;
+    EXPECT_EQ(qx->dos.disk_free("F:\\", free), dos::kOk);
+    return free.free_clusters;
+  }
+  void expect_clean() {
+    std::string report;
+    EXPECT_TRUE(fsck_clean(image, &report)) << report;
+  }
+
+  std::string image;
+};
+
+TEST_F(ImageFileOpsTest, CopiesGoBothWaysByteForByteWithTheirDates) {
+  set_time("A:\\DOC\\X.TXT", stamp(1999, 3, 4, 5, 6));
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT F:\\"), Flow::next) << messages();
+  EXPECT_EQ(run("co A:\\DOC\\LONG_F~1.TXT F:\\"), Flow::next) << messages();
+  EXPECT_EQ(mtype(image, "::/X.TXT"), "source text");
+  EXPECT_EQ(mtype(image, "::/LONG_F~1.TXT"), "long");  // the 8.3 name is the image's own
+  EXPECT_EQ(file_time("F:\\X.TXT").date, stamp(1999, 3, 4).date);
+  EXPECT_EQ(file_time("F:\\X.TXT").time, stamp(1999, 3, 4, 5, 6).time);
+  set_time("F:\\README.TXT", stamp(1991, 1, 2, 3, 4));
+  EXPECT_EQ(run("co F:\\README.TXT A:\\DOC\\"), Flow::next) << messages();
+  EXPECT_EQ(fx.dir.read("DOC/README.TXT"), "read me\r\n");
+  EXPECT_EQ(file_time("A:\\DOC\\README.TXT").time, stamp(1991, 1, 2, 3, 4).time);
+  // Over a file the image has: replaced in one step, no temporary file left.
+  fx.dir.write("DOC/X.TXT", "a longer source text than before");
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT F:\\"), Flow::next) << messages();
+  EXPECT_EQ(mtype(image, "::/X.TXT"), "a longer source text than before");
+  EXPECT_EQ(image_names("F:\\*.*"), "README.TXT X.TXT LONG_F~1.TXT");
+  // And into a host file of the image's name again.
+  write_file("F:\\README.TXT", "changed");
+  EXPECT_EQ(run("co F:\\README.TXT A:\\DOC\\"), Flow::next) << messages();
+  EXPECT_EQ(fx.dir.read("DOC/README.TXT"), "changed");
+  EXPECT_EQ(host_names("DOC"), "README.TXT X.TXT long_file_name.txt");
+  expect_clean();
+}
+
+TEST_F(ImageFileOpsTest, MovesGoBetweenTheDrivesAndWithinTheImage) {
+  mmd(image, "::/SUB");  // by another program while the drive is open: seen at the next call
+  EXPECT_EQ(run("mo A:\\DOC\\X.TXT F:\\"), Flow::next) << messages();
+  EXPECT_FALSE(exists("DOC/X.TXT"));
+  EXPECT_EQ(mtype(image, "::/X.TXT"), "source text");
+  EXPECT_EQ(run("mo F:\\README.TXT A:\\DOC\\"), Flow::next) << messages();
+  EXPECT_EQ(fx.dir.read("DOC/README.TXT"), "read me\r\n");
+  EXPECT_EQ(run("mo F:\\X.TXT F:\\SUB\\"), Flow::next) << messages();
+  EXPECT_EQ(image_names("F:\\*.*"), "SUB");
+  EXPECT_EQ(image_names("F:\\SUB\\*.*"), "X.TXT");
+  EXPECT_EQ(mtype(image, "::/SUB/X.TXT"), "source text");
+  expect_clean();
+}
+
+TEST_F(ImageFileOpsTest, DeletionAndTreeRemovalGiveTheSpaceBack) {
+  const std::uint64_t before = free_clusters();
+  ASSERT_EQ(qx->dos.make_dir("F:\\TREE"), dos::kOk);
+  ASSERT_EQ(qx->dos.make_dir("F:\\TREE\\SUB"), dos::kOk);
+  write_file("F:\\TREE\\A.TXT", "a");
+  write_file("F:\\TREE\\SUB\\B.TXT", std::string(1025, 'b'));
+  set_attributes("F:\\TREE\\SUB\\B.TXT", dos::kReadOnly);
+  write_file("F:\\GONE.TXT", "gone");
+  start("F:\\");
+  ASSERT_EQ(qx->pane[0].cluster_size, 1024u);
+  std::uint64_t bytes = 0;
+  EXPECT_EQ(measure_tree(*qx, "F:\\TREE", bytes), TreeResult::done);
+  // TREE's entries, A.TXT, SUB's entries, and B.TXT in two clusters.
+  EXPECT_EQ(bytes, 1024u + 1024u + 1024u + 2048u);
+  EXPECT_EQ(run("de F:\\GONE.TXT"), Flow::next) << messages();
+  out.push_key(kKeyY);
+  EXPECT_EQ(run("rm F:\\TREE ?"), Flow::next) << messages();
+  EXPECT_TRUE(says(message(msg::kFmtDeleting, "F:\\TREE\\SUB\\B.TXT"))) << out.log;
+  EXPECT_EQ(image_names("F:\\*.*"), "README.TXT");
+  EXPECT_EQ(names(0), "FLOPPY README.TXT");  // the volume label, then the file
+  EXPECT_EQ(free_clusters(), before);
+  expect_clean();
+}
+
+}  // namespace
+}  // namespace qx::test
