@@ -146,7 +146,13 @@ class CaseRun {
              "HOME=" + root_.path().string()};
     if (fs::exists(source_ / "env")) {
       for (const std::string& line : lines_of(read_file(source_ / "env"))) {
-        if (!line.empty() && line[0] != '#') o.env.push_back(substitute(line));
+        if (line.empty() || line[0] == '#') continue;
+        // A variable the runner sets (QX_DRIVES, PATH, ...) is replaced, not given twice.
+        if (const std::size_t eq = line.find('='); eq != std::string::npos) {
+          const std::string name = line.substr(0, eq + 1);
+          std::erase_if(o.env, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        }
+        o.env.push_back(substitute(line));
       }
     }
     return o;
