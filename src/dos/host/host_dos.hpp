@@ -166,6 +166,8 @@ class HostDos : public Dos {
                       ProgramCommand& command);
   int find_program(std::string_view name, std::string& host);
   int find_host_program(const std::string& base, std::string& host);
+  bool word_arguments(std::string_view word, bool copies, std::vector<std::string>& out);
+  int argument_path(const char* path, bool copies, std::string& host);
 
   std::unique_ptr<cp932::IconvConverter> conv_;
   HostEnvironment env_;

@@ -193,7 +193,7 @@ std::optional<std::string> HostDos::dos_path_of_host(std::string_view host) {
 }
 
 Status HostDos::host_path(const char* path, std::string& host) {
-  if (Dos* image = image_of_path(path)) return image_host_path(*image, path, host);
+  if (image_of_path(path) != nullptr) return kAccessDenied;  // inside an image: no host path
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error;

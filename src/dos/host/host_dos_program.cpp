@@ -115,6 +115,19 @@ int HostDos::find_host_program(const std::string& base, std::string& found) {
 }
 
 bool HostDos::host_arguments(std::string_view word, std::vector<std::string>& out) {
+  return word_arguments(word, false, out);
+}
+
+// A path on an image drive reaches the host only as a copy for a program that qx starts and
+// waits for (`copies`): a hand-off line runs after qx, when the copies are gone.
+int HostDos::argument_path(const char* path, bool copies, std::string& host) {
+  if (Dos* image = image_of_path(path)) {
+    return copies ? image_host_path(*image, path, host) : kAccessDenied;
+  }
+  return host_path(path, host);
+}
+
+bool HostDos::word_arguments(std::string_view word, bool copies, std::vector<std::string>& out) {
   std::string utf8 = conv_->to_utf8(word, kBadByte);
   if (word.empty() || word[0] == '/' || word[0] == '-' || !is_path_word(word)) {
     out.push_back(std::move(utf8));
@@ -123,7 +136,7 @@ bool HostDos::host_arguments(std::string_view word, std::vector<std::string>& ou
   std::string text(word);
   if (!has_wildcards(word)) {
     std::string host;
-    if (host_path(text.c_str(), host) != kOk) {
+    if (argument_path(text.c_str(), copies, host) != kOk) {
       out.push_back(std::move(utf8));
       return false;
     }
@@ -137,7 +150,9 @@ bool HostDos::host_arguments(std::string_view word, std::vector<std::string>& ou
   for (int e = find_first(text.c_str(), kDirectory, r); e == kOk; e = find_next(r)) {
     std::string match = dir + r.name;
     std::string host;
-    if (r.name[0] != '.' && host_path(match.c_str(), host) == kOk) out.push_back(std::move(host));
+    if (r.name[0] != '.' && argument_path(match.c_str(), copies, host) == kOk) {
+      out.push_back(std::move(host));
+    }
   }
   if (out.size() > before) return true;
   out.push_back(std::move(utf8));
@@ -153,7 +168,8 @@ int HostDos::prepare_program(std::string_view name, std::span<const std::string>
   if (error != kOk) return error;
   command.argv = {command.path};
   for (const std::string& a : args) {
-    (void)host_arguments(a, command.argv);  // a word not taken as a path is passed as it stands
+    // A word not taken as a path is passed as it stands.
+    (void)word_arguments(a, true, command.argv);
   }
   for (const auto& [key, value] : env_.variables) command.envp.push_back(key + "=" + value);
   return kOk;

@@ -146,6 +146,17 @@ TEST_F(ImageDriveTest, ProgramsWorkOnHostCopies) {
   EXPECT_EQ(mtype(image_volume(), "::/NEW.TXT"), "new");
 }
 
+TEST_F(ImageDriveTest, AFileInsideAnImageHasNoHostPathOfItsOwn) {
+  // A hand-off line runs after qx, when no copy is left: the word stays as written.
+  std::string host_name;
+  EXPECT_EQ(dos.host_path("F:\\README.TXT", host_name), dos::kAccessDenied);
+  std::vector<std::string> words;
+  EXPECT_FALSE(dos.host_arguments("F:\\README.TXT", words));
+  EXPECT_FALSE(dos.host_arguments("F:\\*.TXT", words));
+  EXPECT_EQ(words, (std::vector<std::string>{"F:\\README.TXT", "F:\\*.TXT"}));
+  EXPECT_TRUE(std::filesystem::is_empty(host("tmp")));
+}
+
 TEST_F(ImageDriveTest, DataIsCopiedBetweenHandlesOfAnImageAndOfTheHost) {
   struct Case {
     const char* from;
