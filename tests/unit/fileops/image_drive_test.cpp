@@ -1,6 +1,10 @@
 // The file operations between host drives and a drive on a 2HD floppy image (F:): copies and
 // moves both ways and within the image, deletion, tree removal and measurement; fsck.fat finds
 // the image clean after each.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "fileops/tree.hpp"
 #include "fileops_test.hpp"
 #include "unit/dos/fat/image_builder.hpp"
@@ -121,6 +125,35 @@ TEST_F(ImageFileOpsTest, DeletionAndTreeRemovalGiveTheSpaceBack) {
   EXPECT_EQ(names(0), "FLOPPY README.TXT");  // the volume label, then the file
   EXPECT_EQ(free_clusters(), before);
   expect_clean();
+}
+
+TEST_F(ImageFileOpsTest, AFullImageKeepsTheOldFileAndLeavesNoPartOfTheCopy) {
+  write_file("F:\\BIG.DAT", "old");
+  const std::uint64_t before = free_clusters();
+  fx.dir.write("DOC/BIG.DAT", std::string(1300 * 1024, 'b'));  // more than the floppy holds
+  EXPECT_EQ(run("co A:\\DOC\\BIG.DAT F:\\"), Flow::drop_rest);
+  EXPECT_TRUE(says(msg::kErrWrite)) << messages();
+  EXPECT_EQ(mtype(image, "::/BIG.DAT"), "old");
+  EXPECT_EQ(image_names("F:\\*.*"), "README.TXT BIG.DAT");
+  EXPECT_EQ(free_clusters(), before);
+  expect_clean();
+}
+
+TEST_F(ImageFileOpsTest, AnImageHeldByAnotherProgramIsOnlyRead) {
+  fx.rebuild({{"QX_DRIVES", drives()}});  // the drive lets the image go
+  const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);  // an emulator that has the image open
+  fx.rebuild({{"QX_DRIVES", drives(";F=" + image)}});
+  rebuild_on(fx.dos, clock);
+  const Bytes before = read_bytes(image);
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT F:\\"), Flow::drop_rest);
+  EXPECT_TRUE(says(message(msg::kFmtOpenError, "F:\\X.TXT"))) << messages();
+  EXPECT_EQ(run("co F:\\README.TXT A:\\DOC\\"), Flow::next) << messages();  // read as ever
+  EXPECT_EQ(fx.dir.read("DOC/README.TXT"), "read me\r\n");
+  EXPECT_EQ(run("de F:\\README.TXT"), Flow::next);
+  EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kSharingViolation))) << messages();
+  EXPECT_EQ(read_bytes(image), before);
+  ::close(fd);
 }
 
 }  // namespace
