@@ -152,13 +152,14 @@ Status HostDos::place_copy(const char* from, const char* original) {
   if (Dos* image = image_of_path(from)) return image->place_copy(from, original);
   if (image_of_path(original) != nullptr) {
     // A file of an image has its 8.3 name as its real name: its copy's place is that name.
-    std::string dir;
+    std::string original_dir;
     std::string name;
+    std::string dir;
     std::string own_name;
-    if (!split_file_path(original, dir, name) || !split_file_path(from, dir, own_name)) {
+    if (!split_file_path(original, original_dir, name) || !split_file_path(from, dir, own_name)) {
       return kFileNotFound;
     }
-    return replace_file(from, (dir + name).c_str());
+    return replace_file(from, (dir + name).c_str());  // in from's own directory
   }
   Located copy;
   Located src;
