@@ -85,11 +85,13 @@ int list(qx::dos::Dos& dos) {
   return count;
 }
 
+// Out of the image as qx copies between an image and a host drive: blocks of 1 MiB read through
+// the image's services (Dos::copy_data) and written to the host file.
 bool copy_out(qx::dos::Dos& dos, const std::string& target) {
   int h = -1;
   if (dos.open("F:\\BIG.DAT", qx::dos::ShareMode::deny_write, h) != 0) return false;
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  std::vector<char> buffer(65535);
+  std::vector<char> buffer(1 << 20);
   std::size_t n = 0, total = 0;
   while (dos.read(h, buffer.data(), buffer.size(), n) == 0 && n > 0) {
     if (::write(fd, buffer.data(), n) != static_cast<ssize_t>(n)) break;
