@@ -5,13 +5,17 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "e2e/harness/pty_terminal.hpp"
 
@@ -76,6 +80,26 @@ inline std::string snapshot(const qx::e2e::PtyTerminal& term) {
     }
   }
   return s;
+}
+
+// Latencies in ms of `count` cursor keys sent to qx (down `run` times, then up `run` times, and
+// again), each from its sending until the screen has changed; `pause` runs before each key.
+// Empty when a key changed nothing within `timeout`.
+inline std::vector<double> cursor_key_latencies(qx::e2e::PtyTerminal& term, int count, int run,
+                                                std::chrono::milliseconds timeout,
+                                                const std::function<void()>& pause = {}) {
+  std::vector<double> latencies;
+  for (int i = 0; i < count; ++i) {
+    if (pause) pause();
+    const std::string before = snapshot(term);
+    const auto start = std::chrono::steady_clock::now();
+    term.send(i % (2 * run) < run ? "\x1b[B" : "\x1b[A");
+    if (!term.wait_until([&] { return snapshot(term) != before; }, timeout)) return {};
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    latencies.push_back(took.count());
+  }
+  std::sort(latencies.begin(), latencies.end());
+  return latencies;
 }
 
 // VmHWM of a running process: its peak resident memory since its exec.

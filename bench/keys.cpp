@@ -25,19 +25,12 @@ int main() {
   PtyTerminal term({bench::bin("qx")}, bench::qx_options(tree, dir));
   if (!term.wait_until([&] { return !term.row(22).empty(); }, 10s)) return 1;
   term.wait_until([] { return false; }, 1s);  // the header scan of the first page ends
-  std::vector<double> latencies;
-  for (int i = 0; i < 100; ++i) {
-    const std::string before = bench::snapshot(term);
-    const auto start = std::chrono::steady_clock::now();
-    term.send(i % 40 < 20 ? "\x1b[B" : "\x1b[A");  // down twenty times, then up twenty
-    if (!term.wait_until([&] { return bench::snapshot(term) != before; }, 2s)) {
-      std::fprintf(stderr, "keys: a cursor key changed nothing on the screen\n");
-      return 1;
-    }
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    latencies.push_back(took.count());
+  // Down twenty times, then up twenty.
+  const std::vector<double> latencies = bench::cursor_key_latencies(term, 100, 20, 2s);
+  if (latencies.empty()) {
+    std::fprintf(stderr, "keys: a cursor key changed nothing on the screen\n");
+    return 1;
   }
-  std::sort(latencies.begin(), latencies.end());
   std::printf("key_latency_median: %.3f ms\n", latencies[latencies.size() / 2]);
   std::printf("key_latency_max: %.3f ms\n", latencies.back());
   term.send("\x11");

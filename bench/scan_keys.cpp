@@ -41,20 +41,13 @@ int main() {
   }
   PtyTerminal term({bench::bin("qx")}, options);
   if (!term.wait_until([&] { return !term.row(22).empty(); }, 10s)) return 1;
-  std::vector<double> latencies;
-  for (int i = 0; i < 40; ++i) {
-    term.wait_until([] { return false; }, 100ms);  // an extraction is under way
-    const std::string before = bench::snapshot(term);
-    const auto start = std::chrono::steady_clock::now();
-    term.send(i % 20 < 10 ? "\x1b[B" : "\x1b[A");
-    if (!term.wait_until([&] { return bench::snapshot(term) != before; }, 5s)) {
-      std::fprintf(stderr, "scan_keys: a cursor key changed nothing on the screen\n");
-      return 1;
-    }
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    latencies.push_back(took.count());
+  // Each key while an extraction is under way.
+  const std::vector<double> latencies = bench::cursor_key_latencies(
+      term, 40, 10, 5s, [&term] { term.wait_until([] { return false; }, 100ms); });
+  if (latencies.empty()) {
+    std::fprintf(stderr, "scan_keys: a cursor key changed nothing on the screen\n");
+    return 1;
   }
-  std::sort(latencies.begin(), latencies.end());
   std::printf("scan_key_latency_median: %.3f ms\n", latencies[latencies.size() / 2]);
   std::printf("scan_key_latency_max: %.3f ms\n", latencies.back());
   term.send("\x11");
