@@ -38,7 +38,19 @@ void CellConsole::goto_xy(int column, int row) {
 }
 
 void CellConsole::put_string(std::string_view text) {
-  for (char c : text) put_byte(static_cast<unsigned char>(c));
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    // Most of what is drawn is printable ASCII outside any sequence: placed at once.
+    if (c >= 0x20 && c < 0x7F && !in_escape_ && pending_lead_ < 0) {
+      place_single(c);
+      if (x_ > right_) {
+        x_ = left_;
+        newline();
+      }
+      continue;
+    }
+    put_byte(c);
+  }
 }
 
 void CellConsole::put_char(char c) { put_byte(static_cast<unsigned char>(c)); }
@@ -120,10 +132,18 @@ void CellConsole::put_glyph(std::uint16_t code, bool wide) {
   }
 }
 
+// A cell takes a new value; its row is marked changed only when the value differs, so that
+// drawing the same screen again leaves nothing to paint.
+void CellConsole::set_cell(Cell& cell, int row, const Cell& value) {
+  if (cell == value) return;
+  cell = value;
+  changed_rows_.set(static_cast<std::size_t>(row - 1));
+}
+
 void CellConsole::place_single(std::uint16_t code) {
   detach_wide_half(x_, y_);
   Cell& target = cells_[y_ - 1][x_ - 1];
-  target = {code, attribute_, CellKind::single};
+  set_cell(target, y_, {code, attribute_, CellKind::single});
   echo_glyph(target);
   x_ += 1;
 }
@@ -132,8 +152,8 @@ void CellConsole::place_wide(std::uint16_t code) {
   detach_wide_half(x_, y_);
   detach_wide_half(x_ + 1, y_);
   auto& row = cells_[y_ - 1];
-  row[x_ - 1] = {code, attribute_, CellKind::wide_left};
-  row[x_] = {code, attribute_, CellKind::wide_right};
+  set_cell(row[x_ - 1], y_, {code, attribute_, CellKind::wide_left});
+  set_cell(row[x_], y_, {code, attribute_, CellKind::wide_right});
   echo_glyph(row[x_ - 1]);
   x_ += 2;
 }
@@ -144,9 +164,9 @@ void CellConsole::detach_wide_half(int column, int row) {
   auto& cells = cells_[row - 1];
   const Cell& target = cells[column - 1];
   if (target.kind == CellKind::wide_left && column < kScreenColumns) {
-    cells[column] = {' ', target.attribute, CellKind::single};
+    set_cell(cells[column], row, {' ', target.attribute, CellKind::single});
   } else if (target.kind == CellKind::wide_right && column > 1) {
-    cells[column - 2] = {' ', target.attribute, CellKind::single};
+    set_cell(cells[column - 2], row, {' ', target.attribute, CellKind::single});
   }
 }
 
@@ -161,9 +181,9 @@ void CellConsole::repair_row(int row) {
         ++x;
         continue;
       }
-      c = {' ', c.attribute, CellKind::single};
+      set_cell(c, row, {' ', c.attribute, CellKind::single});
     } else if (c.kind == CellKind::wide_right) {
-      c = {' ', c.attribute, CellKind::single};
+      set_cell(c, row, {' ', c.attribute, CellKind::single});
     }
   }
 }
@@ -184,18 +204,22 @@ void CellConsole::scroll_window() {
   for (int x = left_; x <= right_; ++x) {
     cells_[bottom_ - 1][x - 1] = {' ', attribute_, CellKind::single};
   }
+  for (int y = top_; y <= bottom_; ++y) changed_rows_.set(static_cast<std::size_t>(y - 1));
   // A window narrower than the screen can cut a double-width character at its edges.
   for (int y = top_; y <= bottom_; ++y) repair_row(y);
 }
 
 void CellConsole::clear_to_eol() {
-  for (int x = x_; x <= right_; ++x) cells_[y_ - 1][x - 1] = {' ', attribute_, CellKind::single};
+  for (int x = x_; x <= right_; ++x) {
+    set_cell(cells_[y_ - 1][x - 1], y_, {' ', attribute_, CellKind::single});
+  }
   repair_row(y_);  // halves of double-width characters cut at either end
   echo_clear_to_eol();
 }
 
 void CellConsole::text_mode_25() {
   for (auto& row : cells_) row.fill(kBlank);
+  changed_rows_.set();
   x_ = left_;
   y_ = top_;
 }
@@ -271,6 +295,7 @@ void CellConsole::restore_screen(const ScreenBuffer& buffer) {
     c.attribute = attr & ~(kSaveLeftHalf | kSaveRightHalf);
     if (c.kind == CellKind::single && c.code > 0xFF) c.code &= 0xFF;
   }
+  changed_rows_.set();
   for (int y = 1; y <= kScreenRows; ++y) repair_row(y);  // whatever the buffer held
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,13 @@ class CellConsole : public Console {
   void save_screen(ScreenBuffer& buffer) override;
   void restore_screen(const ScreenBuffer& buffer) override;
 
+  // The rows whose cells changed since the last call (taking them clears the marks).
+  std::bitset<kScreenRows> take_changed_rows() {
+    const std::bitset<kScreenRows> rows = changed_rows_;
+    changed_rows_.reset();
+    return rows;
+  }
+
   // Inspection.
   const CellGrid& cells() const { return cells_; }
   const Cell& cell(int column, int row) const { return cells_[row - 1][column - 1]; }
@@ -73,6 +81,7 @@ class CellConsole : public Console {
   void put_byte(unsigned char c);
   bool collect_escape(unsigned char c);
   void put_glyph(std::uint16_t code, bool wide);
+  void set_cell(Cell& cell, int row, const Cell& value);
   void place_single(std::uint16_t code);
   void place_wide(std::uint16_t code);
   void detach_wide_half(int column, int row);
@@ -83,6 +92,7 @@ class CellConsole : public Console {
   void select_graphic_rendition(std::string_view params);
 
   CellGrid cells_{};
+  std::bitset<kScreenRows> changed_rows_;
   int left_ = 1, top_ = 1, right_ = kScreenColumns, bottom_ = kScreenRows;
   int x_ = 1, y_ = 1;
   std::uint16_t attribute_ = 0x0F;

@@ -37,14 +37,19 @@ void ScreenPainter::invalidate() {
   term_shape_ = -1;
 }
 
-void ScreenPainter::paint(const CellGrid& cells, const CursorState& cursor, std::string& out) {
+void ScreenPainter::paint(const CellGrid& cells, const std::bitset<kScreenRows>& changed,
+                          const CursorState& cursor, std::string& out) {
   if (!shown_valid_) {
     out += "\x1b[0m\x1b[2J";
     term_attribute_ = -1;
     term_column_ = 0;
   }
-  for (int row = 1; row <= kScreenRows; ++row) paint_row(cells, row, out);
-  shown_ = cells;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const auto r = static_cast<std::size_t>(row - 1);
+    if (shown_valid_ && !changed[r]) continue;
+    paint_row(cells, row, out);
+    shown_[r] = cells[r];
+  }
   shown_valid_ = true;
   paint_cursor(cursor, out);
 }

@@ -6,6 +6,7 @@
 // the character is drawn, so a terminal that draws it one cell wide keeps no stale byte there.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -29,8 +30,13 @@ class ScreenPainter {
 
   // Nothing is known of what the terminal shows: the next paint clears it and draws all.
   void invalidate();
-  // Appends to `out` what makes the terminal show `cells` and `cursor`.
-  void paint(const CellGrid& cells, const CursorState& cursor, std::string& out);
+  // Appends to `out` what makes the terminal show `cells` and `cursor`. Only the rows in
+  // `changed` can differ from the last paint (all of them after invalidate).
+  void paint(const CellGrid& cells, const std::bitset<kScreenRows>& changed,
+             const CursorState& cursor, std::string& out);
+  void paint(const CellGrid& cells, const CursorState& cursor, std::string& out) {
+    paint(cells, std::bitset<kScreenRows>().set(), cursor, out);
+  }
 
   // For text written through to the terminal outside the painted screen.
   void select_attribute(std::uint16_t attribute, std::string& out);

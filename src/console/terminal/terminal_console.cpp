@@ -168,7 +168,7 @@ void TerminalConsole::flush() {
   if (program_screen_ && !too_small_) {
     terminal::CursorState cursor{cursor_column(), cursor_row(), cursor_shape() != 0,
                                  cursor_shape()};
-    painter_.paint(cells(), cursor, out_);
+    painter_.paint(cells(), take_changed_rows(), cursor, out_);
   }
   write_pending();
 }
