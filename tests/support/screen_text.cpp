@@ -9,6 +9,13 @@ std::string utf8_of(const std::string& sjis) {
   return converter.to_utf8(sjis, "?");
 }
 
+std::string sjis_of(std::string_view utf8) {
+  cp932::IconvConverter converter;
+  std::string out;
+  (void)converter.from_utf8(utf8, out, "?");  // the tests' texts all fit
+  return out;
+}
+
 std::string row_text(const MemoryConsole& con, int row, int first, int count) {
   std::string bytes;
   for (int column = first; column < first + count && column <= kScreenColumns; ++column) {

@@ -119,12 +119,7 @@ class CommandBufferTest : public ::testing::Test {
   bool screen_shows(std::string_view utf8) const {
     return screen().find(utf8) != std::string::npos;
   }
-  static std::string sjis(std::string_view utf8) {
-    cp932::IconvConverter converter;
-    std::string out;
-    converter.from_utf8(utf8, out, "?");
-    return out;
-  }
+  static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
 
   DosFixture fx;
   MemoryConsole con;

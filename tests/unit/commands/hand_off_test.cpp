@@ -37,12 +37,7 @@ class HandOff : public CommandTest {
   }
   std::string hand_off_file() const { return fx.dir.read("tmp/qx_bat.bat"); }
   std::string root() const { return fx.dir.path().string(); }
-  static std::string sjis(std::string_view utf8) {
-    cp932::IconvConverter conv;
-    std::string out;
-    conv.from_utf8(utf8, out, "?");
-    return out;
-  }
+  static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
   bool screen_has(std::string_view utf8) const {
     for (int row = 1; row <= kScreenRows; ++row) {
       if (row_text(con, row).find(utf8) != std::string::npos) return true;

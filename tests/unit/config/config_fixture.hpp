@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "config/line_source.hpp"
+#include "console/memory_console.hpp"
 #include "core/exits.hpp"
 #include "core/qx.hpp"
-#include "console/memory_console.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
 #include "support/screen_text.hpp"
@@ -40,12 +40,7 @@ class ConfigTest : public ::testing::Test {
   }
 
   // Shift-JIS bytes of UTF-8 text.
-  static std::string sjis(std::string_view utf8) {
-    cp932::IconvConverter converter;
-    std::string out;
-    converter.from_utf8(utf8, out, "?");
-    return out;
-  }
+  static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
 
   DosFixture fixture;
   MemoryConsole con;

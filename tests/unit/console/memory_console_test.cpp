@@ -13,12 +13,7 @@ namespace {
 using test::row_text;
 using test::row_trimmed;
 
-std::string sjis(const char* utf8) {
-  cp932::IconvConverter converter;
-  std::string out;
-  converter.from_utf8(utf8, out, "?");
-  return out;
-}
+std::string sjis(const char* utf8) { return test::sjis_of(utf8); }
 
 TEST(MemoryConsoleWindow, CursorIsRelativeToTheWindowAndClamped) {
   MemoryConsole con;

@@ -5,17 +5,13 @@
 #include <string>
 
 #include "console/memory_console.hpp"
+#include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
 namespace qx::terminal {
 namespace {
 
-std::string sjis(const char* utf8) {
-  cp932::IconvConverter converter;
-  std::string out;
-  converter.from_utf8(utf8, out, "?");
-  return out;
-}
+std::string sjis(const char* utf8) { return test::sjis_of(utf8); }
 
 class Painter : public ::testing::Test {
  protected:
