@@ -9,7 +9,12 @@
 namespace qx {
 namespace {
 
-Flow lz(Qx& qx) { return launch_by_extension(qx, command_word(qx, 1)); }
+// Only with its directory: an empty one would search the current directory instead.
+Flow lz(Qx& qx) {
+  const char* dir = command_word(qx, 1);
+  if (dir[0] == '\0') return Flow::next;
+  return launch_by_extension(qx, dir);
+}
 
 constexpr std::array<InternalCommand, 1> kLaunchCommands = {{{"lz", lz}}};
 

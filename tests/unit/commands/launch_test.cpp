@@ -153,6 +153,22 @@ TEST_F(Launch, TooLongALineIsNotStarted) {
   EXPECT_EQ(con.row_bytes(2).rfind(msg::kMsgLineTooLong + 2, 0), 0u);
 }
 
+// "lz" needs its directory: alone it searches nowhere, not even the
+// current directory that a pattern without a directory would search.
+TEST_F(Launch, WithoutADirectoryNothingStarts) {
+  program("record", "echo ran >> \"$OUT\"\n");
+  fx.extra_variables = {{"OUT", fx.host("out")}};
+  fx.rebuild();
+  fx.dir.write("HERE.DOC", "in the current directory");
+  keys("[L]\t.DOC\tRECORD\n");
+  for (const char* line : {"lz", "lz  "}) {
+    EXPECT_EQ(run_internal(qx, line), Flow::next) << line;
+    EXPECT_FALSE(std::filesystem::exists(fx.dir.path() / "out")) << line;
+    EXPECT_EQ(qx.post_command_state, 0) << line;
+    EXPECT_EQ(con.cells(), MemoryConsole().cells()) << line;
+  }
+}
+
 TEST_F(Launch, CommandWritesWhyNothingStarts) {
   struct Case {
     const char* key_file;
