@@ -10,24 +10,34 @@
 namespace qx {
 namespace {
 
-void cut_comment(char* line) {
-  if (char* comment = std::strstr(line, ";;"); comment != nullptr) *comment = '\0';
-}
-
 Flow run_line(Qx& qx, int n) {
   char* line = command_line(qx, n);
   qx.con.put_string("\r\n");
   qx.con.put_string(line);
-  cut_comment(line);
-  if (line[0] == '!') {
+  cut_comment(qx, line);
+  if (line[0] == '!' && written_by_user(qx, line)) {
     hand_off_to_batch(qx, n);
     return Flow::drop_rest;
   }
-  if (line[0] >= 'a' && line[0] <= 'z') return run_internal(qx, line);
+  if (line[0] >= 'a' && line[0] <= 'z' && written_by_user(qx, line)) return run_internal(qx, line);
   return run_external(qx, line);
 }
 
 }  // namespace
+
+bool written_by_user(const Qx& qx, const char* at) {
+  const auto index = static_cast<std::size_t>(at - qx.com_buf.text.data());
+  return index < qx.com_buf.inserted.size() && !qx.com_buf.inserted[index];
+}
+
+void cut_comment(const Qx& qx, char* line) {
+  for (char* p = line; (p = std::strstr(p, ";;")) != nullptr; ++p) {
+    if (written_by_user(qx, p) && written_by_user(qx, p + 1)) {
+      *p = '\0';
+      return;
+    }
+  }
+}
 
 char* command_line(Qx& qx, int n) {
   return &qx.com_buf.text[static_cast<std::size_t>(qx.com_buf.lines[static_cast<std::size_t>(n)])];

@@ -96,10 +96,6 @@ std::string shell_line(Qx& qx, const char* line) {
   return out;
 }
 
-void cut_comment(char* line) {
-  if (char* comment = std::strstr(line, ";;"); comment != nullptr) *comment = '\0';
-}
-
 // The hand-off file while it is written: a failed write or close removes it and ends the
 // program, so a half-written file is never left for the launcher.
 class HandOffFile {
@@ -190,8 +186,8 @@ void hand_off_to_batch(Qx& qx, int n) {
   file.write(change_dir_line(qx));
   for (int k = n; k < qx.com_buf.line_count; ++k) {
     char* line = command_line(qx, k);
-    if (line[0] != '!') break;
-    cut_comment(line);
+    if (line[0] != '!' || !written_by_user(qx, line)) break;
+    cut_comment(qx, line);
     file.write(shell_line(qx, line + 1) + "\n");
   }
   file.write(restart_line(qx));

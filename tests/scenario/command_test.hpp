@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@ class CommandTest : public ::testing::Test {
     for (const std::string& line : lines) {
       buf.lines[static_cast<std::size_t>(buf.line_count++)] = static_cast<std::int16_t>(at);
       std::memcpy(&buf.text[at], line.c_str(), line.size() + 1);
+      std::fill_n(&buf.inserted[at], line.size() + 1, false);  // every byte the user's own
       at += line.size() + 1;
     }
     buf.text[at] = '\0';

@@ -37,5 +37,30 @@ TEST_F(CommandLines, AnInternalLineTooLongForItsWordsDropsTheRest) {
   EXPECT_FALSE(screen_shows("\nnext")) << screen();
 }
 
+// A file's name or a variable's value at the start of a line, or its ";;", is no instruction
+// to the command runner: the line runs as an external program, whole.
+TEST_F(CommandLines, OnlyTheUsersBytesMakeACommentAHandOffOrAnInternalCommand) {
+  fx.rebuild({{"BANG", "!echo"}, {"QUIT", "qu"}, {"SEMI", "a;;b"}});
+  struct Case {
+    const char* row;
+    const char* line_run;  // the line after its comment was cut
+    const char* program;   // the external program started
+  };
+  const Case cases[] = {
+      {"%QUIT% now", "qu now", "qu"},
+      {"%BANG% x", "!echo x", "!echo"},
+      {"Z %SEMI% c ;; note", "Z a;;b c ", "Z"},
+      {"Z ;%SEMI%", "Z ;a;;b", "Z"},
+  };
+  for (const Case& c : cases) {
+    qx.last_program_name.fill('\0');
+    EXPECT_EQ(exit_code_of([&] { run(std::string("A\t*\t") + c.row + "\r\n"); }), -1) << c.row;
+    EXPECT_EQ(line_bytes(0), c.line_run) << c.row;
+    EXPECT_STREQ(qx.last_program_name.data(), c.program) << c.row;
+    EXPECT_EQ(qx.post_command_state, 1) << c.row;
+    qx.post_command_state = 0;
+  }
+}
+
 }  // namespace
 }  // namespace qx::test

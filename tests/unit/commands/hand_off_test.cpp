@@ -115,6 +115,18 @@ TEST_F(HandOff, RunsTheLinesBeforeCutsEveryCommentAndStopsAtTheFirstOtherLine) {
                                  "'A:\\' 'A:\\'\n");
 }
 
+// Only a "!" and a ";;" that the user wrote count: an inserted ";;" stays in its quoted span,
+// and a line whose "!" was inserted is not handed off.
+TEST_F(HandOff, InsertedBytesMakeNoCommentAndNoHandOffLine) {
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  set_lines({"!echo " + ins("x;;y") + " z;;cut", ins("!echo two"), "!echo three"});
+  ASSERT_EQ(run(), 99);
+  EXPECT_EQ(hand_off_file(), "cd '" + root() +
+                                 "'\necho 'x;;y' z\nQX.BAT '-o____' '-s1' "
+                                 "'A:\\' 'A:\\'\n");
+}
+
 TEST_F(HandOff, WritesUtf8AndChangesToTheCurrentDirectory) {
   fx.dir.write("ﾃｽﾄ/日本.txt", "x");
   ASSERT_TRUE(qx.dos.change_dir(sjis("A:\\ﾃｽﾄ").c_str()).ok());
