@@ -1,6 +1,7 @@
 #include "commands/command_lines.hpp"
 
 #include <cstring>
+#include <functional>
 
 #include "commands/external.hpp"
 #include "commands/hand_off.hpp"
@@ -26,8 +27,10 @@ Flow run_line(Qx& qx, int n) {
 }  // namespace
 
 bool written_by_user(const Qx& qx, const char* at) {
-  const auto index = static_cast<std::size_t>(at - qx.com_buf.text.data());
-  return index < qx.com_buf.inserted.size() && !qx.com_buf.inserted[index];
+  const char* const begin = qx.com_buf.text.data();
+  const std::less<const char*> before;
+  if (before(at, begin) || !before(at, begin + qx.com_buf.text.size())) return true;
+  return !qx.com_buf.inserted[static_cast<std::size_t>(at - begin)];
 }
 
 void cut_comment(const Qx& qx, char* line) {

@@ -14,8 +14,8 @@ struct Qx;
 // are done or a line dropped the rest.
 void run_command_lines(Qx& qx);
 
-// Whether the byte at `at`, in `com_buf`, is the user's own rather than inserted by the
-// expansion.
+// Whether the byte at `at` is the user's own rather than inserted by the expansion; a byte
+// outside `com_buf` (a line that a command built) is the user's own.
 bool written_by_user(const Qx& qx, const char* at);
 
 // Cuts the line of `com_buf` at its first ";;" that the user wrote.

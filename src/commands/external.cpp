@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_lines.hpp"
 #include "commands/split_words.hpp"
 #include "core/qx.hpp"
 #include "text/sjis.hpp"
@@ -61,7 +62,7 @@ Flow run_external(Qx& qx, char* line) {
   qx.con.set_cursor_shape(1);
   if (qx.break_was_on) qx.dos.set_break_checking(true);
   const char* text = line;
-  if (text[0] == '*') {
+  if (text[0] == '*' && written_by_user(qx, text)) {  // never a name's or a value's "*"
     qx.con.show_function_key_line();
     ++text;
   }

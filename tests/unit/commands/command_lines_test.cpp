@@ -37,20 +37,19 @@ TEST_F(CommandLines, AnInternalLineTooLongForItsWordsDropsTheRest) {
   EXPECT_FALSE(screen_shows("\nnext")) << screen();
 }
 
-// A file's name or a variable's value at the start of a line, or its ";;", is no instruction
-// to the command runner: the line runs as an external program, whole.
+// A file's name or a variable's value at the start of a line (its "!", letter or "*"), or its
+// ";;", is no instruction to the command runner: the line runs as that external program, whole.
 TEST_F(CommandLines, OnlyTheUsersBytesMakeACommentAHandOffOrAnInternalCommand) {
-  fx.rebuild({{"BANG", "!echo"}, {"QUIT", "qu"}, {"SEMI", "a;;b"}});
+  fx.rebuild({{"BANG", "!echo"}, {"QUIT", "qu"}, {"SEMI", "a;;b"}, {"STAR", "*echo"}});
   struct Case {
     const char* row;
     const char* line_run;  // the line after its comment was cut
     const char* program;   // the external program started
   };
   const Case cases[] = {
-      {"%QUIT% now", "qu now", "qu"},
-      {"%BANG% x", "!echo x", "!echo"},
-      {"Z %SEMI% c ;; note", "Z a;;b c ", "Z"},
-      {"Z ;%SEMI%", "Z ;a;;b", "Z"},
+      {"%QUIT% now", "qu now", "qu"},           {"%BANG% x", "!echo x", "!echo"},
+      {"%STAR% x", "*echo x", "*echo"},  // no function key line, no other program
+      {"Z %SEMI% c ;; note", "Z a;;b c ", "Z"}, {"Z ;%SEMI%", "Z ;a;;b", "Z"},
   };
   for (const Case& c : cases) {
     qx.last_program_name.fill('\0');
