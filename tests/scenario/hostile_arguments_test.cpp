@@ -91,5 +91,54 @@ TEST_F(HostileArguments, LegalNamesAtTheirLimitsRunWithinTheirBuffers) {
   }
 }
 
+// Both panes at their 256 entries (the directories hold more): the cursor commands stay inside
+// the table at its last slot, and the comparison walks every pair.
+class FullPanes : public CommandTest {
+ protected:
+  void SetUp() override {
+    for (const char* side : {"L", "R"}) {
+      for (int i = 0; i < 300; ++i) {
+        s.fx.dir.write(std::string(side) + "/F" + std::to_string(1000 + i) + ".TXT", "x");
+      }
+    }
+    ASSERT_TRUE(start({"A:\\L\\", "A:\\R\\"}));
+    ASSERT_EQ(pane(0).entry_count, kPaneEntries);
+    ASSERT_EQ(pane(1).entry_count, kPaneEntries);
+  }
+};
+
+TEST_F(FullPanes, CursorCommandsStayOnTheTable) {
+  struct Case {
+    const char* line;
+    int cursor, top;            // before
+    int want_cursor, want_top;  // after
+  };
+  const Case cases[] = {
+      {"do", 255, 239, 255, 239}, {"pd", 250, 239, 255, 239}, {"en", 0, 0, 255, 0},
+      {"ru", 255, 237, 255, 238}, {"ru", 255, 238, 255, 238}, {"rd", 255, 239, 254, 238},
+      {"pu", 255, 239, 239, 239}, {"up", 0, 0, 0, 0},         {"to", 255, 239, 0, 0},
+  };
+  for (const Case& c : cases) {
+    current().cursor = static_cast<std::int16_t>(c.cursor);
+    current().top = static_cast<std::int16_t>(c.top);
+    EXPECT_EQ(run(c.line), Flow::next) << c.line;
+    EXPECT_EQ(current().cursor, c.want_cursor) << c.line;
+    EXPECT_EQ(current().top, c.want_top) << c.line;
+  }
+}
+
+TEST_F(FullPanes, CompareMarksEveryEntryOfTheOtherPanesNamesAndMarkAllTakesThemAll) {
+  EXPECT_EQ(run("cm E"), Flow::next);
+  // Both panes hold the same first 256 names.
+  EXPECT_EQ(s.qx->marked_count, kPaneEntries);
+  EXPECT_EQ(run("mr"), Flow::next);
+  EXPECT_EQ(run("cm U"), Flow::next);
+  EXPECT_EQ(s.qx->marked_count, 0);
+  EXPECT_EQ(run("ms"), Flow::next);
+  EXPECT_EQ(s.qx->marked_count, kPaneEntries);
+  EXPECT_EQ(run("mx"), Flow::next);
+  EXPECT_EQ(s.qx->marked_count, 0);
+}
+
 }  // namespace
 }  // namespace qx::test
