@@ -27,7 +27,8 @@ Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count
     if (!written.ok()) return written;
     if (put < got) return kDiskFull;
     count += got;
-    if (got < want) break;
+    // A short read is no end: a read that fails half-way first returns what it got, and only
+    // the next one tells the failure. The end is a read of nothing.
   }
   return kOk;
 }
