@@ -1,10 +1,12 @@
 #include "fileops/delete.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos_path.hpp"
 #include "fileops/error_report.hpp"
 #include "fileops/tree.hpp"
 #include "panes/paths.hpp"
@@ -41,12 +43,22 @@ bool is_link(Qx& qx, const char* path) {
   return qx.dos.find_first(path, 0xFF, found) == dos::kOk && found.link;
 }
 
+// Whether a part of the path is "." or "..": the entries a pane lists for its own directory
+// and its parent, and any path that climbs through them, name another directory than they
+// spell (the tree that holds the pane, or a root).
+bool through_dot_entry(const std::string& dir) {
+  dos::DosPath parsed;
+  if (!dos::parse_dos_path(dir, parsed)) return false;
+  return std::any_of(parsed.parts.begin(), parsed.parts.end(),
+                     [](const std::string& part) { return part == "." || part == ".."; });
+}
+
 // The directory without a final backslash; empty for the root of a drive, whose removal could
-// only fail, after its whole tree was gone.
+// only fail, after its whole tree was gone, and for a path through "." or "..".
 std::string tree_path(const char* path) {
   std::string dir(path);
   if (dir.size() > 3 && last_backslash(dir) == dir.size() - 1) dir.pop_back();
-  return dir.size() <= 3 ? std::string() : dir;
+  return dir.size() <= 3 || through_dot_entry(dir) ? std::string() : dir;
 }
 
 void step_back(std::int16_t& cursor) {

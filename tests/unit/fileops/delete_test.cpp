@@ -125,6 +125,21 @@ TEST_F(DeleteTest, ARootIsNeverEmptied) {
   EXPECT_TRUE(exists("A.TXT"));
 }
 
+TEST_F(DeleteTest, TheDotEntriesAndPathsThroughThemRemoveNothing) {
+  // The entries "." and ".." of a pane on A:\OLD\SUB\, and paths that climb through "..":
+  // each names another directory than the one it spells, or a root.
+  for (const char* line : {"rm A:\\OLD\\SUB\\..", "rm A:\\OLD\\SUB\\.", "rm A:\\OLD\\..",
+                           "rm A:\\OLD\\SUB\\..\\..\\OLD", "rm A:\\OLD\\.\\SUB"}) {
+    start("A:\\OLD\\SUB\\");
+    EXPECT_EQ(run(line), Flow::next) << line;
+    EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kCurrentDirectory))) << line << "\n"
+                                                                             << messages();
+    EXPECT_TRUE(exists("OLD/SUB/DEEP.TXT")) << line;
+    EXPECT_TRUE(exists("OLD/TOP.TXT")) << line;
+    EXPECT_TRUE(exists("A.TXT")) << line;
+  }
+}
+
 TEST_F(DeleteTest, LinksInATreeGoAsThemselves) {
   fx.dir.write("OUTSIDE/KEEP.TXT", "keep");
   fx.dir.write("OLD/INNER/IN.TXT", "in");
