@@ -38,7 +38,7 @@ class TreeRemoval {
   explicit TreeRemoval(Qx& qx) : qx_(qx), progress_(qx, ProgressKind::remove, kCheckEvery) {}
 
   TreeResult remove(const std::string& dir) {
-    const TreeResult result = remove_contents(dir);
+    const TreeResult result = remove_contents(dir, nullptr);
     if (result != TreeResult::done) return result;
     leave_directory(dir);
     const dos::Status status = qx_.dos.remove_dir(dir.c_str());
@@ -48,13 +48,23 @@ class TreeRemoval {
  private:
   // Everything below `dir`; each subdirectory goes once its own contents are gone. A failure
   // below stops that subdirectory's walk only: this one goes on, and its own removal then fails.
-  TreeResult remove_contents(const std::string& dir) {
+  // `parent` is the walk that found `dir`, none for the top.
+  TreeResult remove_contents(const std::string& dir, const dos::FindRecord* parent) {
     if (!walkable(dir)) return fail(dos::kPathNotFound);
     const std::string pattern = dir + "\\*.*";
     dos::FindRecord found;
     found.detail = dos::FindDetail::kinds;
     std::int32_t counter = 0;
-    while ((counter = next_dir_entry(qx_, pattern.c_str(), found, counter)) > 0) {
+    if (parent == nullptr) {
+      counter = next_dir_entry(qx_, pattern.c_str(), found, counter);
+    } else {
+      // Below the top, only the directory the walk found: never one a link put there since.
+      const dos::Status status =
+          qx_.dos.find_first_below(*parent, pattern.c_str(), kEverything, found);
+      if (status == dos::kAccessDenied) return fail(status);
+      counter = status.ok() ? 1 : -1;
+    }
+    for (; counter > 0; counter = next_dir_entry(qx_, pattern.c_str(), found, counter)) {
       if (progress_.step(removed_)) return stopped();
       if ((found.attr & dos::kVolumeLabel) != 0) continue;
       const std::string path = dir + '\\' + found.name;
@@ -63,7 +73,7 @@ class TreeRemoval {
         continue;
       }
       if (is_dot_name(found)) continue;
-      const TreeResult below = remove_contents(path);
+      const TreeResult below = remove_contents(path, &found);
       if (below == TreeResult::stopped) return below;
       if (below == TreeResult::done) {
         leave_directory(path);

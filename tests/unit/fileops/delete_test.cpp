@@ -1,5 +1,7 @@
 #include "fileops/delete.hpp"
 
+#include <functional>
+
 #include "fileops_test.hpp"
 #include "panes/paths.hpp"
 
@@ -161,6 +163,41 @@ TEST_F(DeleteTest, LinksInATreeGoAsThemselves) {
   EXPECT_EQ(run("rm A:\\LINKDIR"), Flow::next);
   EXPECT_FALSE(exists("LINKDIR"));
   EXPECT_EQ(host_names("OUTSIDE"), "KEEP.TXT");
+}
+
+// The real services with a tree that changes while it is walked: right after the walk finds the
+// directory SUB, `change` runs once.
+class ChangingTree : public dos::HostDos {
+ public:
+  ChangingTree(dos::HostEnvironment env, std::function<void()> change)
+      : HostDos(std::move(env)), change_(std::move(change)) {}
+  dos::Status find_next(dos::FindRecord& record) override {
+    const dos::Status status = HostDos::find_next(record);
+    if (status.ok() && change_ && std::string(record.name) == "SUB") {
+      change_();
+      change_ = nullptr;
+    }
+    return status;
+  }
+
+ private:
+  std::function<void()> change_;
+};
+
+TEST_F(DeleteTest, ADirectoryTurnedIntoALinkDuringTheWalkLeadsItNowhereElse) {
+  fx.dir.write("OUTSIDE/KEEP.TXT", "keep");
+  const fs::path root = fx.dir.path();
+  ChangingTree changing(fx.environment({{"QX_DRIVES", drives()}}), [&root] {
+    fs::rename(root / "OLD/SUB", root / "MOVED");
+    fs::create_symlink(root / "OUTSIDE", root / "OLD/SUB");
+  });
+  rebuild_on(changing, clock);
+  EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
+  EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kAccessDenied))) << messages();
+  EXPECT_EQ(fx.dir.read("OUTSIDE/KEEP.TXT"), "keep");
+  EXPECT_EQ(fx.dir.read("MOVED/DEEP.TXT"), "deep");
+  EXPECT_FALSE(exists("OLD/TOP.TXT"));
+  EXPECT_GE(index_of(0, "OLD"), 0);
 }
 
 TEST_F(DeleteTest, ATreeDeeperThanAPathCanReachStaysWithTheErrorReport) {
