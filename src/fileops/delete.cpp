@@ -151,11 +151,14 @@ bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) 
   }
   // Looked up before the deletion: a pane that showed a removed directory moves to its parent,
   // which lists it until it is read again.
-  const int i = entry_index(qx, path);
+  int i = entry_index(qx, path);
   bool go_on = true;
   if ((attr & dos::kDirectory) != 0) {
     if (mode == DeleteMode::file) return true;
     if (!delete_directory(qx, path, option, go_on)) return go_on;
+    // The other pane, leaving the tree for this directory, may have been read again and given
+    // this pane its new listing: the entry is where that listing has it.
+    if (i != kNone) i = entry_index(qx, path);
   } else {
     if (mode == DeleteMode::directory) return true;
     if (!delete_file(qx, path, option, attr)) return true;

@@ -71,6 +71,20 @@ TEST_F(DeleteTest, TheCursorStepsBackAndTheOtherPaneOnTheSamePathFollows) {
   EXPECT_EQ(qx->pane[1].entry_count, 6);
 }
 
+TEST_F(DeleteTest, ATableReadAgainDuringTheRemovalLosesTheRemovedEntryAndNoOther) {
+  // The other pane shows A:\OLD\ and is read again at A:\ when OLD goes; meanwhile another
+  // program made AAA, so OLD is no longer where the current pane listed it.
+  std::strcpy(qx->pane[1].path, "A:\\OLD\\");
+  read_pane(*qx, 1);
+  ASSERT_EQ(names(0), "BD OLD TMP A.TXT B.TXT C.TXT D.TXT");
+  fx.dir.mkdir("AAA");
+  EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
+  EXPECT_FALSE(exists("OLD"));
+  EXPECT_STREQ(qx->pane[1].path, "A:\\");
+  EXPECT_EQ(names(0), "AAA BD TMP A.TXT B.TXT C.TXT D.TXT");
+  EXPECT_EQ(names(1), names(0));
+}
+
 TEST_F(DeleteTest, AFileThePaneDoesNotListChangesNoTable) {
   fx.dir.write("OLD/OTHER.TXT", "o");
   qx->pane[0].cursor = 3;
