@@ -38,7 +38,11 @@ class TreeRemoval {
   explicit TreeRemoval(Qx& qx) : qx_(qx), progress_(qx, ProgressKind::remove, kCheckEvery) {}
 
   TreeResult remove(const std::string& dir) {
-    const TreeResult result = remove_contents(dir, nullptr);
+    // The tree's own entry, so that its walk too reads that directory and never a link.
+    dos::FindRecord top;
+    top.detail = dos::FindDetail::kinds;
+    const bool named = qx_.dos.find_first(dir.c_str(), kEverything, top) == dos::kOk;
+    const TreeResult result = remove_contents(dir, named ? &top : nullptr);
     if (result != TreeResult::done) return result;
     leave_directory(dir);
     const dos::Status status = qx_.dos.remove_dir(dir.c_str());
@@ -48,7 +52,7 @@ class TreeRemoval {
  private:
   // Everything below `dir`; each subdirectory goes once its own contents are gone. A failure
   // below stops that subdirectory's walk only: this one goes on, and its own removal then fails.
-  // `parent` is the walk that found `dir`, none for the top.
+  // `parent` is the search that found `dir`; none when it could not be found by its name.
   TreeResult remove_contents(const std::string& dir, const dos::FindRecord* parent) {
     if (!walkable(dir)) return fail(dos::kPathNotFound);
     const std::string pattern = dir + "\\*.*";

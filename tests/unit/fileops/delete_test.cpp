@@ -1,4 +1,5 @@
 #include "fileops/delete.hpp"
+#include "fileops/tree.hpp"
 
 #include <functional>
 
@@ -212,6 +213,12 @@ TEST_F(DeleteTest, ADirectoryTurnedIntoALinkDuringTheWalkLeadsItNowhereElse) {
   EXPECT_EQ(fx.dir.read("MOVED/DEEP.TXT"), "deep");
   EXPECT_FALSE(exists("OLD/TOP.TXT"));
   EXPECT_GE(index_of(0, "OLD"), 0);
+  // Nor does a link given as the tree itself, the moment after it was looked at.
+  fs::create_symlink(root / "OUTSIDE", root / "LINKDIR");
+  rebuild_on(fx.dos, clock);
+  EXPECT_EQ(remove_tree(*qx, "A:\\LINKDIR"), TreeResult::failed);
+  EXPECT_EQ(fx.dir.read("OUTSIDE/KEEP.TXT"), "keep");
+  EXPECT_TRUE(fs::is_symlink(root / "LINKDIR"));
 }
 
 TEST_F(DeleteTest, ATreeDeeperThanAPathCanReachStaysWithTheErrorReport) {
