@@ -137,8 +137,12 @@ bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr
     if (!link) (void)qx.dos.set_attributes(path, dos::kArchive);  // a refusal shows below
   }
   const dos::Status status = qx.dos.remove_file(path);
-  if (!status.ok()) error_report(qx.con, msg::kMsgCannotDelete, status);
-  return status.ok();
+  if (status.ok()) return true;
+  // A file that stays keeps its attributes, read-only still guarding it (as far as it can be
+  // given back: the failure reported is the deletion's).
+  if (!link && (attr & dos::kReadOnly) != 0) (void)qx.dos.set_attributes(path, attr);
+  error_report(qx.con, msg::kMsgCannotDelete, status);
+  return false;
 }
 
 }  // namespace

@@ -53,6 +53,26 @@ TEST_F(DeleteTest, AReadOnlyFileIsDeletedWithItsMessageOrAfterTheQuestion) {
   EXPECT_FALSE(exists("C.TXT"));
 }
 
+// The real services on a directory whose files cannot be removed (as where the directory is
+// not the user's to change).
+class NoRemoval : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status remove_file(const char* /*path*/) override { return dos::kAccessDenied; }
+};
+
+TEST_F(DeleteTest, AReadOnlyFileThatCannotBeDeletedStaysReadOnly) {
+  set_attributes("A:\\A.TXT", dos::kReadOnly | dos::kHidden | dos::kArchive);
+  NoRemoval refusing(fx.environment({{"QX_DRIVES", drives()}}));
+  rebuild_on(refusing, clock);
+  EXPECT_EQ(run("de A:\\A.TXT"), Flow::next);
+  EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kAccessDenied))) << messages();
+  std::uint8_t attr = 0;
+  EXPECT_EQ(qx->dos.get_attributes("A:\\A.TXT", attr), dos::kOk);
+  EXPECT_EQ(attr, dos::kReadOnly | dos::kHidden | dos::kArchive);
+  EXPECT_GE(index_of(0, "A.TXT"), 0);
+}
+
 TEST_F(DeleteTest, TheCursorStepsBackAndTheOtherPaneOnTheSamePathFollows) {
   ASSERT_TRUE(qx->same_path);
   EXPECT_EQ(names(0), "BD OLD TMP A.TXT B.TXT C.TXT D.TXT");
