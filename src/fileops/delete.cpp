@@ -43,9 +43,8 @@ bool is_link(Qx& qx, const char* path) {
   return qx.dos.find_first(path, 0xFF, found) == dos::kOk && found.link;
 }
 
-// Whether a part of the path is "." or "..": the entries a pane lists for its own directory
-// and its parent, and any path that climbs through them, name another directory than they
-// spell (the tree that holds the pane, or a root).
+// Whether a part of the path is "." or "..": such a path names another directory than it
+// spells (the directory itself, its parent, a root), and its tree is not walked by the name.
 bool through_dot_entry(const std::string& dir) {
   dos::DosPath parsed;
   if (!dos::parse_dos_path(dir, parsed)) return false;

@@ -163,8 +163,8 @@ TEST_F(DeleteTest, ARootIsNeverEmptied) {
 }
 
 TEST_F(DeleteTest, TheDotEntriesAndPathsThroughThemRemoveNothing) {
-  // The entries "." and ".." of a pane on A:\OLD\SUB\, and paths that climb through "..":
-  // each names another directory than the one it spells, or a root.
+  // Paths that end in or climb through "." or "..", typed with a pane on A:\OLD\SUB\: each
+  // names another directory than the one it spells, or a root.
   for (const char* line : {"rm A:\\OLD\\SUB\\..", "rm A:\\OLD\\SUB\\.", "rm A:\\OLD\\..",
                            "rm A:\\OLD\\SUB\\..\\..\\OLD", "rm A:\\OLD\\.\\SUB"}) {
     start("A:\\OLD\\SUB\\");
