@@ -16,6 +16,7 @@ namespace qx {
 namespace {
 
 constexpr std::uint8_t kEverything = 0xFF;
+constexpr std::uint8_t kNoLabel = dos::kHidden | dos::kSystem | dos::kDirectory;  // a name's entry
 constexpr std::uint64_t kEntryBytes = 32;
 constexpr unsigned kCheckEvery = 64;  // entries between two looks at the clock
 
@@ -41,7 +42,7 @@ class TreeRemoval {
     // The tree's own entry, so that its walk too reads that directory and never a link.
     dos::FindRecord top;
     top.detail = dos::FindDetail::kinds;
-    const bool named = qx_.dos.find_first(dir.c_str(), kEverything, top) == dos::kOk;
+    const bool named = qx_.dos.find_first(dir.c_str(), kNoLabel, top) == dos::kOk;
     const TreeResult result = remove_contents(dir, named ? &top : nullptr);
     if (result != TreeResult::done) return result;
     leave_directory(dir);

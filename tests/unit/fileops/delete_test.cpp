@@ -241,6 +241,13 @@ TEST_F(DeleteTest, ADirectoryTurnedIntoALinkDuringTheWalkLeadsItNowhereElse) {
   EXPECT_TRUE(fs::is_symlink(root / "LINKDIR"));
 }
 
+TEST_F(DeleteTest, ATreeNamedAsTheVolumeLabelIsRemovedAsAnyOther) {
+  fx.rebuild({{"QX_DRIVES", drives()}, {"QX_LABELS", "A=OLD"}});
+  rebuild_on(fx.dos, clock);
+  EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
+  EXPECT_FALSE(exists("OLD")) << messages();
+}
+
 TEST_F(DeleteTest, ATreeDeeperThanAPathCanReachStaysWithTheErrorReport) {
   std::string deep = "OLD";
   while (deep.size() < 90) deep += "/DEEPER";
