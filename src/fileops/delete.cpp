@@ -37,10 +37,12 @@ int entry_index(const Qx& qx, const char* path) {
   return kNone;
 }
 
-// Whether `path` is a symbolic link: what a search for the name itself says.
+// Whether `path` is a symbolic link: what a search for the name itself says (never the volume
+// label, which may spell the same name).
 bool is_link(Qx& qx, const char* path) {
+  constexpr std::uint8_t kNoLabel = dos::kHidden | dos::kSystem | dos::kDirectory;
   dos::FindRecord found;
-  return qx.dos.find_first(path, 0xFF, found) == dos::kOk && found.link;
+  return qx.dos.find_first(path, kNoLabel, found) == dos::kOk && found.link;
 }
 
 // Whether a part of the path is "." or "..": such a path names another directory than it

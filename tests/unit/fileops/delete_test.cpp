@@ -241,11 +241,21 @@ TEST_F(DeleteTest, ADirectoryTurnedIntoALinkDuringTheWalkLeadsItNowhereElse) {
   EXPECT_TRUE(fs::is_symlink(root / "LINKDIR"));
 }
 
-TEST_F(DeleteTest, ATreeNamedAsTheVolumeLabelIsRemovedAsAnyOther) {
+TEST_F(DeleteTest, ATreeOrALinkNamedAsTheVolumeLabelGoesAsAnyOther) {
+  fx.dir.write("OUTSIDE/KEEP.TXT", "keep");
+  set_attributes("A:\\OUTSIDE\\KEEP.TXT", dos::kReadOnly);
+  fs::create_symlink(fx.dir.path() / "OUTSIDE/KEEP.TXT", fx.dir.path() / "OLDLINKS.LNK");
   fx.rebuild({{"QX_DRIVES", drives()}, {"QX_LABELS", "A=OLD"}});
   rebuild_on(fx.dos, clock);
   EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
   EXPECT_FALSE(exists("OLD")) << messages();
+  fx.rebuild({{"QX_DRIVES", drives()}, {"QX_LABELS", "A=OLDLINKSLNK"}});
+  rebuild_on(fx.dos, clock);
+  EXPECT_EQ(run("de A:\\OLDLINKS.LNK"), Flow::next);
+  EXPECT_FALSE(exists("OLDLINKS.LNK"));
+  std::uint8_t attr = 0;
+  EXPECT_EQ(qx->dos.get_attributes("A:\\OUTSIDE\\KEEP.TXT", attr), dos::kOk);
+  EXPECT_EQ(attr & dos::kReadOnly, dos::kReadOnly);
 }
 
 TEST_F(DeleteTest, ATreeDeeperThanAPathCanReachStaysWithTheErrorReport) {
