@@ -70,6 +70,10 @@ TEST_F(CopyTest, ATargetWithoutItsBackslashNamesTheFileInTheParent) {
   EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\SAVE"), Flow::next);
   EXPECT_EQ(fx.dir.read("BD/SAVEX.TXT"), "source text");
   EXPECT_EQ(host_names("BD/SAVE"), "");
+  // In the source's own directory that is a copy under another name.
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT A:\\DOC\\X"), Flow::next) << messages();
+  EXPECT_EQ(fx.dir.read("DOC/XX.TXT"), "source text");
+  EXPECT_EQ(fx.dir.read("DOC/X.TXT"), "source text");
 }
 
 TEST_F(CopyTest, AReadOnlyTargetIsReplacedAndTheCopyHasTheSourcesAttributes) {
