@@ -63,7 +63,7 @@ class TreeRemoval {
     if (parent == nullptr) {
       counter = next_dir_entry(qx_, pattern.c_str(), found, counter);
     } else {
-      // Below the top, only the directory the walk found: never one a link put there since.
+      // Only the directory that entry is: never one a link put in its place since.
       const dos::Status status =
           qx_.dos.find_first_below(*parent, pattern.c_str(), kEverything, found);
       if (status == dos::kAccessDenied) return fail(status);
