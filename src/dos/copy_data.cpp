@@ -1,4 +1,5 @@
-// The plain copy between two handles: blocks read and written through the handles' services.
+// The services' defaults: the plain copy between two handles (blocks read and written through
+// the handles' services), and the search below a directory found.
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -27,9 +28,15 @@ Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count
     if (!written.ok()) return written;
     if (put < got) return kDiskFull;
     count += got;
-    if (got < want) break;
+    // A short read is no end: a read that fails half-way first returns what it got, and only
+    // the next one tells the failure. The end is a read of nothing.
   }
   return kOk;
+}
+
+Status Dos::find_first_below(const FindRecord& /*parent*/, const char* pattern,
+                             std::uint8_t attr_mask, FindRecord& record) {
+  return find_first(pattern, attr_mask, record);
 }
 
 }  // namespace qx::dos

@@ -103,6 +103,12 @@ class Dos {
   // file or a link whatever its attributes, or an empty directory that is no drive's current
   // directory. An entry that is already gone counts as removed.
   virtual Status remove_found(const FindRecord& record) = 0;
+  // Starts a search as find_first does, of `pattern` in the directory that the search of
+  // `parent` found last, reached as itself: refused (5) when that name has become a symbolic
+  // link or another directory since it was found, so that a walk never leaves its tree. By
+  // default a plain find_first (a file system without links).
+  virtual Status find_first_below(const FindRecord& parent, const char* pattern,
+                                  std::uint8_t attr_mask, FindRecord& record);
 
   // Directories and names.
   virtual Status make_dir(const char* path) = 0;

@@ -48,8 +48,11 @@ class Copy {
     const std::string source_dir = source_.substr(0, cut + 1);
     if (upper(source_dir) == upper(target_)) return refuse(msg::kMsgSameDirectory);
     if (source_[1] != ':' || target_[1] != ':') return refuse(msg::kMsgFullPath);
-    // The same directory or file by another way (two drives over one directory, a link).
-    if (same_file(qx_, source_dir, target_dir_)) return refuse(msg::kMsgSameDirectory);
+    // The same directory or file by another way (two drives over one directory, a link). A
+    // target without its final backslash names a longer name, in its directory another file.
+    if (target_dir_ + name_ == target_file_ && same_file(qx_, source_dir, target_dir_)) {
+      return refuse(msg::kMsgSameDirectory);
+    }
     find_place();
     if (place_exists_ && same_file(qx_, source_, place_)) return refuse(msg::kMsgSameDirectory);
     return copy();

@@ -1,10 +1,12 @@
 #include "fileops/delete.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos_path.hpp"
 #include "fileops/error_report.hpp"
 #include "fileops/tree.hpp"
 #include "panes/paths.hpp"
@@ -35,18 +37,29 @@ int entry_index(const Qx& qx, const char* path) {
   return kNone;
 }
 
-// Whether `path` is a symbolic link: what a search for the name itself says.
+// Whether `path` is a symbolic link: what a search for the name itself says (never the volume
+// label, which may spell the same name).
 bool is_link(Qx& qx, const char* path) {
+  constexpr std::uint8_t kNoLabel = dos::kHidden | dos::kSystem | dos::kDirectory;
   dos::FindRecord found;
-  return qx.dos.find_first(path, 0xFF, found) == dos::kOk && found.link;
+  return qx.dos.find_first(path, kNoLabel, found) == dos::kOk && found.link;
+}
+
+// Whether a part of the path is "." or "..": such a path names another directory than it
+// spells (the directory itself, its parent, a root), and its tree is not walked by the name.
+bool through_dot_entry(const std::string& dir) {
+  dos::DosPath parsed;
+  if (!dos::parse_dos_path(dir, parsed)) return false;
+  return std::any_of(parsed.parts.begin(), parsed.parts.end(),
+                     [](const std::string& part) { return part == "." || part == ".."; });
 }
 
 // The directory without a final backslash; empty for the root of a drive, whose removal could
-// only fail, after its whole tree was gone.
+// only fail, after its whole tree was gone, and for a path through "." or "..".
 std::string tree_path(const char* path) {
   std::string dir(path);
   if (dir.size() > 3 && last_backslash(dir) == dir.size() - 1) dir.pop_back();
-  return dir.size() <= 3 ? std::string() : dir;
+  return dir.size() <= 3 || through_dot_entry(dir) ? std::string() : dir;
 }
 
 void step_back(std::int16_t& cursor) {
@@ -125,8 +138,12 @@ bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr
     if (!link) (void)qx.dos.set_attributes(path, dos::kArchive);  // a refusal shows below
   }
   const dos::Status status = qx.dos.remove_file(path);
-  if (!status.ok()) error_report(qx.con, msg::kMsgCannotDelete, status);
-  return status.ok();
+  if (status.ok()) return true;
+  // A file that stays keeps its attributes, read-only still guarding it (as far as it can be
+  // given back: the failure reported is the deletion's).
+  if (!link && (attr & dos::kReadOnly) != 0) (void)qx.dos.set_attributes(path, attr);
+  error_report(qx.con, msg::kMsgCannotDelete, status);
+  return false;
 }
 
 }  // namespace
@@ -139,11 +156,14 @@ bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) 
   }
   // Looked up before the deletion: a pane that showed a removed directory moves to its parent,
   // which lists it until it is read again.
-  const int i = entry_index(qx, path);
+  int i = entry_index(qx, path);
   bool go_on = true;
   if ((attr & dos::kDirectory) != 0) {
     if (mode == DeleteMode::file) return true;
     if (!delete_directory(qx, path, option, go_on)) return go_on;
+    // The other pane, leaving the tree for this directory, may have been read again and given
+    // this pane its new listing: the entry is where that listing has it.
+    if (i != kNone) i = entry_index(qx, path);
   } else {
     if (mode == DeleteMode::directory) return true;
     if (!delete_file(qx, path, option, attr)) return true;

@@ -16,6 +16,7 @@ namespace qx {
 namespace {
 
 constexpr std::uint8_t kEverything = 0xFF;
+constexpr std::uint8_t kNoLabel = dos::kHidden | dos::kSystem | dos::kDirectory;  // a name's entry
 constexpr std::uint64_t kEntryBytes = 32;
 constexpr unsigned kCheckEvery = 64;  // entries between two looks at the clock
 
@@ -38,7 +39,11 @@ class TreeRemoval {
   explicit TreeRemoval(Qx& qx) : qx_(qx), progress_(qx, ProgressKind::remove, kCheckEvery) {}
 
   TreeResult remove(const std::string& dir) {
-    const TreeResult result = remove_contents(dir);
+    // The tree's own entry, so that its walk too reads that directory and never a link.
+    dos::FindRecord top;
+    top.detail = dos::FindDetail::kinds;
+    const bool named = qx_.dos.find_first(dir.c_str(), kNoLabel, top) == dos::kOk;
+    const TreeResult result = remove_contents(dir, named ? &top : nullptr);
     if (result != TreeResult::done) return result;
     leave_directory(dir);
     const dos::Status status = qx_.dos.remove_dir(dir.c_str());
@@ -48,13 +53,23 @@ class TreeRemoval {
  private:
   // Everything below `dir`; each subdirectory goes once its own contents are gone. A failure
   // below stops that subdirectory's walk only: this one goes on, and its own removal then fails.
-  TreeResult remove_contents(const std::string& dir) {
+  // `parent` is the search that found `dir`; none when it could not be found by its name.
+  TreeResult remove_contents(const std::string& dir, const dos::FindRecord* parent) {
     if (!walkable(dir)) return fail(dos::kPathNotFound);
     const std::string pattern = dir + "\\*.*";
     dos::FindRecord found;
     found.detail = dos::FindDetail::kinds;
     std::int32_t counter = 0;
-    while ((counter = next_dir_entry(qx_, pattern.c_str(), found, counter)) > 0) {
+    if (parent == nullptr) {
+      counter = next_dir_entry(qx_, pattern.c_str(), found, counter);
+    } else {
+      // Only the directory that entry is: never one a link put in its place since.
+      const dos::Status status =
+          qx_.dos.find_first_below(*parent, pattern.c_str(), kEverything, found);
+      if (status == dos::kAccessDenied) return fail(status);
+      counter = status.ok() ? 1 : -1;
+    }
+    for (; counter > 0; counter = next_dir_entry(qx_, pattern.c_str(), found, counter)) {
       if (progress_.step(removed_)) return stopped();
       if ((found.attr & dos::kVolumeLabel) != 0) continue;
       const std::string path = dir + '\\' + found.name;
@@ -63,7 +78,7 @@ class TreeRemoval {
         continue;
       }
       if (is_dot_name(found)) continue;
-      const TreeResult below = remove_contents(path);
+      const TreeResult below = remove_contents(path, &found);
       if (below == TreeResult::stopped) return below;
       if (below == TreeResult::done) {
         leave_directory(path);

@@ -51,6 +51,8 @@ class HostDos : public Dos {
   Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
   Status find_next(FindRecord& record) override;
   Status remove_found(const FindRecord& record) override;
+  Status find_first_below(const FindRecord& parent, const char* pattern, std::uint8_t attr_mask,
+                          FindRecord& record) override;
 
   Status make_dir(const char* path) override;
   Status remove_dir(const char* path) override;

@@ -147,6 +147,29 @@ Status HostDos::remove_found(const FindRecord& record) {
   return kOk;
 }
 
+Status HostDos::find_first_below(const FindRecord& parent, const char* pattern,
+                                 std::uint8_t attr_mask, FindRecord& record) {
+  auto p = std::static_pointer_cast<SearchState>(parent.search);
+  if (p && p->owner == this && p->image != nullptr) return find_first(pattern, attr_mask, record);
+  if (!p || p->owner != this || p->last == SearchState::kNone) return kAccessDenied;
+  const std::string name = p->table->entries[p->last].host;
+  const int parent_fd = p->dir_fd.get();
+  const Status status = find_first(pattern, attr_mask, record);
+  if (!status.ok()) return status;
+  // The directory this search holds open must be the entry found, as it is now and not
+  // through a link: one put there since would lead the walk out of its tree.
+  auto s = std::static_pointer_cast<SearchState>(record.search);
+  struct stat found {};
+  struct stat opened {};
+  const bool same = s && s->image == nullptr &&
+                    fstatat(parent_fd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(found.st_mode) && fstat(s->dir_fd.get(), &opened) == 0 &&
+                    found.st_dev == opened.st_dev && found.st_ino == opened.st_ino;
+  if (same) return kOk;
+  record.search.reset();
+  return kAccessDenied;
+}
+
 int HostDos::image_find_first(Dos& image, const char* pattern, std::uint8_t attr_mask,
                               FindRecord& record) {
   const Status status = image.find_first(pattern, attr_mask, record);

@@ -70,6 +70,10 @@ TEST_F(CopyTest, ATargetWithoutItsBackslashNamesTheFileInTheParent) {
   EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\SAVE"), Flow::next);
   EXPECT_EQ(fx.dir.read("BD/SAVEX.TXT"), "source text");
   EXPECT_EQ(host_names("BD/SAVE"), "");
+  // In the source's own directory that is a copy under another name.
+  EXPECT_EQ(run("co A:\\DOC\\X.TXT A:\\DOC\\X"), Flow::next) << messages();
+  EXPECT_EQ(fx.dir.read("DOC/XX.TXT"), "source text");
+  EXPECT_EQ(fx.dir.read("DOC/X.TXT"), "source text");
 }
 
 TEST_F(CopyTest, AReadOnlyTargetIsReplacedAndTheCopyHasTheSourcesAttributes) {
@@ -196,6 +200,41 @@ TEST_F(CopyTest, AFullDiskLeavesNoPartOfTheCopyAndTheOldTargetWhole) {
     // A move whose copy fails keeps its source.
     EXPECT_EQ(run("mo A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
     EXPECT_EQ(fx.dir.read("DOC/BIG.BIN").size(), 3u << 20);
+  }
+}
+
+// The real services with a source that cannot be read past `room` bytes: the read that reaches
+// the bad place returns what came before it, and the next one fails, as a read that fails
+// half-way does on this platform. Copies take the plain block path.
+class BadSector : public dos::HostDos {
+ public:
+  BadSector(dos::HostEnvironment env, std::size_t room) : HostDos(std::move(env)), room_(room) {}
+  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
+    count = 0;
+    if (room_ == 0) return dos::kReadFault;
+    const dos::Status status = HostDos::read(handle, buffer, std::min(size, room_), count);
+    room_ -= count;
+    return status;
+  }
+  dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override {
+    return Dos::copy_data(from, to, size, count);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST_F(CopyTest, AReadThatFailsHalfWayIsAReadErrorAndAMoveKeepsItsSource) {
+  fx.dir.write("DOC/BIG.BIN", std::string(3 << 20, 'b'));
+  fx.dir.write("BD/BIG.BIN", "old target");
+  for (const char* line : {"co A:\\DOC\\BIG.BIN B:\\", "mo A:\\DOC\\BIG.BIN B:\\"}) {
+    BadSector bad(fx.environment({{"QX_DRIVES", drives()}}), 100);
+    rebuild_on(bad, clock);
+    EXPECT_EQ(run(line), Flow::drop_rest) << line;
+    EXPECT_TRUE(says(msg::kErrRead)) << line << "\n" << messages();
+    EXPECT_EQ(fx.dir.read("BD/BIG.BIN"), "old target") << line;
+    EXPECT_EQ(host_names("BD"), "BIG.BIN SAVE") << line;
+    EXPECT_EQ(fx.dir.read("DOC/BIG.BIN"), std::string(3 << 20, 'b')) << line;
   }
 }
 

@@ -1,4 +1,7 @@
 #include "fileops/delete.hpp"
+#include "fileops/tree.hpp"
+
+#include <functional>
 
 #include "fileops_test.hpp"
 #include "panes/paths.hpp"
@@ -50,6 +53,26 @@ TEST_F(DeleteTest, AReadOnlyFileIsDeletedWithItsMessageOrAfterTheQuestion) {
   EXPECT_FALSE(exists("C.TXT"));
 }
 
+// The real services on a directory whose files cannot be removed (as where the directory is
+// not the user's to change).
+class NoRemoval : public dos::HostDos {
+ public:
+  using HostDos::HostDos;
+  dos::Status remove_file(const char* /*path*/) override { return dos::kAccessDenied; }
+};
+
+TEST_F(DeleteTest, AReadOnlyFileThatCannotBeDeletedStaysReadOnly) {
+  set_attributes("A:\\A.TXT", dos::kReadOnly | dos::kHidden | dos::kArchive);
+  NoRemoval refusing(fx.environment({{"QX_DRIVES", drives()}}));
+  rebuild_on(refusing, clock);
+  EXPECT_EQ(run("de A:\\A.TXT"), Flow::next);
+  EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kAccessDenied))) << messages();
+  std::uint8_t attr = 0;
+  EXPECT_EQ(qx->dos.get_attributes("A:\\A.TXT", attr), dos::kOk);
+  EXPECT_EQ(attr, dos::kReadOnly | dos::kHidden | dos::kArchive);
+  EXPECT_GE(index_of(0, "A.TXT"), 0);
+}
+
 TEST_F(DeleteTest, TheCursorStepsBackAndTheOtherPaneOnTheSamePathFollows) {
   ASSERT_TRUE(qx->same_path);
   EXPECT_EQ(names(0), "BD OLD TMP A.TXT B.TXT C.TXT D.TXT");
@@ -67,6 +90,20 @@ TEST_F(DeleteTest, TheCursorStepsBackAndTheOtherPaneOnTheSamePathFollows) {
   EXPECT_EQ(qx->pane[0].file_count, 3);
   EXPECT_EQ(qx->pane[1].file_count, 3);
   EXPECT_EQ(qx->pane[1].entry_count, 6);
+}
+
+TEST_F(DeleteTest, ATableReadAgainDuringTheRemovalLosesTheRemovedEntryAndNoOther) {
+  // The other pane shows A:\OLD\ and is read again at A:\ when OLD goes; meanwhile another
+  // program made AAA, so OLD is no longer where the current pane listed it.
+  std::strcpy(qx->pane[1].path, "A:\\OLD\\");
+  read_pane(*qx, 1);
+  ASSERT_EQ(names(0), "BD OLD TMP A.TXT B.TXT C.TXT D.TXT");
+  fx.dir.mkdir("AAA");
+  EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
+  EXPECT_FALSE(exists("OLD"));
+  EXPECT_STREQ(qx->pane[1].path, "A:\\");
+  EXPECT_EQ(names(0), "AAA BD TMP A.TXT B.TXT C.TXT D.TXT");
+  EXPECT_EQ(names(1), names(0));
 }
 
 TEST_F(DeleteTest, AFileThePaneDoesNotListChangesNoTable) {
@@ -125,6 +162,21 @@ TEST_F(DeleteTest, ARootIsNeverEmptied) {
   EXPECT_TRUE(exists("A.TXT"));
 }
 
+TEST_F(DeleteTest, TheDotEntriesAndPathsThroughThemRemoveNothing) {
+  // Paths that end in or climb through "." or "..", typed with a pane on A:\OLD\SUB\: each
+  // names another directory than the one it spells, or a root.
+  for (const char* line : {"rm A:\\OLD\\SUB\\..", "rm A:\\OLD\\SUB\\.", "rm A:\\OLD\\..",
+                           "rm A:\\OLD\\SUB\\..\\..\\OLD", "rm A:\\OLD\\.\\SUB"}) {
+    start("A:\\OLD\\SUB\\");
+    EXPECT_EQ(run(line), Flow::next) << line;
+    EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kCurrentDirectory))) << line << "\n"
+                                                                             << messages();
+    EXPECT_TRUE(exists("OLD/SUB/DEEP.TXT")) << line;
+    EXPECT_TRUE(exists("OLD/TOP.TXT")) << line;
+    EXPECT_TRUE(exists("A.TXT")) << line;
+  }
+}
+
 TEST_F(DeleteTest, LinksInATreeGoAsThemselves) {
   fx.dir.write("OUTSIDE/KEEP.TXT", "keep");
   fx.dir.write("OLD/INNER/IN.TXT", "in");
@@ -146,6 +198,64 @@ TEST_F(DeleteTest, LinksInATreeGoAsThemselves) {
   EXPECT_EQ(run("rm A:\\LINKDIR"), Flow::next);
   EXPECT_FALSE(exists("LINKDIR"));
   EXPECT_EQ(host_names("OUTSIDE"), "KEEP.TXT");
+}
+
+// The real services with a tree that changes while it is walked: right after the walk finds the
+// directory SUB, `change` runs once.
+class ChangingTree : public dos::HostDos {
+ public:
+  ChangingTree(dos::HostEnvironment env, std::function<void()> change)
+      : HostDos(std::move(env)), change_(std::move(change)) {}
+  dos::Status find_next(dos::FindRecord& record) override {
+    const dos::Status status = HostDos::find_next(record);
+    if (status.ok() && change_ && std::string(record.name) == "SUB") {
+      change_();
+      change_ = nullptr;
+    }
+    return status;
+  }
+
+ private:
+  std::function<void()> change_;
+};
+
+TEST_F(DeleteTest, ADirectoryTurnedIntoALinkDuringTheWalkLeadsItNowhereElse) {
+  fx.dir.write("OUTSIDE/KEEP.TXT", "keep");
+  const fs::path root = fx.dir.path();
+  ChangingTree changing(fx.environment({{"QX_DRIVES", drives()}}), [&root] {
+    fs::rename(root / "OLD/SUB", root / "MOVED");
+    fs::create_symlink(root / "OUTSIDE", root / "OLD/SUB");
+  });
+  rebuild_on(changing, clock);
+  EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
+  EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kAccessDenied))) << messages();
+  EXPECT_EQ(fx.dir.read("OUTSIDE/KEEP.TXT"), "keep");
+  EXPECT_EQ(fx.dir.read("MOVED/DEEP.TXT"), "deep");
+  EXPECT_FALSE(exists("OLD/TOP.TXT"));
+  EXPECT_GE(index_of(0, "OLD"), 0);
+  // Nor does a link given as the tree itself, the moment after it was looked at.
+  fs::create_symlink(root / "OUTSIDE", root / "LINKDIR");
+  rebuild_on(fx.dos, clock);
+  EXPECT_EQ(remove_tree(*qx, "A:\\LINKDIR"), TreeResult::failed);
+  EXPECT_EQ(fx.dir.read("OUTSIDE/KEEP.TXT"), "keep");
+  EXPECT_TRUE(fs::is_symlink(root / "LINKDIR"));
+}
+
+TEST_F(DeleteTest, ATreeOrALinkNamedAsTheVolumeLabelGoesAsAnyOther) {
+  fx.dir.write("OUTSIDE/KEEP.TXT", "keep");
+  set_attributes("A:\\OUTSIDE\\KEEP.TXT", dos::kReadOnly);
+  fs::create_symlink(fx.dir.path() / "OUTSIDE/KEEP.TXT", fx.dir.path() / "OLDLINKS.LNK");
+  fx.rebuild({{"QX_DRIVES", drives()}, {"QX_LABELS", "A=OLD"}});
+  rebuild_on(fx.dos, clock);
+  EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
+  EXPECT_FALSE(exists("OLD")) << messages();
+  fx.rebuild({{"QX_DRIVES", drives()}, {"QX_LABELS", "A=OLDLINKSLNK"}});
+  rebuild_on(fx.dos, clock);
+  EXPECT_EQ(run("de A:\\OLDLINKS.LNK"), Flow::next);
+  EXPECT_FALSE(exists("OLDLINKS.LNK"));
+  std::uint8_t attr = 0;
+  EXPECT_EQ(qx->dos.get_attributes("A:\\OUTSIDE\\KEEP.TXT", attr), dos::kOk);
+  EXPECT_EQ(attr & dos::kReadOnly, dos::kReadOnly);
 }
 
 TEST_F(DeleteTest, ATreeDeeperThanAPathCanReachStaysWithTheErrorReport) {

@@ -156,5 +156,16 @@ TEST_F(ImageFileOpsTest, AnImageHeldByAnotherProgramIsOnlyRead) {
   ::close(fd);
 }
 
+TEST_F(ImageFileOpsTest, OneImageUnderTwoDrivesIsWrittenThroughOneOnly) {
+  // G: is the same image again: a move from F: to G: would be a move of the file onto itself.
+  fx.rebuild({{"QX_DRIVES", drives(";F=" + image + ";G=" + image)}});
+  rebuild_on(fx.dos, clock);
+  EXPECT_EQ(run("mo F:\\README.TXT G:\\"), Flow::drop_rest);
+  EXPECT_EQ(run("co F:\\README.TXT G:\\"), Flow::drop_rest);
+  EXPECT_EQ(mtype(image, "::/README.TXT"), "read me\r\n");
+  EXPECT_EQ(image_names("F:\\*.*"), "README.TXT");
+  expect_clean();
+}
+
 }  // namespace
 }  // namespace qx::test
