@@ -10,15 +10,11 @@
 namespace qx {
 namespace {
 
-void cut_comment(char* line) {
-  if (char* comment = std::strstr(line, ";;"); comment != nullptr) *comment = '\0';
-}
-
 Flow run_line(Qx& qx, int n) {
   char* line = command_line(qx, n);
   qx.con.put_string("\r\n");
   qx.con.put_string(line);
-  cut_comment(line);
+  cut_comment(qx, line);
   if (line[0] == '!') {
     hand_off_to_batch(qx, n);
     return Flow::drop_rest;
@@ -31,6 +27,17 @@ Flow run_line(Qx& qx, int n) {
 
 char* command_line(Qx& qx, int n) {
   return &qx.com_buf.text[static_cast<std::size_t>(qx.com_buf.lines[static_cast<std::size_t>(n)])];
+}
+
+void cut_comment(Qx& qx, char* line) {
+  const bool* inserted =
+      &qx.com_buf.inserted[static_cast<std::size_t>(line - qx.com_buf.text.data())];
+  for (std::size_t i = 0; line[i] != '\0'; ++i) {
+    if (line[i] == ';' && line[i + 1] == ';' && !inserted[i] && !inserted[i + 1]) {
+      line[i] = '\0';
+      return;
+    }
+  }
 }
 
 void run_command_lines(Qx& qx) {

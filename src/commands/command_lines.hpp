@@ -15,4 +15,8 @@ void run_command_lines(Qx& qx);
 // The text of line `n` of `com_buf`.
 char* command_line(Qx& qx, int n);
 
+// Cuts `line` (a line of `com_buf`) at its ";;" comment: the first ";;" the user wrote. A ";;"
+// inside an inserted span (a %NAME% value) is part of that value, never the start of a comment.
+void cut_comment(Qx& qx, char* line);
+
 }  // namespace qx
