@@ -11,16 +11,28 @@ if command -v readlink >/dev/null 2>&1 && target=$(readlink -f -- "$0" 2>/dev/nu
 fi
 dir=$(CDPATH='' cd -- "$(dirname -- "$self")" && pwd) || exit 1
 
-# A TMP of this user's own, ending in "/": the user's TMP when only this user can write it,
-# else a private directory.
+# A TMP of this user's own, ending in "/": the user's TMP when it is an absolute name (the
+# hand-off file changes the directory before the restart) that only this user can write, else a
+# private directory.
 private_tmp() {
   t=${TMP:-}
-  if [ -n "$t" ] && [ -d "$t" ] && [ -O "$t" ] && [ ! -L "${t%/}" ] &&
-     [ -z "$(find "$t" -maxdepth 0 -perm /022 2>/dev/null)" ]; then
-    printf '%s/\n' "${t%/}"
-    return
-  fi
-  t="${TMPDIR:-/tmp}/qx-$(id -u)"
+  # Without its final separators, so that a link there is seen as the link.
+  while [ "$t" != / ] && [ "${t%/}" != "$t" ]; do t=${t%/}; done
+  case $t in
+    /?*)
+      if [ -d "$t" ] && [ -O "$t" ] && [ ! -L "$t" ] &&
+         [ -z "$(find "$t" -maxdepth 0 -perm /022 2>/dev/null)" ]; then
+        printf '%s/\n' "$t"
+        return
+      fi
+      ;;
+  esac
+  base=${TMPDIR:-/tmp}
+  case $base in
+    /*) ;;
+    *) base=/tmp ;;
+  esac
+  t="$base/qx-$(id -u)"
   if [ ! -d "$t" ]; then
     (umask 077 && mkdir -p "$t") || return 1
   fi
@@ -48,7 +60,9 @@ export PATH
 
 "$dir/qx" "$@"
 status=$?
-if [ "$status" -eq 99 ] && [ -f "${TMP}qx_bat.bat" ]; then
-  exec sh "${TMP}qx_bat.bat"
+# Only the file qx wrote: a plain file of this user's, not a link to something else.
+handoff="${TMP}qx_bat.bat"
+if [ "$status" -eq 99 ] && [ -f "$handoff" ] && [ ! -L "$handoff" ] && [ -O "$handoff" ]; then
+  exec sh "$handoff"
 fi
 exit "$status"

@@ -51,6 +51,23 @@ TEST_F(Launcher, GivesQxAPrivateTmpWhenTheUsersIsShared) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A relative TMP would name another directory once the hand-off file has changed to the one the
+// user browsed; a link stays a link however many separators end its name.
+TEST_F(Launcher, GivesQxAPrivateTmpForARelativeTmpOrALinkToAnOwnOne) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  dir.mkdir("-mine");
+  chmod((dir.path() / "-mine").c_str(), 0700);
+  fs::create_symlink(dir.path() / "mine", dir.path() / "link");
+  stand_in("printf '%s\\n' \"$TMP\" > \"$TMPDIR/out\"\n");
+  const fs::path private_dir = dir.path() / ("qx-" + std::to_string(getuid()));
+  const std::string tmps[] = {"mine", "mine/", "-mine", (dir.path() / "link//").string()};
+  for (const std::string& tmp : tmps) {
+    EXPECT_EQ(launch(tmp).code, 0) << tmp;
+    EXPECT_EQ(out(), private_dir.string() + "/\n") << tmp;
+  }
+}
+
 TEST_F(Launcher, KeepsAnOwnTmpAndPutsTheDefaultsLastOnPath) {
   dir.mkdir("mine");
   chmod((dir.path() / "mine").c_str(), 0700);
@@ -79,6 +96,15 @@ TEST_F(Launcher, RunsTheHandOffFileAfterExitCodeNinetyNine) {
   ExitStatus status = launch((dir.path() / "mine").string());
   EXPECT_EQ(status.code, 3);  // the last run's code
   EXPECT_EQ(out(), "handed off\nagain -s2 A:\\DOC\\\n");
+}
+
+TEST_F(Launcher, NeverRunsAHandOffFileThatIsALink) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  dir.write("elsewhere", "echo ran > \"$TMPDIR/out\"\n");
+  stand_in("ln -s \"$TMPDIR/elsewhere\" \"${TMP}qx_bat.bat\"\nexit 99\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string()).code, 99);
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
 }
 
 TEST_F(Launcher, ARestartLeavesPathAsTheFirstStartMadeIt) {
