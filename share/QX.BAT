@@ -11,6 +11,18 @@ if command -v readlink >/dev/null 2>&1 && target=$(readlink -f -- "$0" 2>/dev/nu
 fi
 dir=$(CDPATH='' cd -- "$(dirname -- "$self")" && pwd) || exit 1
 
+# Whether no one but root and this user can swap an entry of the directories leading to "$1":
+# each is owned by one of them and writable by no one else, or sticky like /tmp. qx asks the same
+# of TMP, as named and with its links resolved.
+kept_way() {
+  d=$1
+  while [ "$d" != / ] && [ -n "$d" ]; do
+    d=$(dirname -- "$d")
+    [ -n "$(find "$d" -maxdepth 0 \( -user 0 -o -user "$(id -u)" \) \
+      \( ! -perm /022 -o -perm -1000 \) 2>/dev/null)" ] || return 1
+  done
+}
+
 # A TMP of this user's own, ending in "/": the user's TMP when it is an absolute name (the
 # hand-off file changes the directory before the restart) that only this user can write, else a
 # private directory.
@@ -21,7 +33,8 @@ private_tmp() {
   case $t in
     /?*)
       if [ -d "$t" ] && [ -O "$t" ] && [ ! -L "$t" ] &&
-         [ -z "$(find "$t" -maxdepth 0 -perm /022 2>/dev/null)" ]; then
+         [ -z "$(find "$t" -maxdepth 0 -perm /022 2>/dev/null)" ] &&
+         kept_way "$t" && kept_way "$(readlink -f -- "$t")"; then
         printf '%s/\n' "$t"
         return
       fi
@@ -29,7 +42,7 @@ private_tmp() {
   esac
   base=${TMPDIR:-/tmp}
   case $base in
-    /*) ;;
+    /*) kept_way "$base/qx" || base=/tmp ;;
     *) base=/tmp ;;
   esac
   t="$base/qx-$(id -u)"

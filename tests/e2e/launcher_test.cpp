@@ -52,16 +52,25 @@ TEST_F(Launcher, GivesQxAPrivateTmpWhenTheUsersIsShared) {
 }
 
 // A relative TMP would name another directory once the hand-off file has changed to the one the
-// user browsed; a link stays a link however many separators end its name.
-TEST_F(Launcher, GivesQxAPrivateTmpForARelativeTmpOrALinkToAnOwnOne) {
+// user browsed; a link stays a link however many separators end its name; a directory inside
+// one that others can write, or reached through it, could be swapped under qx.
+TEST_F(Launcher, GivesQxAPrivateTmpForATmpThatCouldComeToNameAnotherDirectory) {
   dir.mkdir("mine");
   chmod((dir.path() / "mine").c_str(), 0700);
   dir.mkdir("-mine");
   chmod((dir.path() / "-mine").c_str(), 0700);
   fs::create_symlink(dir.path() / "mine", dir.path() / "link");
+  dir.mkdir("shared/mine");  // others can swap it for one of theirs
+  chmod((dir.path() / "shared/mine").c_str(), 0700);
+  fs::create_symlink(dir.path() / "shared/mine", dir.path() / "to-shared");
   stand_in("printf '%s\\n' \"$TMP\" > \"$TMPDIR/out\"\n");
   const fs::path private_dir = dir.path() / ("qx-" + std::to_string(getuid()));
-  const std::string tmps[] = {"mine", "mine/", "-mine", (dir.path() / "link//").string()};
+  const std::string tmps[] = {"mine",
+                              "mine/",
+                              "-mine",
+                              (dir.path() / "link//").string(),
+                              (dir.path() / "shared/mine/").string(),
+                              (dir.path() / "to-shared/").string()};
   for (const std::string& tmp : tmps) {
     EXPECT_EQ(launch(tmp).code, 0) << tmp;
     EXPECT_EQ(out(), private_dir.string() + "/\n") << tmp;
