@@ -155,6 +155,24 @@ TEST_F(HandOff, TheShellTakesEveryInsertedNameAsItsBytesWhateverTheQuotingAround
   }
 }
 
+// A quote the user leaves open takes the restart line into it: the shell then runs nothing, and a
+// pane's path, whose DOS name may hold "$(...)", never becomes shell syntax.
+TEST_F(HandOff, AQuoteTheUserLeftOpenNeverTurnsTheRestartWordsIntoShellSyntax) {
+  fx.dir.mkdir("X$(PWN)");  // a legal 8.3 name
+  program("PWN", "touch PWNED\n");
+  pane(0, "A:\\X$(PWN)\\");
+  pane(1, "A:\\");
+  for (const char* line : {"!echo 'open", "!echo \"open", "!echo `open", "!echo $(open"}) {
+    fs::remove(fx.host("tmp/qx_bat.bat"));
+    set_lines({line});
+    ASSERT_EQ(run(), 99) << line;
+    const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
+                                      "sh", fx.host("tmp/qx_bat.bat")});
+    EXPECT_NE(sh.exit_code, 0) << line;  // a quote without its end
+    EXPECT_FALSE(fs::exists(fx.dir.path() / "PWNED")) << line << "\n" << hand_off_file();
+  }
+}
+
 TEST_F(HandOff, RunsTheLinesBeforeCutsEveryCommentAndStopsAtTheFirstOtherLine) {
   pane(0, "A:\\");
   pane(1, "A:\\");
