@@ -64,6 +64,21 @@ export TMP
 # directory).
 config="${XDG_CONFIG_HOME:-$HOME/.config}/qx"
 defaults="$(dirname -- "$dir")/share/qx"
+# Only absolute entries: an empty or relative one would search the directory that the hand-off
+# file changes to, which a tree someone else made may fill with programs.
+absolute_entries() {
+  kept=
+  rest=$1:
+  while [ -n "$rest" ]; do
+    entry=${rest%%:*}
+    rest=${rest#*:}
+    case $entry in
+      /*) kept=${kept:+$kept:}$entry ;;
+    esac
+  done
+  printf '%s\n' "$kept"
+}
+PATH=$(absolute_entries "$PATH")
 # A restart finds them on PATH already: PATH stays as the first start made it.
 case ":$PATH:" in
   *":$dir:"*":$config:$defaults:"*) ;;

@@ -29,11 +29,11 @@ class Launcher : public ::testing::Test {
     fs::path qx = dir.write("bin/qx", "#!/bin/sh\n" + script);
     fs::permissions(qx, fs::perms::owner_all);
   }
-  ExitStatus launch(const std::string& tmp) {
+  ExitStatus launch(const std::string& tmp, const std::string& path = "/usr/bin:/bin") {
     PtyTerminal::Options o;
     o.cwd = dir.path().string();
     o.env = {"TMP=" + tmp, "TMPDIR=" + dir.path().string(),
-             "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=", "PATH=/usr/bin:/bin"};
+             "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=", "PATH=" + path};
     PtyTerminal term({"/bin/sh", (dir.path() / "bin/QX.BAT").string(), "-oU"}, o);
     return term.wait_exit();
   }
@@ -84,6 +84,17 @@ TEST_F(Launcher, KeepsAnOwnTmpAndPutsTheDefaultsLastOnPath) {
   EXPECT_EQ(launch((dir.path() / "mine").string()).code, 0);
   const std::string bin = (dir.path() / "bin").string();
   EXPECT_EQ(out(), (dir.path() / "mine").string() + "/\n" + bin +
+                       ":/usr/bin:/bin:" + (dir.path() / "home/.config/qx").string() + ":" +
+                       (dir.path() / "share/qx").string() + "\n");
+}
+
+// An empty or relative entry would find programs in the directory the hand-off file changes to.
+TEST_F(Launcher, KeepsOnlyTheAbsoluteEntriesOfPath) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  stand_in("printf '%s\\n' \"$PATH\" > \"$TMPDIR/out\"\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string(), ":/usr/bin::.:bin:/bin:").code, 0);
+  EXPECT_EQ(out(), (dir.path() / "bin").string() +
                        ":/usr/bin:/bin:" + (dir.path() / "home/.config/qx").string() + ":" +
                        (dir.path() / "share/qx").string() + "\n");
 }
