@@ -87,12 +87,18 @@ void ShellContext::user_byte(char c) {
     return;
   }
   const Frame f = frames_.back();
-  if (f == Frame::single) {
+  if (f == Frame::single || f == Frame::ansi) {
+    if (f == Frame::ansi && c == '\\') escaped_ = true;
     if (c == '\'') frames_.pop_back();
     return;
   }
   const bool after_dollar = dollar_;
   dollar_ = false;
+  if (after_dollar && c == '\'' && f != Frame::dbl) {
+    frames_.push_back(Frame::ansi);
+    word_start_ = false;
+    return;
+  }
   if (after_dollar && (c == '(' || c == '{')) {
     frames_.push_back(c == '(' ? Frame::substitution : Frame::brace);
     word_start_ = c == '(';
@@ -160,13 +166,19 @@ std::string ShellContext::literal(std::string_view value) {
   }
   if (comment_) return {};
   std::string out;
-  // A backslash the user wrote before it, and this line end, go away as a line continuation.
-  if (escaped_) out += '\n';
+  // A backslash the user wrote before it, and this line end, go away as a line continuation
+  // (in $'...' it escapes one more backslash instead).
   const Frame f = quoting();
+  if (escaped_) out += f == Frame::ansi ? '\\' : '\n';
   // A "$" the user wrote before it stays a plain "$" and never joins the value's first byte.
   if (dollar_) out += f == Frame::dbl ? "\"\"" : "''";
   if (f == Frame::single) {
     out += in_single_quotes(value);
+  } else if (f == Frame::ansi) {
+    // Some shells read $'...' as a "$" and single quotes: closed and opened again as single
+    // quotes, the value means the same to every shell.
+    out += "''" + in_single_quotes(value);
+    frames_.back() = Frame::single;
   } else if (f == Frame::dbl) {
     out += in_double_quotes(value, frames_.back() == Frame::brace);
   } else {

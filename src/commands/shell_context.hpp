@@ -1,8 +1,8 @@
 // The quoting of the user's own shell text in the hand-off file, followed byte by byte, so that
 // a span the expansion inserted is written as one literal piece wherever it falls: between words,
-// inside the user's single or double quotes, after a backslash or a "$", inside a command
-// substitution (also in backquotes, at any depth), or in a comment. Written any other way, a
-// name like `x'; rm -rf ~; '` inside the user's '...', or `$(id)` inside the user's "...", would
+// inside the user's single or double quotes (or $'...'), after a backslash or a "$", inside a
+// command substitution (also in backquotes, at any depth), or in a comment. Written any other way,
+// a name like `x'; rm -rf ~; '` inside the user's '...', or `$(id)` inside the user's "...", would
 // be run.
 #pragma once
 
@@ -24,7 +24,7 @@ class ShellContext {
   void end_line();
 
  private:
-  enum class Frame : char { command, paren, substitution, brace, single, dbl };
+  enum class Frame : char { command, paren, substitution, brace, single, ansi, dbl };
   void user_byte(char c);
   void backquoted_byte(char c);
   void command_byte(char c);

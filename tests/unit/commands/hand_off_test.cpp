@@ -155,6 +155,31 @@ TEST_F(HandOff, TheShellTakesEveryInsertedNameAsItsBytesWhateverTheQuotingAround
   }
 }
 
+// $'...' is single quotes with backslash escapes to some shells, a "$" and single quotes to others
+// (dash): an inserted name inside means its bytes to both.
+TEST_F(HandOff, AnInsertedNameInsideDollarQuotesMeansItsBytesToEveryShell) {
+  const std::string name = "x\\';touch PWNED;'\\";
+  fx.dir.write(name, "x");
+  dos::FindRecord r;
+  ASSERT_TRUE(qx.dos.find_first("A:\\X*.*", 0, r).ok());
+  const std::string host = root() + "/" + name;
+  program("args", "for a; do printf '[%s]\\n' \"$a\"; done\n");
+  program("QX.BAT", "echo restart\n");
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  const std::string at = std::string("A:\\") + r.name;
+  set_lines({"!args $'a" + ins(at) + "b' $'\\" + ins(at) + "'"});
+  ASSERT_EQ(run(), 99);
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    if (!fs::exists(shell)) continue;
+    const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
+                                      shell, fx.host("tmp/qx_bat.bat")});
+    EXPECT_NE(sh.out.find("a" + host + "b]\n"), std::string::npos) << shell << "\n" << sh.out;
+    EXPECT_NE(sh.out.find("restart\n"), std::string::npos) << shell << "\n" << hand_off_file();
+    EXPECT_FALSE(fs::exists(fx.dir.path() / "PWNED")) << shell << "\n" << hand_off_file();
+  }
+}
+
 // A quote the user leaves open takes the restart line into it: the shell then runs nothing, and a
 // pane's path, whose DOS name may hold "$(...)", never becomes shell syntax.
 TEST_F(HandOff, AQuoteTheUserLeftOpenNeverTurnsTheRestartWordsIntoShellSyntax) {
