@@ -18,7 +18,8 @@ void run_command_lines(Qx& qx);
 // outside `com_buf` (a line that a command built) is the user's own.
 bool written_by_user(const Qx& qx, const char* at);
 
-// Cuts the line of `com_buf` at its first ";;" that the user wrote.
+// Cuts the line of `com_buf` at its first ";;" that the user wrote: a ";;" inside an inserted
+// span (a %NAME% value) is part of that value, never the start of a comment.
 void cut_comment(const Qx& qx, char* line);
 
 // The text of line `n` of `com_buf`.

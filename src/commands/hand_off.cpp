@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "commands/command_lines.hpp"
+#include "commands/shell_context.hpp"
 #include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "text/sjis.hpp"
 
 namespace qx {
 namespace {
@@ -33,12 +35,12 @@ std::string host_text(Qx& qx, std::string_view sjis) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Host arguments joined by blanks, each quoted.
-std::string quoted_all(const std::vector<std::string>& words) {
+// Host arguments joined by blanks, each a literal where the user's text stands.
+std::string literals(ShellContext& shell, const std::vector<std::string>& words) {
   std::string out;
-  for (const std::string& w : words) {
-    if (!out.empty()) out += ' ';
-    out += quoted(w);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += shell.literal(words[i]);
   }
   return out;
 }
@@ -52,25 +54,57 @@ struct Span {
   std::string_view bytes() const { return {text + begin, end - begin}; }
 };
 
-// A span that the expansion inserted: its host path when it names one, else its text, quoted.
-std::string inserted_text(Qx& qx, std::string_view bytes) {
+// A span that the expansion inserted: its host paths when it names a path, else its text.
+std::string inserted_text(Qx& qx, ShellContext& shell, std::string_view bytes) {
   std::vector<std::string> hosts;
-  if (qx.dos.host_arguments(bytes, hosts)) return quoted_all(hosts);
-  return quoted(host_text(qx, bytes));
+  if (qx.dos.host_arguments(bytes, hosts)) return literals(shell, hosts);
+  return shell.literal(host_text(qx, bytes));
+}
+
+std::string user_text(Qx& qx, ShellContext& shell, std::string_view bytes) {
+  std::string text = host_text(qx, bytes);
+  shell.user_text(text);
+  return text;
+}
+
+// Whether every name of a DOS path is a whole 8.3 name ("." and ".." too), as the shell must
+// read it: a longer name would be cut to 8.3 and its tail lost, a quote or a ")" the user wrote
+// after an inserted path ("$C'") with it.
+bool whole_8_3_names(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  std::size_t base = 0, ext = 0, dots = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') {
+      const bool dot_name = dots > 0 && base == 0 && ext == 0;  // "." or ".."
+      if (!dot_name && (base > 8 || ext > 3 || dots > 1)) return false;
+      base = ext = dots = 0;
+      continue;
+    }
+    const std::size_t width = sjis::is_lead_byte(path[i]) && i + 1 < path.size() ? 2 : 1;
+    if (path[i] == '.') {
+      ++dots;
+    } else {
+      (dots == 0 ? base : ext) += width;
+    }
+    i += width - 1;
+  }
+  return true;
 }
 
 // One word (a run of bytes up to a blank the user wrote): a DOS path word becomes its host
-// paths; otherwise the user's bytes stay shell text and each inserted span is quoted.
-std::string shell_word(Qx& qx, const Span& word) {
+// paths; otherwise the user's bytes stay shell text and each inserted span is a literal.
+std::string shell_word(Qx& qx, ShellContext& shell, const Span& word) {
   std::vector<std::string> hosts;
-  if (qx.dos.host_arguments(word.bytes(), hosts)) return quoted_all(hosts);
+  if (whole_8_3_names(word.bytes()) && qx.dos.host_arguments(word.bytes(), hosts)) {
+    return literals(shell, hosts);
+  }
   std::string out;
   for (std::size_t i = word.begin; i < word.end;) {
     const bool ins = word.inserted[i];
     std::size_t j = i;
     while (j < word.end && word.inserted[j] == ins) ++j;
     std::string_view bytes(word.text + i, j - i);
-    out += ins ? inserted_text(qx, bytes) : host_text(qx, bytes);
+    out += ins ? inserted_text(qx, shell, bytes) : user_text(qx, shell, bytes);
     i = j;
   }
   return out;
@@ -78,21 +112,23 @@ std::string shell_word(Qx& qx, const Span& word) {
 
 // The shell text of one "!" line, `line` pointing into the command buffer after its "!" (so
 // that the inserted spans are known). Blanks the user wrote separate words.
-std::string shell_line(Qx& qx, const char* line) {
+std::string shell_line(Qx& qx, ShellContext& shell, const char* line) {
   const std::size_t base = static_cast<std::size_t>(line - qx.com_buf.text.data());
   const bool* inserted = &qx.com_buf.inserted[base];
   const std::size_t n = std::strlen(line);
   std::string out;
   for (std::size_t i = 0; i < n;) {
     if (is_blank(line[i]) && !inserted[i]) {
+      shell.user_text(std::string_view(&line[i], 1));
       out += line[i++];
       continue;
     }
     std::size_t end = i;
     while (end < n && (inserted[end] || !is_blank(line[end]))) ++end;
-    out += shell_word(qx, Span{line, inserted, i, end});
+    out += shell_word(qx, shell, Span{line, inserted, i, end});
     i = end;
   }
+  shell.end_line();
   return out;
 }
 
@@ -147,14 +183,19 @@ std::string position(const Qx& qx, int p) {
   return text;
 }
 
-std::string restart_line(Qx& qx) {
+// The restart line, its words written as literals where the lines before left the shell: an
+// open quote of the user's swallows them, but never turns a pane's path into shell syntax.
+std::string restart_line(Qx& qx, ShellContext& shell) {
   const std::string options = restart_options(qx);
-  const std::string_view words[] = {std::string_view(options).substr(0, 6),
-                                    std::string_view(options).substr(7)};
+  const std::string words[] = {std::string(std::string_view(options).substr(0, 6)),
+                               std::string(std::string_view(options).substr(7)),
+                               position(qx, qx.current_pane), position(qx, qx.current_pane ^ 1)};
   std::string line = "QX.BAT";
-  for (std::string_view w : words) line += " " + quoted(host_text(qx, w));
-  line += " " + quoted(host_text(qx, position(qx, qx.current_pane)));
-  line += " " + quoted(host_text(qx, position(qx, qx.current_pane ^ 1)));
+  shell.user_text(line);
+  for (const std::string& w : words) {
+    shell.user_text(" ");
+    line += " " + shell.literal(host_text(qx, w));
+  }
   return line + "\n";
 }
 
@@ -184,13 +225,14 @@ std::string restart_options(const Qx& qx) {
 void hand_off_to_batch(Qx& qx, int n) {
   HandOffFile file(qx);
   file.write(change_dir_line(qx));
+  ShellContext shell;
   for (int k = n; k < qx.com_buf.line_count; ++k) {
     char* line = command_line(qx, k);
     if (line[0] != '!' || !written_by_user(qx, line)) break;
     cut_comment(qx, line);
-    file.write(shell_line(qx, line + 1) + "\n");
+    file.write(shell_line(qx, shell, line + 1) + "\n");
   }
-  file.write(restart_line(qx));
+  file.write(restart_line(qx, shell));
   file.close();
   show_user_screen_and_end(qx);
 }

@@ -29,11 +29,11 @@ class Launcher : public ::testing::Test {
     fs::path qx = dir.write("bin/qx", "#!/bin/sh\n" + script);
     fs::permissions(qx, fs::perms::owner_all);
   }
-  ExitStatus launch(const std::string& tmp) {
+  ExitStatus launch(const std::string& tmp, const std::string& path = "/usr/bin:/bin") {
     PtyTerminal::Options o;
     o.cwd = dir.path().string();
     o.env = {"TMP=" + tmp, "TMPDIR=" + dir.path().string(),
-             "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=", "PATH=/usr/bin:/bin"};
+             "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=", "PATH=" + path};
     PtyTerminal term({"/bin/sh", (dir.path() / "bin/QX.BAT").string(), "-oU"}, o);
     return term.wait_exit();
   }
@@ -51,6 +51,32 @@ TEST_F(Launcher, GivesQxAPrivateTmpWhenTheUsersIsShared) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A relative TMP would name another directory once the hand-off file has changed to the one the
+// user browsed; a link stays a link however many separators end its name; a directory inside
+// one that others can write, or reached through it, could be swapped under qx.
+TEST_F(Launcher, GivesQxAPrivateTmpForATmpThatCouldComeToNameAnotherDirectory) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  dir.mkdir("-mine");
+  chmod((dir.path() / "-mine").c_str(), 0700);
+  fs::create_symlink(dir.path() / "mine", dir.path() / "link");
+  dir.mkdir("shared/mine");  // others can swap it for one of theirs
+  chmod((dir.path() / "shared/mine").c_str(), 0700);
+  fs::create_symlink(dir.path() / "shared/mine", dir.path() / "to-shared");
+  stand_in("printf '%s\\n' \"$TMP\" > \"$TMPDIR/out\"\n");
+  const fs::path private_dir = dir.path() / ("qx-" + std::to_string(getuid()));
+  const std::string tmps[] = {"mine",
+                              "mine/",
+                              "-mine",
+                              (dir.path() / "link//").string(),
+                              (dir.path() / "shared/mine/").string(),
+                              (dir.path() / "to-shared/").string()};
+  for (const std::string& tmp : tmps) {
+    EXPECT_EQ(launch(tmp).code, 0) << tmp;
+    EXPECT_EQ(out(), private_dir.string() + "/\n") << tmp;
+  }
+}
+
 TEST_F(Launcher, KeepsAnOwnTmpAndPutsTheDefaultsLastOnPath) {
   dir.mkdir("mine");
   chmod((dir.path() / "mine").c_str(), 0700);
@@ -58,6 +84,17 @@ TEST_F(Launcher, KeepsAnOwnTmpAndPutsTheDefaultsLastOnPath) {
   EXPECT_EQ(launch((dir.path() / "mine").string()).code, 0);
   const std::string bin = (dir.path() / "bin").string();
   EXPECT_EQ(out(), (dir.path() / "mine").string() + "/\n" + bin +
+                       ":/usr/bin:/bin:" + (dir.path() / "home/.config/qx").string() + ":" +
+                       (dir.path() / "share/qx").string() + "\n");
+}
+
+// An empty or relative entry would find programs in the directory the hand-off file changes to.
+TEST_F(Launcher, KeepsOnlyTheAbsoluteEntriesOfPath) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  stand_in("printf '%s\\n' \"$PATH\" > \"$TMPDIR/out\"\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string(), ":/usr/bin::.:bin:/bin:").code, 0);
+  EXPECT_EQ(out(), (dir.path() / "bin").string() +
                        ":/usr/bin:/bin:" + (dir.path() / "home/.config/qx").string() + ":" +
                        (dir.path() / "share/qx").string() + "\n");
 }
@@ -79,6 +116,15 @@ TEST_F(Launcher, RunsTheHandOffFileAfterExitCodeNinetyNine) {
   ExitStatus status = launch((dir.path() / "mine").string());
   EXPECT_EQ(status.code, 3);  // the last run's code
   EXPECT_EQ(out(), "handed off\nagain -s2 A:\\DOC\\\n");
+}
+
+TEST_F(Launcher, NeverRunsAHandOffFileThatIsALink) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  dir.write("elsewhere", "echo ran > \"$TMPDIR/out\"\n");
+  stand_in("ln -s \"$TMPDIR/elsewhere\" \"${TMP}qx_bat.bat\"\nexit 99\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string()).code, 99);
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
 }
 
 TEST_F(Launcher, ARestartLeavesPathAsTheFirstStartMadeIt) {

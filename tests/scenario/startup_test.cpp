@@ -72,6 +72,7 @@ TEST(StartUp, ATmpThatIsNoPrivateDirectoryEndsTheProgramAndDeletesNothing) {
       {"on no drive", "/usr/", not_directory},
       {"written by everyone", "/tmp/", not_private, true},
       {"group-writable", "@/shared/", not_private},
+      {"inside a directory others can write", "@/shared/mine/", not_private},
       {"a link", "@/link/", not_private},
       {"another user's", "@/theirs/", not_private},
   };
@@ -83,6 +84,8 @@ TEST(StartUp, ATmpThatIsNoPrivateDirectoryEndsTheProgramAndDeletesNothing) {
     s.fx.dir.mkdir("shared");
     std::filesystem::permissions(
         s.fx.host("shared"), std::filesystem::perms::owner_all | std::filesystem::perms::group_all);
+    s.fx.dir.mkdir("shared/mine");
+    std::filesystem::permissions(s.fx.host("shared/mine"), std::filesystem::perms::owner_all);
     std::filesystem::create_directory_symlink(s.fx.host("tmp"), s.fx.host("link"));
     s.fx.dir.mkdir("theirs");
     if (std::string(c.what) == "another user's" &&

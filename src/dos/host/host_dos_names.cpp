@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
@@ -23,6 +24,27 @@ int rename_no_replace(const std::string& from, const std::string& to) {
   struct stat st {};
   if (lstat(to.c_str(), &st) == 0) return kAccessDenied;
   return ::rename(from.c_str(), to.c_str()) == 0 ? kOk : host::dos_error(errno);
+}
+
+// Whether no one but this user (and root) can rename or replace an entry of the directories
+// that lead to `dir`: each is owned by root or the user and is writable by no one else, or is
+// sticky like /tmp. Otherwise another user could swap the directory for one of theirs.
+bool ancestors_kept(const std::string& dir) {
+  for (std::size_t slash = dir.find_last_of('/'); slash != std::string::npos && slash > 0;
+       slash = dir.find_last_of('/', slash - 1)) {
+    struct stat st {};
+    if (stat(dir.substr(0, slash).c_str(), &st) != 0) return false;
+    if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) return false;
+  }
+  struct stat root {};
+  return stat("/", &root) == 0 && root.st_uid == 0 && (root.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The directory with every link on the way resolved.
+std::string resolved(const std::string& dir) {
+  char buffer[PATH_MAX];
+  return realpath(dir.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
 }  // namespace
@@ -240,6 +262,9 @@ Status HostDos::check_private_dir_of(std::string_view name) {
       ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return kAccessDenied;
   if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return kAccessDenied;
+  // The way there, as named (a link on it lives in its parent) and as the links lead.
+  const std::string real = resolved(dir);
+  if (real.empty() || !ancestors_kept(dir) || !ancestors_kept(real)) return kAccessDenied;
   return kOk;
 }
 

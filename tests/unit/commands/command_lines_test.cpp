@@ -26,6 +26,12 @@ TEST_F(CommandLines, EchoedWholeCommentCutBeforeTheLineRuns) {
   EXPECT_EQ(line_bytes(0), "zz A:\\ ");
 }
 
+TEST_F(CommandLines, ACommentStartsOnlyAtASemicolonPairTheUserWrote) {
+  fx.rebuild({{"WORK", "a;;b"}});  // a value is never cut: it is no comment of the key file
+  run("A\t*\tzz %WORK% x;;y ;; a note\r\n");
+  EXPECT_EQ(line_bytes(0), "zz a;;b x");
+}
+
 TEST_F(CommandLines, AnUnknownInternalCommandIsReportedAndTheNextLineRuns) {
   run("A\t*\ts\r\n\t\tsecond\r\n");
   EXPECT_TRUE(screen_shows("\nsQX.KEYに変な内部コマンドがある\nsecond")) << screen();

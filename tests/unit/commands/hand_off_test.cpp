@@ -11,6 +11,7 @@
 #include "console/console.hpp"
 #include "dos/host/host_dos.hpp"
 #include "program_fixture.hpp"
+#include "support/child_process.hpp"
 #include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -86,7 +87,7 @@ TEST_F(HandOff, QuotesEveryInsertedSpanAndEveryTranslatedPath) {
   const Case cases[] = {
       {"!CAT " + ins(path), "CAT '" + host + "'"},
       {"!CAT " + path + " | wc -l", "CAT '" + host + "' | wc -l"},  // the user's pipe stays
-      {"!echo \"" + ins(path) + "\"", "echo \"'" + host + "'\""},   // a path inside user text
+      {"!echo \"" + ins(path) + "\"", "echo \"" + root() + "/\\$(id)/it's.txt\""},  // in "..."
       {"!echo x" + ins("$(touch P); `id`") + "y", "echo x'$(touch P); `id`'y"},
       {"!echo " + ins("a'b") + " ;; a comment", "echo 'a'\\''b' "},
       {"!echo -x /y " + ins("-z"), "echo -x /y '-z'"},
@@ -98,6 +99,102 @@ TEST_F(HandOff, QuotesEveryInsertedSpanAndEveryTranslatedPath) {
     EXPECT_EQ(hand_off_file(), "cd '" + root() + "'\n" + c.shell + "\nQX.BAT '-o____' '-s1' '" +
                                    "A:\\$(ID)\\IT'\\''S.TXT' 'A:\\'\n")
         << c.line;
+  }
+}
+
+// The written file run by a real shell: whatever the user's quoting around an inserted name, the
+// program gets exactly the name's bytes, nothing of it runs, and the restart line gets its words.
+TEST_F(HandOff, TheShellTakesEveryInsertedNameAsItsBytesWhateverTheQuotingAroundIt) {
+  const std::string evil = "a b;touch PWNED;'x\"$(touch PWNED)`touch PWNED`\\\n#}*";
+  fx.dir.write("evil/" + evil, "x");
+  fx.dir.write("$(TOUCH PWNED)", "x");  // its alias is matched by the user's A:\$(*.*
+  dos::FindRecord r;
+  ASSERT_TRUE(qx.dos.find_first("A:\\EVIL\\*.*", 0, r).ok());
+  const std::string alias = std::string("A:\\EVIL\\") + r.name;
+  const std::string host = root() + "/evil/" + evil;
+  program("args", "for a; do printf '[%s]\\n' \"$a\"; done\n");
+  program("QX.BAT", "printf 'restart' ; printf ' [%s]' \"$@\"; echo\n");
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  struct Case {
+    std::string line;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"!args " + ins(alias), "[" + host + "]\n"},
+      {"!args '" + ins(alias) + "'", "[" + host + "]\n"},
+      {"!args \"" + ins(alias) + "\"", "[" + host + "]\n"},
+      {"!args \"x " + ins(alias) + " y\"", "[x " + host + " y]\n"},
+      {"!args 'x " + ins(alias) + "'y", "[x " + host + "y]\n"},
+      {"!args '" + ins(alias) + "' \"`printf %s \"$(printf %s " + ins(alias) + ")\"`\"",
+       "[" + host + "]\n[" + host + "]\n"},
+      {"!args \\" + ins(alias), "[" + host + "]\n"},
+      {"!args \"\\" + ins(alias) + "\"", "[" + host + "]\n"},
+      {"!args $" + ins("(touch PWNED)"), "[$(touch PWNED)]\n"},
+      {"!args \"$" + ins("(touch PWNED)") + "\"", "[$(touch PWNED)]\n"},
+      {"!args \"${X:-" + ins(alias) + "}\"", "[" + host + "]\n"},
+      {"!args \"$(printf %s " + ins(alias) + ")\"", "[" + host + "]\n"},
+      {"!args \"`printf %s " + ins(alias) + "`\"", "[" + host + "]\n"},
+      {"!args \"`printf %s '" + ins(alias) + "'`\"", "[" + host + "]\n"},
+      {"!args \"`printf %s \\\"" + ins(alias) + "\\\"`\"", "[" + host + "]\n"},
+      {"!args one #" + ins(alias), "[one]\n"},
+      {"!args A:\\$(*.*", "[" + root() + "/$(TOUCH PWNED)]\n"},
+      {"!args \"y A:\\EVIL\\*.* z\"", "[y " + host + " z]\n"},
+      {"!args " + ins("%;;x") + " ;; the comment", "[%;;x]\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(fx.host("tmp/qx_bat.bat"));
+    set_lines({c.line});
+    ASSERT_EQ(run(), 99) << c.line;
+    const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
+                                      "sh", fx.host("tmp/qx_bat.bat")});
+    EXPECT_EQ(sh.out, c.output + "restart [-o____] [-s1] [A:\\] [A:\\]\n")
+        << c.line << "\n"
+        << hand_off_file() << sh.err;
+    EXPECT_FALSE(fs::exists(fx.host("PWNED"))) << c.line << "\n" << hand_off_file();
+  }
+}
+
+// $'...' is single quotes with backslash escapes to some shells, a "$" and single quotes to others
+// (dash): an inserted name inside means its bytes to both.
+TEST_F(HandOff, AnInsertedNameInsideDollarQuotesMeansItsBytesToEveryShell) {
+  const std::string name = "x\\';touch PWNED;'\\";
+  fx.dir.write(name, "x");
+  dos::FindRecord r;
+  ASSERT_TRUE(qx.dos.find_first("A:\\X*.*", 0, r).ok());
+  const std::string host = root() + "/" + name;
+  program("args", "for a; do printf '[%s]\\n' \"$a\"; done\n");
+  program("QX.BAT", "echo restart\n");
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  const std::string at = std::string("A:\\") + r.name;
+  set_lines({"!args $'a" + ins(at) + "b' $'\\" + ins(at) + "'"});
+  ASSERT_EQ(run(), 99);
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    if (!fs::exists(shell)) continue;
+    const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
+                                      shell, fx.host("tmp/qx_bat.bat")});
+    EXPECT_NE(sh.out.find("a" + host + "b]\n"), std::string::npos) << shell << "\n" << sh.out;
+    EXPECT_NE(sh.out.find("restart\n"), std::string::npos) << shell << "\n" << hand_off_file();
+    EXPECT_FALSE(fs::exists(fx.dir.path() / "PWNED")) << shell << "\n" << hand_off_file();
+  }
+}
+
+// A quote the user leaves open takes the restart line into it: the shell then runs nothing, and a
+// pane's path, whose DOS name may hold "$(...)", never becomes shell syntax.
+TEST_F(HandOff, AQuoteTheUserLeftOpenNeverTurnsTheRestartWordsIntoShellSyntax) {
+  fx.dir.mkdir("X$(PWN)");  // a legal 8.3 name
+  program("PWN", "touch PWNED\n");
+  pane(0, "A:\\X$(PWN)\\");
+  pane(1, "A:\\");
+  for (const char* line : {"!echo 'open", "!echo \"open", "!echo `open", "!echo $(open"}) {
+    fs::remove(fx.host("tmp/qx_bat.bat"));
+    set_lines({line});
+    ASSERT_EQ(run(), 99) << line;
+    const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
+                                      "sh", fx.host("tmp/qx_bat.bat")});
+    EXPECT_NE(sh.exit_code, 0) << line;  // a quote without its end
+    EXPECT_FALSE(fs::exists(fx.dir.path() / "PWNED")) << line << "\n" << hand_off_file();
   }
 }
 
