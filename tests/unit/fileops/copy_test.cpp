@@ -20,14 +20,6 @@ class CopyTest : public FileOpsTest {
     EXPECT_EQ(qx->dos.get_attributes(path, attr), dos::kOk) << path;
     return attr;
   }
-  Stamp file_time(const char* path) {
-    int h = -1;
-    Stamp s{};
-    EXPECT_EQ(qx->dos.open(path, dos::ShareMode::compatible, h), dos::kOk) << path;
-    EXPECT_EQ(qx->dos.get_file_time(h, s.date, s.time), dos::kOk);
-    EXPECT_EQ(qx->dos.close(h), dos::kOk);
-    return s;
-  }
 };
 
 TEST_F(CopyTest, RefusalsAndTheirMessages) {

@@ -62,6 +62,15 @@ class LoggingConsole final : public CellConsole {
 
 class FileOpsTest : public PaneTest {
  protected:
+  // The date and time of a file, as DOS gives them.
+  Stamp file_time(const char* path) {
+    int h = -1;
+    Stamp s{};
+    EXPECT_EQ(qx->dos.open(path, dos::ShareMode::compatible, h), dos::kOk) << path;
+    EXPECT_EQ(qx->dos.get_file_time(h, s.date, s.time), dos::kOk);
+    EXPECT_EQ(qx->dos.close(h), dos::kOk);
+    return s;
+  }
   FileOpsTest() {
     fx.dir.mkdir("BD");
     fx.rebuild({{"QX_DRIVES", drives()}});

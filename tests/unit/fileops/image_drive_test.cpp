@@ -36,14 +36,6 @@ class ImageFileOpsTest : public FileOpsTest {
     }
     return text;
   }
-  Stamp file_time(const char* path) {
-    int h = -1;
-    Stamp s{};
-    EXPECT_EQ(qx->dos.open(path, dos::ShareMode::compatible, h), dos::kOk) << path;
-    EXPECT_EQ(qx->dos.get_file_time(h, s.date, s.time), dos::kOk);
-    EXPECT_EQ(qx->dos.close(h), dos::kOk);
-    return s;
-  }
   void write_file(const char* path, const std::string& bytes) {
     int h = -1;
     std::size_t n = 0;
