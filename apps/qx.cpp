@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/program_options.hpp"
 #include "app/run.hpp"
 #include "console/terminal/terminal_console.hpp"
 #include "console/terminal/terminal_signals.hpp"
@@ -56,6 +59,12 @@ int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version answer before the terminal or the drives are looked at.
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (std::optional<qx::ProgramAnswer> answer = qx::answer_program_option(args)) {
+    std::fputs(answer->out.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? answer->exit_code : 1;
+  }
   try {
     // The DOS services first: Ctrl-Break checking is read from the terminal's original modes.
     qx::dos::HostDos dos(qx::dos::process_environment());

@@ -11,6 +11,11 @@ if command -v readlink >/dev/null 2>&1 && target=$(readlink -f -- "$0" 2>/dev/nu
 fi
 dir=$(CDPATH='' cd -- "$(dirname -- "$self")" && pwd) || exit 1
 
+# Questions about qx itself go straight to it, whatever TMP and PATH are.
+case ${1-} in
+  --help | -h | --version) exec "$dir/qx" "$@" ;;
+esac
+
 # Whether no one but root and this user can swap an entry of the directories leading to "$1":
 # each is owned by one of them and writable by no one else, or sticky like /tmp. qx asks the same
 # of TMP, as named and with its links resolved.
