@@ -2,6 +2,7 @@
 // set_pane_dir; "cd" and "md" act on DOS alone and leave the panes as they are.
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "commands/internal.hpp"
 #include "commands/split_words.hpp"
@@ -29,13 +30,19 @@ Flow other_dir(Qx& qx) {
   return Flow::next;
 }
 
-// The current pane to the drive `step` letters away, while that letter is within A-Z.
+// The current pane to the nearest drive letter below (kStep -1) or above (+1) its own that DOS
+// knows, so that gaps in the drive table (A and Z alone) are stepped over; from the first or
+// the last drive nothing happens. A drive whose current directory cannot be obtained is none.
 template <int kStep>
 Flow next_drive(Qx& qx) {
-  const char letter = static_cast<char>(qx.pane[qx.current_pane].path[0] + kStep);
-  if (letter < 'A' || letter > 'Z') return Flow::next;
-  char target[2] = {letter, '\0'};
-  set_pane_dir(qx, qx.current_pane, target);
+  std::string dir;
+  for (char letter = static_cast<char>(qx.pane[qx.current_pane].path[0] + kStep);
+       letter >= 'A' && letter <= 'Z'; letter = static_cast<char>(letter + kStep)) {
+    if (qx.dos.get_current_dir(letter, dir) != dos::kOk) continue;
+    char target[2] = {letter, '\0'};
+    set_pane_dir(qx, qx.current_pane, target);
+    break;
+  }
   return Flow::next;
 }
 

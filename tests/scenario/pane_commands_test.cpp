@@ -99,10 +99,14 @@ TEST_F(PaneCommands, DiAndUdWithoutATargetReadTheirPaneAgain) {
   EXPECT_EQ(names(1), "NOTE.TXT");
 }
 
-TEST_F(PaneCommands, DriveStepsStayWithinAToZAndSkipAMissingDrive) {
+// "d<" and "d>" go to the nearest drive below or above that can be used, over the letters the
+// table leaves out (here C to P, R to Y) and over a drive whose directory is gone (Q); from the
+// first or the last drive they stay.
+TEST_F(PaneCommands, DriveStepsGoToTheNearestDriveInTheTable) {
   s.fx.dir.mkdir("b");
   s.fx.dir.mkdir("z");
   s.fx.extra_variables = {{"QX_DRIVES", "A=" + host("").string() + ";B=" + host("b").string() +
+                                            ";Q=" + host("gone").string() +
                                             ";Z=" + host("z").string()}};
   s.fx.rebuild();
   struct Case {
@@ -112,8 +116,8 @@ TEST_F(PaneCommands, DriveStepsStayWithinAToZAndSkipAMissingDrive) {
   };
   const Case cases[] = {
       {"B:\\", "d<", "A:\\"}, {"A:\\", "d>", "B:\\"},
-      {"A:\\", "d<", "A:\\"}, {"B:\\", "d>", "B:\\"},  // there is no drive C:
-      {"Z:\\", "d>", "Z:\\"}, {"Z:\\", "d<", "Z:\\"},
+      {"A:\\", "d<", "A:\\"}, {"B:\\", "d>", "Z:\\"},
+      {"Z:\\", "d>", "Z:\\"}, {"Z:\\", "d<", "B:\\"},
   };
   ASSERT_TRUE(start());
   for (const Case& c : cases) {
