@@ -62,6 +62,8 @@ MESSAGES = [
     ("kMsgSameDirectory", " 同じﾃﾞｨﾚｸﾄﾘ！"),
     ("kMsgFullPath", " ﾌﾙﾊﾟｽで指定してください！"),
     ("kFmtSourceOpenError", " ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ"),
+    ("kFmtSourceMissing", " ﾌｧｲﾙ:%s が在りません"),
+    ("kMsgCopyDirectory", " ﾃﾞｨﾚｸﾄﾘは複写出来ません！"),
     ("kMsgRemoveDirectory", " ﾃﾞｨﾚｸﾄﾘ削除"),
     ("kMsgReadOnly", " はﾘｰﾄﾞｵﾝﾘｰ属性です。"),
     ("kMsgDelete", "削除"),

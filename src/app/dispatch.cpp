@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/startup.hpp"
+#include "commands/external.hpp"
 #include "commands/run_binding.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
@@ -39,20 +40,6 @@ bool fits(const Qx& qx, const char* condition) {
   const FileEntry& e = qx.file_table[qx.current_pane][p.cursor];
   if (std::strcmp(condition, "\\") == 0) return (e.attr & dos::kDirectory) != 0;
   return std::strncmp(condition, e.ext, sizeof e.ext) == 0 && (e.attr & dos::kVolumeLabel) == 0;
-}
-
-void report_failed_start(Qx& qx) {
-  if (qx.last_start_error == dos::kFileNotFound) {
-    const auto& name = qx.last_program_name;
-    qx.con.print_formatted(msg::kFmtNotOnPath,
-                           std::string(name.data(), strnlen(name.data(), name.size())).c_str());
-    return;
-  }
-  // The system sends this to its standard error stream; here that is the message area.
-  qx.con.put_string(msg::kMsgCannotRun);
-  qx.con.put_string(": ");
-  qx.con.put_string(dos::error_text(qx.last_start_error));
-  qx.con.put_string("\r\n");
 }
 
 // After an external program: the current directory and path marks again, the screen redrawn

@@ -7,7 +7,9 @@
 
 #include "commands/command_lines.hpp"
 #include "commands/split_words.hpp"
+#include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/errors.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -46,16 +48,33 @@ void show_user_screen(Qx& qx) {
   qx.user_screen.reset();
 }
 
+// A start that failed is said at once too, on the user screen where the program would have
+// written: the command's later lines ("pa") would otherwise wait below nothing.
 void record_result(Qx& qx, const dos::ProgramResult& result) {
   if (result.error != 0) {
     qx.last_exit_status = -1;
     qx.last_start_error = static_cast<std::int16_t>(result.error);
+    report_failed_start(qx);
   } else {
     qx.last_exit_status = static_cast<std::int16_t>(result.return_code);
   }
 }
 
 }  // namespace
+
+void report_failed_start(Qx& qx) {
+  if (qx.last_start_error == dos::kFileNotFound) {
+    const auto& name = qx.last_program_name;
+    qx.con.print_formatted(msg::kFmtNotOnPath,
+                           std::string(name.data(), strnlen(name.data(), name.size())).c_str());
+    return;
+  }
+  // The system sends this to its standard error stream; here that is the message area.
+  qx.con.put_string(msg::kMsgCannotRun);
+  qx.con.put_string(": ");
+  qx.con.put_string(dos::error_text(qx.last_start_error));
+  qx.con.put_string("\r\n");
+}
 
 Flow run_external(Qx& qx, char* line) {
   qx.con.set_window(1, 1, 80, 25);

@@ -13,4 +13,8 @@ struct Qx;
 // `post_command_state` becomes 1.
 Flow run_external(Qx& qx, char* line);
 
+// The report of a program that could not start (`last_exit_status` -1), at the cursor: that
+// `last_program_name` is on no directory of PATH (error 2), else the DOS error's text.
+void report_failed_start(Qx& qx);
+
 }  // namespace qx

@@ -104,6 +104,10 @@ inline constexpr char kMsgSameDirectory[] = " \223\257\202\266\303\336\250\332\2
 inline constexpr char kMsgFullPath[] = " \314\331\312\337\275\202\305\216w\222\350\202\265\202\304\202\255\202\276\202\263\202\242\201I";
 //  ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ
 inline constexpr char kFmtSourceOpenError[] = " \314\247\262\331:%s \265\260\314\337\335\264\327\260";
+//  ﾌｧｲﾙ:%s が在りません
+inline constexpr char kFmtSourceMissing[] = " \314\247\262\331:%s \202\252\215\335\202\350\202\334\202\271\202\361";
+//  ﾃﾞｨﾚｸﾄﾘは複写出来ません！
+inline constexpr char kMsgCopyDirectory[] = " \303\336\250\332\270\304\330\202\315\225\241\216\312\217o\227\210\202\334\202\271\202\361\201I";
 //  ﾃﾞｨﾚｸﾄﾘ削除
 inline constexpr char kMsgRemoveDirectory[] = " \303\336\250\332\270\304\330\215\355\217\234";
 //  はﾘｰﾄﾞｵﾝﾘｰ属性です。

@@ -38,8 +38,13 @@ class Copy {
 
   bool run() {
     if (source_.empty() || target_.empty()) return false;
-    if (qx_.dos.get_attributes(source_.c_str(), attr_) != dos::kOk) return false;
-    if ((attr_ & (dos::kDirectory | dos::kVolumeLabel)) != 0) return false;
+    // Only files are copied; a source that is none is said as such.
+    if (qx_.dos.get_attributes(source_.c_str(), attr_) != dos::kOk ||
+        (attr_ & dos::kVolumeLabel) != 0) {
+      qx_.con.print_formatted(msg::kFmtSourceMissing, source_.c_str());
+      return false;
+    }
+    if ((attr_ & dos::kDirectory) != 0) return refuse(msg::kMsgCopyDirectory);
     const std::size_t cut = last_backslash(source_);
     if (cut == std::string::npos) return refuse(msg::kMsgFullPath);  // "A:X.TXT": no file part
     name_ = source_.substr(cut + 1);

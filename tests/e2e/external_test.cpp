@@ -85,5 +85,36 @@ TEST_F(ExternalRun, TheLastResultOfACommandIsReported) {
   }
 }
 
+// A program that cannot start says so at once on the user screen, before the command's later
+// lines ("pa") wait there: a missing program names PATH, any other failure gives the DOS
+// error's text.
+TEST_F(ExternalRun, AProgramThatCannotStartSaysWhyBeforeThePause) {
+  fs::permissions(dir.write("NOINTERP.SH", "#!/nonexistent/interpreter\n"), fs::perms::owner_all);
+  fs::permissions(dir.write("GARBAGE.COM", "\x7f" "ELF not really"), fs::perms::owner_all);
+  dir.write("NOTE.TXT", "not a program\n");
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NOSUCHPROG", "プログラム 'NOSUCHPROG' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！"},
+      {"A:\\NOINTERP.SH", "実行出来ませんでした: Invalid format"},
+      {"A:\\GARBAGE.COM", "実行出来ませんでした: Invalid format"},
+      {"A:\\NOTE.TXT", "実行出来ませんでした: Access denied"},
+  };
+  for (const Case& c : cases) {
+    PtyTerminal term({bin_path("run_lines"), c.line, "pa"}, options());
+    ASSERT_TRUE(term.wait_for_text("[ Hit any key ]")) << c.line << "\n" << term.screen_text();
+    EXPECT_FALSE(term.alternate_screen()) << c.line;
+    const int message = row_with(term, c.message);
+    EXPECT_GT(message, 0) << c.line << "\n" << term.screen_text();
+    EXPECT_GT(row_with(term, "[ Hit any key ]"), message) << c.line << "\n" << term.screen_text();
+    term.send("x");
+    ASSERT_TRUE(term.wait_for_text("done -1")) << c.line << "\n" << term.screen_text();
+    term.send("x");
+    EXPECT_EQ(term.wait_exit().code, 0);
+  }
+}
+
 }  // namespace
 }  // namespace qx::e2e

@@ -59,10 +59,11 @@ std::uint16_t return_code_of(int status) {
   return 0x0200;
 }
 
+// The program itself was found: a start that finds nothing is missing its interpreter or its
+// loader, a program that cannot run here as a file of a wrong format cannot.
 int spawn_error(int err) {
   switch (err) {
     case ENOENT:
-      return kFileNotFound;
     case ENOEXEC:
       return kInvalidFormat;
     default:

@@ -17,7 +17,8 @@ namespace qx {
 namespace {
 
 std::string shipped(const char* name) {
-  auto path = std::filesystem::path(__FILE__).parent_path() / "../../../share" / name;
+  // From the fixtures' absolute path: __FILE__ may be relative to the build directory.
+  auto path = std::filesystem::path(QX_FIXTURE_DIR) / "../../share" / name;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();

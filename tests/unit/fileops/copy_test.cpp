@@ -25,7 +25,7 @@ class CopyTest : public FileOpsTest {
 TEST_F(CopyTest, RefusalsAndTheirMessages) {
   struct Case {
     const char* line;
-    const char* message;  // nullptr: none
+    std::string message;  // empty: none
   };
   fx.dir.write("ROOT.TXT", "r");
   const Case cases[] = {
@@ -33,15 +33,17 @@ TEST_F(CopyTest, RefusalsAndTheirMessages) {
       {"co A:\\DOC\\X.TXT \\SAVE\\", msg::kMsgFullPath},
       {"co \\DOC\\X.TXT B:\\", msg::kMsgFullPath},
       {"co A:ROOT.TXT B:\\", msg::kMsgFullPath},
-      {"co A:\\DOC\\SUB B:\\", nullptr},  // a directory
-      {"co A:\\DOC\\NONE.TXT B:\\", nullptr},
-      {"co A:\\DOC\\X.TXT", nullptr},  // a missing argument
-      {"co A:\\DOC\\X.TXT B:\\NOWHERE\\", nullptr},
+      {"co A:\\DOC\\SUB B:\\", msg::kMsgCopyDirectory},
+      // A directory that a rename cannot move (to another drive) is not copied either.
+      {"mo A:\\DOC\\SUB B:\\", msg::kMsgCopyDirectory},
+      {"co A:\\DOC\\NONE.TXT B:\\", message(msg::kFmtSourceMissing, "A:\\DOC\\NONE.TXT")},
+      {"co A:\\DOC\\X.TXT", ""},  // a missing argument
+      {"co A:\\DOC\\X.TXT B:\\NOWHERE\\", ""},
   };
   for (const Case& c : cases) {
     start();
     EXPECT_EQ(run(c.line), Flow::drop_rest) << c.line;
-    if (c.message != nullptr) {
+    if (!c.message.empty()) {
       EXPECT_TRUE(says(c.message)) << c.line << "\n" << messages();
     }
   }
