@@ -7,6 +7,7 @@
 
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "headers/binary_sample.hpp"
 #include "headers/extract_command.hpp"
 #include "headers/filter.hpp"
 #include "headers/member_choice.hpp"
@@ -140,6 +141,7 @@ bool extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
     return true;
   }
   convert_utf8_sample(qx.dos.converter(), sample);
+  if (is_binary_sample(sample)) return true;  // bytes that are no text: the member list stays
   HeaderBuffer header;
   filter_text(sample, header);
   store_header(target, header.text());

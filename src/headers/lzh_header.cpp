@@ -16,15 +16,29 @@ std::uint32_t little_endian(Bytes bytes, std::size_t offset, std::size_t width) 
   return value;
 }
 
-// The name of `length` bytes at `offset`, cut to the bytes read.
+// The name of `length` bytes at `offset`, up to a NUL that ends it before a comment, cut to
+// the bytes read.
 MemberHeader member_at(Bytes bytes, std::size_t offset, std::size_t length, std::uint64_t next) {
   std::string_view room(reinterpret_cast<const char*>(bytes.data()) + offset,
                         bytes.size() - offset);
+  std::string_view stored = room.substr(0, std::min(length, room.size()));
+  const std::size_t nul = stored.find('\0');
+  if (nul != std::string_view::npos) length = nul;
   std::string_view name = room.substr(0, sjis::cut_length(room, std::min(length, room.size())));
   return MemberHeader{name, name.size() == length, next};
 }
 
-bool is_level2(Bytes bytes) { return bytes.size() > kLevel && bytes[kLevel] == 2; }
+int level_of(Bytes bytes) { return bytes.size() > kLevel ? bytes[kLevel] : 0; }
+
+// Where levels 2 and 3 differ: the width of their size fields and where they stand.
+struct ExtendedLayout {
+  std::size_t width;       // of every size field
+  std::size_t whole_size;  // the whole header's size
+  std::size_t first_size;  // the first extended header's size
+  std::size_t first;       // where the first extended header starts
+};
+constexpr ExtendedLayout kLevel2{2, kHeaderSize, kExtSize, kExtFirst};
+constexpr ExtendedLayout kLevel3{4, kL3HeaderSize, kL3ExtSize, kL3ExtFirst};
 
 std::optional<MemberHeader> parse_level01(Bytes bytes, std::uint64_t packed) {
   if (bytes.size() <= kNameLength) return std::nullopt;
@@ -35,19 +49,21 @@ std::optional<MemberHeader> parse_level01(Bytes bytes, std::uint64_t packed) {
 }
 
 // Walks the extended headers (each: its type byte, its data, the size of the next one) within
-// the header's size until the file name header.
-std::optional<MemberHeader> parse_level2(Bytes bytes, std::uint64_t packed) {
-  if (bytes.size() < kExtFirst) return std::nullopt;
-  const std::size_t header_size = little_endian(bytes, kHeaderSize, 2);
-  const std::size_t end = std::min(header_size, bytes.size());
-  std::size_t at = kExtFirst;
-  std::size_t size = little_endian(bytes, kExtSize, 2);
+// the header's size and the bytes read until the file name header.
+std::optional<MemberHeader> parse_extended(Bytes bytes, std::uint64_t packed,
+                                           const ExtendedLayout& layout) {
+  if (bytes.size() < layout.first) return std::nullopt;
+  const std::uint64_t header_size = little_endian(bytes, layout.whole_size, layout.width);
+  const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(header_size, bytes.size()));
+  const std::size_t overhead = 1 + layout.width;
+  std::size_t at = layout.first;
+  std::size_t size = little_endian(bytes, layout.first_size, layout.width);
   while (size != 0) {
-    if (size < kExtOverhead || size > end || at > end - size) return std::nullopt;
+    if (size < overhead || size > end || at > end - size) return std::nullopt;
     if (bytes[at] == kExtNameType) {
-      return member_at(bytes.first(end), at + 1, size - kExtOverhead, header_size + packed);
+      return member_at(bytes.first(end), at + 1, size - overhead, header_size + packed);
     }
-    std::size_t next = little_endian(bytes, at + size - 2, 2);
+    std::size_t next = little_endian(bytes, at + size - layout.width, layout.width);
     at += size;
     size = next;
   }
@@ -57,19 +73,31 @@ std::optional<MemberHeader> parse_level2(Bytes bytes, std::uint64_t packed) {
 }  // namespace
 
 bool is_lzh_member(Bytes bytes) {
-  return bytes.size() >= kMethod + kMethodTested &&
-         std::memcmp(bytes.data() + kMethod, "-lh", kMethodTested) == 0;
+  if (bytes.size() < kMethod + kMethodTested) return false;
+  std::string_view method(reinterpret_cast<const char*>(bytes.data()) + kMethod, kMethodTested);
+  for (std::string_view family : kMemberMethods) {
+    if (method == family) return true;
+  }
+  return false;
 }
 
 std::size_t bytes_to_read(Bytes first) {
-  if (!is_level2(first) || first.size() < kHeaderSize + 2) return kHeaderRead;
-  return std::max<std::size_t>(kHeaderRead, little_endian(first, kHeaderSize, 2));
+  const int level = level_of(first);
+  if ((level != 2 && level != 3) || first.size() < kL3HeaderSize + 4) return kHeaderRead;
+  const ExtendedLayout& layout = level == 2 ? kLevel2 : kLevel3;
+  const std::uint64_t size = little_endian(first, layout.whole_size, layout.width);
+  return static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(size, kHeaderRead, kMaxHeaderRead));
 }
 
 std::optional<MemberHeader> parse_member_header(Bytes bytes) {
   if (!is_lzh_member(bytes) || bytes.size() < kPackedSize + 4) return std::nullopt;
   std::uint64_t packed = little_endian(bytes, kPackedSize, 4);
-  return is_level2(bytes) ? parse_level2(bytes, packed) : parse_level01(bytes, packed);
+  switch (level_of(bytes)) {
+    case 2: return parse_extended(bytes, packed, kLevel2);
+    case 3: return parse_extended(bytes, packed, kLevel3);
+    default: return parse_level01(bytes, packed);
+  }
 }
 
 }  // namespace qx::lzh

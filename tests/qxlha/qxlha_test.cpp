@@ -6,7 +6,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,22 +157,26 @@ TEST_F(Qxlha, NamesNotInTheArchiveOrNoShortNamesAreReportedAndTheOthersWritten) 
   EXPECT_EQ(entries(dest), std::vector<std::string>{"README.DOC"});
 }
 
-TEST_F(Qxlha, MemberPathsThatLeaveTheDestinationAreRefused) {
+TEST_F(Qxlha, MemberPathsThatLeaveTheDestinationAreRefusedAndRootedOnesLandInside) {
   fs::path absolute = dir.mkdir("abs");
   const std::string archive =
       archive_of("EVIL.LZH", lzh_archive(LzhMember{"..\\..\\EVIL1.TXT", "evil", 0},
                                          LzhMember{"../EVIL2.TXT", "evil", 1},
                                          LzhMember{"EVIL3.TXT", "evil", 2, "-lh0-", "..\xFF"},
-                                         LzhMember{(absolute / "EVIL4.TXT").string(), "evil", 2},
+                                         LzhMember{(absolute / "EVIL4.TXT").string(), "in", 2},
                                          LzhMember{"C:\\EVIL5.TXT", "evil", 0},
                                          LzhMember{"SUB\\..\\..\\EVIL6.TXT", "evil", 0},
-                                         LzhMember{"\\EVIL7.TXT", "evil", 0},
+                                         LzhMember{"\\EVIL7.TXT", "in", 0},
                                          LzhMember{"GOOD.TXT", "good", 2, "-lh0-", "SUB\xFF"}));
   ChildResult r = run({"x", archive, dest});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.out, "SUB/GOOD.TXT\n");
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 7) << r.err;
-  EXPECT_EQ(entries(dest), std::vector<std::string>{"SUB"});
+  // A leading separator is dropped: the member lands below the destination.
+  const fs::path rooted = absolute.relative_path() / "EVIL4.TXT";
+  EXPECT_EQ(r.out, rooted.string() + "\nEVIL7.TXT\nSUB/GOOD.TXT\n");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 5) << r.err;
+  EXPECT_EQ(entries(dest), (std::vector<std::string>{
+                               "EVIL7.TXT", "SUB", rooted.begin()->string()}));
+  EXPECT_EQ(read(dest / rooted), "in");
   EXPECT_EQ(entries(dest / "SUB"), std::vector<std::string>{"GOOD.TXT"});
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"EVIL.LZH", "abs", "dest"}));
   EXPECT_TRUE(entries(absolute).empty());
@@ -179,6 +186,59 @@ TEST_F(Qxlha, MemberPathsThatLeaveTheDestinationAreRefused) {
   EXPECT_EQ(run({"e", archive, named, "EVIL1.TXT", "EVIL3.TXT", "EVIL4.TXT"}).exit_code, 0);
   EXPECT_EQ(entries(named), (std::vector<std::string>{"EVIL1.TXT", "EVIL3.TXT", "EVIL4.TXT"}));
   EXPECT_TRUE(entries(absolute).empty());
+}
+
+// The files below a directory as "path: bytes" lines, the paths lower-cased (lhasa lower-cases
+// the names of some systems' archives, qxlha keeps them as stored).
+std::vector<std::string> tree_of(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::string path = fs::relative(e.path(), root).string();
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ifstream in(e.path(), std::ios::binary);
+    files.push_back(path + ": " + std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Hand-made headers (tests/fixtures/lzh/make_headers.py): qxlha lists and unpacks them as
+// Debian's lhasa does.
+TEST_F(Qxlha, HandMadeHeadersUnpackAsLhasaDoes) {
+  const struct {
+    const char* archive;
+    std::vector<std::string> listed;  // the names "l" shows, in order
+  } cases[] = {
+      {"level3.lzh", {"README.TXT", "DOCS/", "DOCS/NOTE.TXT"}},
+      {"comment.lzh",
+       {"level0.txt  The first comment", "level1.txt  Another comment",
+        "level2.txt  A third comment"}},
+      {"rooted.lzh", {"ROOT0.TXT", "ROOT1.TXT", "DIR/ROOT2.TXT", "TOP/SUB/ROOT3.TXT"}},
+      {"amiga.lzh", {"subdir/subdir2/hello.txt", "subdir/world.txt"}},
+      {"macbinary.lzh", {"Read Me"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ChildResult l = run({"l", fixture(c.archive)});
+    EXPECT_EQ(l.exit_code, 0) << l.err;
+    std::vector<std::string> listed;
+    std::istringstream lines(l.out);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) listed.push_back(line.substr(line.find(':') + 4));
+    EXPECT_EQ(listed, c.listed);
+
+    fs::path ours = dir.mkdir(std::string("ours-") + c.archive);
+    fs::path theirs = dir.mkdir(std::string("lhasa-") + c.archive);
+    ChildResult x = run({"x", fixture(c.archive), ours});
+    EXPECT_EQ(x.exit_code, 0) << x.err;
+    ChildResult lhasa = run_child({"/usr/bin/lhasa", "-xqw=" + theirs.string(), fixture(c.archive)});
+    ASSERT_EQ(lhasa.exit_code, 0) << lhasa.err;
+    EXPECT_FALSE(tree_of(theirs).empty());
+    EXPECT_EQ(tree_of(ours), tree_of(theirs));
+  }
 }
 
 TEST_F(Qxlha, LinksPlantedInTheDestinationAreNeverFollowed) {

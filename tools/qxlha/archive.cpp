@@ -13,6 +13,9 @@
 namespace qxlha {
 namespace {
 
+// The MacBinary header before a Macintosh file's data.
+constexpr std::size_t kMacBinaryPrefix = 128;
+
 // Opens for reading without waiting on a FIFO or taking a terminal; only a regular file.
 int open_regular(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -40,7 +43,7 @@ bool write_all(int fd, const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
-Archive::Archive(const std::string& path) {
+Archive::Archive(const std::string& path) : path_(path) {
   int fd = open_regular(path);
   if (fd < 0) return;
   file_ = fdopen(fd, "rb");
@@ -63,6 +66,7 @@ Archive::~Archive() {
 
 const LHAFileHeader* Archive::next() {
   current_ = lha_reader_next_file(reader_);
+  if (current_ != nullptr) ++index_;
   return current_;
 }
 
@@ -83,8 +87,19 @@ Unpacked Archive::unpack_into(int fd) {
     crc.add(std::span(buffer).first(n));
     total += n;
   }
-  if (total != current_->length || crc.value() != current_->crc) return Unpacked::corrupt;
-  return Unpacked::ok;
+  if (total == current_->length && crc.value() == current_->crc) return Unpacked::ok;
+  const bool prefix_left_out =
+      current_->os_type == LHA_OS_TYPE_MACOS && total + kMacBinaryPrefix <= current_->length;
+  return prefix_left_out && library_check() ? Unpacked::ok : Unpacked::corrupt;
+}
+
+bool Archive::library_check() const {
+  Archive again(path_);
+  if (!again.valid()) return false;
+  for (std::size_t i = 0; i < index_; ++i) {
+    if (again.next() == nullptr) return false;
+  }
+  return lha_reader_check(again.reader_, nullptr, nullptr) != 0;
 }
 
 }  // namespace qxlha

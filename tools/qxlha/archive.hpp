@@ -26,7 +26,9 @@ class Archive {
   // The next member's header, or null at the end of the members that can be read. The header
   // stays valid until the next call.
   const LHAFileHeader* next();
-  // Unpacks the current member's data into `fd` (errno set after write_failed).
+  // Unpacks the current member's data into `fd` (errno set after write_failed). A member of a
+  // Macintosh archive may carry a MacBinary prefix, which the library leaves out: its data is
+  // then shorter than the header says, and is checked by the library itself.
   Unpacked unpack_into(int fd);
 
   static bool is_directory(const LHAFileHeader& header);
@@ -36,6 +38,11 @@ class Archive {
   }
 
  private:
+  // The library's own check of the current member's data, read again from a second reader.
+  bool library_check() const;
+
+  std::string path_;
+  std::size_t index_ = 0;  // of the current member, counted from 1
   std::FILE* file_ = nullptr;
   LHAInputStream* stream_ = nullptr;
   LHAReader* reader_ = nullptr;

@@ -36,9 +36,10 @@ int list_members(const std::string& archive_path) {
     if (!any) std::fputs(msg::kListHeading, stdout);
     any = true;
     const StoredName stored = stored_name_of(Archive::raw_bytes(*header), header->header_level);
-    std::printf("%12zu %12zu %-6s %s %s\n", header->length, header->compressed_length,
+    const std::string comment = text.shown_comment(stored);
+    std::printf("%12zu %12zu %-6s %s %s%s%s\n", header->length, header->compressed_length,
                 printable(header->compress_method).c_str(), date_of(header->timestamp).c_str(),
-                text.shown(stored).c_str());
+                text.shown(stored).c_str(), comment.empty() ? "" : "  ", comment.c_str());
   }
   if (!any) {
     report(msg::kFmtNoMembers, printable(archive_path).c_str());

@@ -25,6 +25,16 @@ std::string text_of(Bytes bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// A NUL ends the name; what follows it is the member's comment.
+void split_comment(std::string field, StoredName& out) {
+  const std::size_t nul = field.find('\0');
+  if (nul != std::string::npos) {
+    out.comment = field.substr(nul + 1);
+    field.resize(nul);
+  }
+  out.name = std::move(field);
+}
+
 // Walks the extended headers from the size field at `at`: each header is its type byte, its
 // data and the size field of the next one, and its size counts all three.
 void read_extended(Bytes header, std::size_t at, std::size_t width, StoredName& out) {
@@ -34,7 +44,7 @@ void read_extended(Bytes header, std::size_t at, std::size_t width, StoredName& 
   while (size != 0) {
     if (size < 1 + width || size > header.size() || at > header.size() - size) return;
     Bytes data = header.subspan(at + 1, size - 1 - width);
-    if (header[at] == kNameHeader) out.name = text_of(data);
+    if (header[at] == kNameHeader) split_comment(text_of(data), out);
     if (header[at] == kDirHeader) out.dir = text_of(data);
     std::size_t next = little_endian(header, at + size - width, width);
     at += size;
@@ -85,7 +95,7 @@ StoredName stored_name_of(Bytes header, int level) {
   }
   if (header.size() < 22) return out;
   std::size_t length = std::min<std::size_t>(header[21], header.size() - 22);
-  out.name = text_of(header.subspan(22, length));
+  split_comment(text_of(header.subspan(22, length)), out);
   // Level 1: extended headers after the base header, whose last field is the first one's size.
   if (level == 1 && header[0] >= 2) read_extended(header, header[0], 2, out);
   return out;
@@ -123,14 +133,12 @@ std::string NameText::host_name(std::string_view key) { return converter_.to_utf
 
 std::optional<std::vector<std::string>> NameText::host_parts(const StoredName& stored) {
   std::vector<std::string> out;
-  bool first = true;
   for (const std::string& field : {stored.dir, stored.name}) {
     if (field.empty()) continue;
     const bool utf8_field = qx::utf8::looks_like_text(field);
-    std::vector<std::string> parts = parts_of(field, utf8_field);
-    if (first && parts.front().empty() && parts.size() > 1) return std::nullopt;  // absolute
-    first = false;
-    for (const std::string& part : parts) {
+    // A leading separator gives an empty first part, which is left out like every empty one:
+    // an absolute name lands below the destination.
+    for (const std::string& part : parts_of(field, utf8_field)) {
       std::string host = in_utf8(part, utf8_field);
       if (!is_safe_part(host)) return std::nullopt;
       if (!host.empty() && host != ".") out.push_back(std::move(host));
@@ -140,16 +148,27 @@ std::optional<std::vector<std::string>> NameText::host_parts(const StoredName& s
 }
 
 std::string NameText::shown(const StoredName& stored) {
+  // The parts of both fields, one "/" between two of them whether or not the directory field
+  // ends with a separator; a final separator (a directory's own name) stays.
   std::string out;
   for (const std::string& field : {stored.dir, stored.name}) {
     const bool utf8_field = qx::utf8::looks_like_text(field);
     std::vector<std::string> parts = parts_of(field, utf8_field);
     for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].empty()) {
+        if (i + 1 == parts.size() && !out.empty() && out.back() != '/') out.push_back('/');
+        continue;
+      }
+      if (!out.empty() && out.back() != '/') out.push_back('/');
       out += in_utf8(parts[i], utf8_field);
-      if (i + 1 < parts.size()) out.push_back('/');
     }
   }
   return printable(out);
+}
+
+std::string NameText::shown_comment(const StoredName& stored) {
+  const bool utf8_field = qx::utf8::looks_like_text(stored.comment);
+  return printable(in_utf8(stored.comment, utf8_field));
 }
 
 }  // namespace qxlha

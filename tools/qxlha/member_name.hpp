@@ -16,8 +16,9 @@ namespace qxlha {
 
 // The name fields of a member header, as stored.
 struct StoredName {
-  std::string name;  // the file name (at levels 0 and 1 it may hold a whole path)
-  std::string dir;   // the directory name header, its parts ended by 0xFF
+  std::string name;     // the file name (at levels 0 and 1 it may hold a whole path)
+  std::string dir;      // the directory name header, its parts ended by 0xFF
+  std::string comment;  // what follows a NUL in the file name field
 };
 
 // The name fields of a member header of level 0 to 3, from the header's bytes.
@@ -35,12 +36,14 @@ class NameText {
   std::optional<std::string> requested_key(std::string_view asked);
   // A key as a host file name.
   std::string host_name(std::string_view key);
-  // The member's path below the destination as host names (empty parts and "." left out), or
-  // nothing when it would leave the destination: an absolute name, a drive, "..", a control
-  // byte.
+  // The member's path below the destination as host names (empty parts and "." left out, so
+  // a leading separator is dropped), or nothing when it would leave the destination: a drive,
+  // "..", a control byte.
   std::optional<std::vector<std::string>> host_parts(const StoredName& stored);
-  // The member's path for messages and the list: "/" between its parts, printable.
+  // The member's path for messages and the list: one "/" between its parts, printable.
   std::string shown(const StoredName& stored);
+  // The comment stored after the name, printable (empty when there is none).
+  std::string shown_comment(const StoredName& stored);
 
  private:
   std::string in_shift_jis(std::string_view field);

@@ -323,5 +323,26 @@ TEST_F(RealArchiveTest, AMemberTheProgramCannotUnpackLeavesTheMemberList) {
   EXPECT_NE(message_row(24).find("LH2.TXT"), std::string::npos) << message_row(24);
 }
 
+TEST_F(RealArchiveTest, AMemberWhoseBytesAreNoTextLeavesTheMemberList) {
+  const struct {
+    std::string name;
+    std::string archive;
+    std::string header;
+  } cases[] = {
+      {"GZ.LZH",
+       lzh_archive(LzhMember{"DATA.GZ", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03", 10) +
+                                            std::string(200, '\xC5'), 1}),
+       "DATA.GZ "},
+      {"RAND.LZH", lzh_archive(LzhMember{"RAND.BIN", "\x01\x02\x03\x04\x05\x06\x07\x08code", 0}),
+       "RAND.BIN "},
+      // Level 3 headers (tests/fixtures/lzh/make_headers.py); text is filtered as always.
+      {"LEVEL3.LZH", fixture_bytes("lzh/level3.lzh"), "A member of a handmade archive. "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(header_of(c.name, c.archive), c.header) << c.name;
+    EXPECT_TRUE(tmp_entries().empty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace qx::test

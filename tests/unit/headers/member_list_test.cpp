@@ -49,6 +49,8 @@ TEST(MemberList, ReadsHeadersOfEveryLevel) {
       {1, true, "DOCS\xFF"}, {2, false, ""},  // the file name header first
       {2, true, ""},                          // the header CRC header first, as archivers write it
       {2, true, "DOCS\xFF"},
+      {3, false, ""},  // 4-byte sizes
+      {3, true, "DOCS\xFF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
@@ -79,12 +81,58 @@ TEST(MemberList, ReadsArchivesOfARealArchiver) {
   EXPECT_EQ(list_of(test::fixture_bytes("lzh/utf8.lzh")).names(), "\x83\x81\x83\x82.txt ");
 }
 
+// Hand-made headers (tests/fixtures/lzh/make_headers.py).
+TEST(MemberList, ReadsHandMadeHeaders) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"lzh/level3.lzh", "README.TXT  NOTE.TXT "},  // the directory member has no name
+      {"lzh/comment.lzh", "level0.txt level1.txt level2.txt "},
+      {"lzh/rooted.lzh", "\\ROOT0.TXT /ROOT1.TXT ROOT2.TXT \\TOP\\SUB\\ROOT3.TX "},  // 17 bytes read
+      {"lzh/amiga.lzh", "hello.txt world.txt "},
+  };
+  for (const auto& [name, names] : cases) {
+    EXPECT_EQ(list_of(test::fixture_bytes(name)).names(), names) << name;
+  }
+}
+
 TEST(MemberList, ReadsMixedLevelsAndArchivesAfterA128BytePrefix) {
   std::string archive = lzh_archive(LzhMember{"A.TXT", "a", 0}, LzhMember{"B.TXT", "bb", 1},
                                     LzhMember{"C.TXT", "ccccccccc", 2});
   EXPECT_EQ(list_of(archive).names(), "A.TXT B.TXT C.TXT ");
   EXPECT_EQ(list_of(std::string(128, 'P') + archive).names(), "A.TXT B.TXT C.TXT ");
   EXPECT_EQ(list_of(std::string(127, 'P') + archive).count, 0);
+}
+
+TEST(MemberList, ListsMembersOfEveryMethodTheExtractorUnpacks) {
+  for (const char* method : {"-lh0-", "-lh5-", "-lhx-", "-lhd-", "-lz4-", "-lz5-", "-lzs-",
+                             "-pm0-", "-pm2-"}) {
+    for (int level : {0, 1, 2, 3}) {
+      MemberList list = list_of(lzh_archive(LzhMember{"A.TXT", "data", level, method},
+                                            LzhMember{"B.TXT", "data", level, method}));
+      EXPECT_EQ(list.names(), "A.TXT B.TXT ") << method << " " << level;
+    }
+  }
+  // After a 128-byte prefix too.
+  EXPECT_EQ(
+      list_of(std::string(128, 'P') + lzh_archive(LzhMember{"A.TXT", "a", 0, "-lz5-"})).names(),
+      "A.TXT ");
+}
+
+TEST(MemberList, ANulEndsTheNameBeforeItsComment) {
+  for (int level : {0, 1, 2, 3}) {
+    MemberList list = list_of(lzh_archive(
+        LzhMember{std::string("note.txt\0A comment", 18), "x", level}, LzhMember{"B", "y", level}));
+    EXPECT_EQ(list.names(), "note.txt B ") << level;
+    EXPECT_EQ(table_of(list)[0], "NOTE|TXT") << level;
+    EXPECT_TRUE(list.members[0].whole) << level;
+  }
+}
+
+TEST(MemberList, Level3SizesAreFourBytesWide) {
+  // A header longer than the most that is read: its name is found in the bytes read, and the
+  // next member by the 4-byte size of the whole header.
+  std::string big = lzh_member({"A.TXT", "a", 3, "-lh0-", std::string(70000, 'D')});
+  MemberList list = list_of(big + lzh_archive(LzhMember{"B.TXT", "b", 3}));
+  EXPECT_EQ(list.names(), "A.TXT B.TXT ");
 }
 
 TEST(MemberList, SplitsAndUpperCasesNames) {
@@ -209,7 +257,7 @@ TEST(MemberList, EndsAtMalformedHeaders) {
       {std::string(200, '\0'), ""},
       {one.substr(0, 25), ""},  // a header cut inside its name
       {one + lzh_member({"TWO.TXT", "2", 0}).substr(0, 25), "ONE.TXT "},
-      {one + lzh_member({"TWO.TXT", "2", 0, "-pm0-"}), "ONE.TXT "},
+      {one + lzh_member({"TWO.TXT", "2", 0, "-zip-"}), "ONE.TXT "},
       {one + level2_no_name, "ONE.TXT "},
       {one + level2_short_ext, "ONE.TXT "},
       {one + level2_no_size + one, "ONE.TXT "},
