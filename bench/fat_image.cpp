@@ -78,7 +78,7 @@ bool make_fixture(const std::string& dir, const std::string& image) {
   return run({"mcopy", "-i", image, big, "::/BIG.DAT"});
 }
 
-int list(qx::dos::Dos& dos) {
+int list(qx::dos::Drive& dos) {
   qx::dos::FindRecord r;
   int count = 0;
   for (int e = dos.find_first("F:\\LIST\\*.*", 0xFF, r); e == 0; e = dos.find_next(r)) ++count;
@@ -87,7 +87,7 @@ int list(qx::dos::Dos& dos) {
 
 // Out of the image as qx copies between an image and a host drive: blocks of 1 MiB read through
 // the image's services (Dos::copy_data) and written to the host file.
-bool copy_out(qx::dos::Dos& dos, const std::string& target) {
+bool copy_out(qx::dos::Drive& dos, const std::string& target) {
   int h = -1;
   if (dos.open("F:\\BIG.DAT", qx::dos::ShareMode::deny_write, h) != 0) return false;
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   }
   std::vector<double> listed, mounted, mdir, copied, mcopied;
   qx::cp932::IconvConverter conv;
-  std::unique_ptr<qx::dos::Dos> drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
+  std::unique_ptr<qx::dos::Drive> drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
   if (!drive || list(*drive) != kEntries + 2) return 1;
   for (int i = 0; i < kRuns; ++i) {
     auto t = Clock::now();

@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
 
-}  // namespace
-
-Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+template <typename Services>
+Status copy_blocks(Services& services, int from, int to, std::uint64_t size,
+                   std::uint64_t& count) {
   count = 0;
   const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(size, kBlockBytes));
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[block == 0 ? 1 : block]);
@@ -21,10 +21,10 @@ Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count
   while (count < size) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - count, block));
     std::size_t got = 0;
-    if (read(from, buffer.get(), want, got) != kOk) return kReadFault;
+    if (services.read(from, buffer.get(), want, got) != kOk) return kReadFault;
     if (got == 0) break;
     std::size_t put = 0;
-    const Status written = write(to, buffer.get(), got, put);
+    const Status written = services.write(to, buffer.get(), got, put);
     if (!written.ok()) return written;
     if (put < got) return kDiskFull;
     count += got;
@@ -34,8 +34,23 @@ Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count
   return kOk;
 }
 
+}  // namespace
+
+Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+  return copy_blocks(*this, from, to, size, count);
+}
+
+Status Drive::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+  return copy_blocks(*this, from, to, size, count);
+}
+
 Status Dos::find_first_below(const FindRecord& /*parent*/, const char* pattern,
                              std::uint8_t attr_mask, FindRecord& record) {
+  return find_first(pattern, attr_mask, record);
+}
+
+Status Drive::find_first_below(const FindRecord& /*parent*/, const char* pattern,
+                               std::uint8_t attr_mask, FindRecord& record) {
   return find_first(pattern, attr_mask, record);
 }
 

@@ -1,6 +1,8 @@
 // The MS-DOS services, as the program uses them. Everything above this interface speaks DOS:
 // drive letters, 8.3 names in Shift-JIS, attribute bytes, date and time words, DOS error
-// numbers. The host implementation (dos/host/) maps it onto a Linux file system.
+// numbers. Two kinds of service meet here: those of the drives (drive.hpp), which the drive
+// table (router.hpp) sends to the drive that a path, a handle or a search belongs to, and
+// those of the process (process.hpp). The host implementation (dos/host/) builds both.
 //
 // Paths are NUL-terminated Shift-JIS DOS paths ("A:\DOC\README.TXT"); relative paths resolve
 // against the drive's current directory. Every operation returns a Status: 0 or a DOS error
@@ -9,73 +11,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "dos/drive.hpp"
 #include "dos/errors.hpp"
-#include "text/cp932.hpp"
+#include "dos/process.hpp"
 
 namespace qx::dos {
 
-// Attribute bits.
-inline constexpr std::uint8_t kReadOnly = 0x01;
-inline constexpr std::uint8_t kHidden = 0x02;
-inline constexpr std::uint8_t kSystem = 0x04;
-inline constexpr std::uint8_t kVolumeLabel = 0x08;
-inline constexpr std::uint8_t kDirectory = 0x10;
-inline constexpr std::uint8_t kArchive = 0x20;
-
-// Path limits: a directory path with its final backslash, and a file path.
-inline constexpr std::size_t kMaxDirPath = 79;
-inline constexpr std::size_t kMaxFilePath = 127;
-// The DOS command tail: the arguments, each after one blank.
-inline constexpr std::size_t kMaxCommandTail = 126;
-
-// What a search must tell of each entry besides its name: everything; the kind of entry
-// (directory, volume label, link), the read-only bit and the size; or the kind alone. What is
-// not asked for may be 0. Only a search whose attribute mask takes hidden, system and
-// directories alike may be told less than everything.
-enum class FindDetail { everything, sizes, kinds };
-
-// A search record, owned by the caller (searches nest).
-struct FindRecord {
-  FindDetail detail = FindDetail::everything;  // set before find_first
-  std::uint8_t attr = 0;
-  std::uint16_t time = 0;
-  std::uint16_t date = 0;
-  std::uint32_t size = 0;  // saturated at 0xFFFFFFFF
-  char name[13] = {};      // "NAME.EXT", or "NAME" without an extension
-  bool link = false;       // a symbolic link, shown as what it points to (walks do not follow)
-  std::shared_ptr<void> search;  // the layer's state between find_first and find_next
-};
-
-struct DiskFree {
-  std::uint64_t bytes_per_sector = 512;
-  std::uint64_t sectors_per_cluster = 2;
-  std::uint64_t free_clusters = 0;
-  std::uint64_t total_clusters = 0;
-};
-
-enum class ShareMode { compatible, deny_write };
-enum class SeekOrigin { start, current, end };
-
-// The outcome of a program start: `error` 0 and the DOS return code word (exit code in the low
-// byte, kind of end in the high byte), or the DOS error number of a failed start.
-struct [[nodiscard]] ProgramResult {
-  int error = 0;
-  std::uint16_t return_code = 0;
-  bool stopped = false;  // a captured program ended early because its caller asked
-};
-
-class Dos {
+class Dos : public ProcessServices {
  public:
-  virtual ~Dos() = default;
-
   // Drives and current directories. Drive numbers: 0 = A.
   [[nodiscard]] virtual int current_drive() = 0;
   virtual Status set_current_drive(int drive) = 0;
@@ -89,12 +34,6 @@ class Dos {
   virtual Status disk_free(const char* path, DiskFree& out) = 0;
   // Same file or directory (device and inode), whatever names reach it.
   virtual Status same_file(const char* a, const char* b, bool& same) = 0;
-  // Whether the directory that the environment variable `name` names, as the host gives it,
-  // holds only what this user put there: 0 for an existing directory on a drive, named by an
-  // absolute path with a final separator, that is no symbolic link, is the user's own and that
-  // nobody else may write; 3 when the value names no such directory; 5 otherwise.
-  virtual Status check_private_dir_of(std::string_view name) = 0;
-
   // Directory search with a DOS wildcard pattern and an attribute mask: "." and ".." (in a
   // subdirectory), the volume label (labelled root), then the entries in host byte order.
   virtual Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
@@ -159,40 +98,6 @@ class Dos {
   virtual Status file_length(int handle, std::uint32_t& length) = 0;
   virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
   virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
-  // A new file for writing, readable and writable by the user alone (the hand-off file); refused
-  // (80) when the name exists in any form, a symbolic link included, which is never followed.
-  virtual Status create_private(const char* path, int& handle) = 0;
-
-  // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
-  [[nodiscard]] virtual std::optional<std::string> get_env(std::string_view name) = 0;
-  // A regular file in each directory of PATH in turn (never the current directory): its DOS
-  // path.
-  [[nodiscard]] virtual std::optional<std::string> find_on_path(std::string_view name) = 0;
-
-  // Ctrl-Break checking.
-  virtual bool break_checking() = 0;
-  virtual void set_break_checking(bool on) = 0;
-
-  // Starts a program with the terminal (stdin, stdout, stderr) and waits for it.
-  virtual ProgramResult run_program(std::string_view name, std::span<const std::string> args) = 0;
-  // Starts a program with stdin from /dev/null and collects its stdout and stderr. While it
-  // runs, `stop` (when given) is asked every few milliseconds; when it answers true, the
-  // program's process group is ended, its output dropped, and the result says `stopped`.
-  virtual ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                                     std::string& output,
-                                     const std::function<bool()>& stop = {}) = 0;
-
-  // The CP932 converter of the host boundary, for host text the program reads (UTF-8 files).
-  virtual cp932::Converter& converter() = 0;
-
-  // The host path that a DOS path names (where a DOS path reaches the host).
-  virtual Status host_path(const char* path, std::string& host) = 0;
-  // The host arguments that one word of a command line becomes, appended to `out`: a DOS path
-  // word (a drive letter and a colon, or a backslash; not beginning with "/" or "-") its host
-  // path, one per match for a wildcard; any other word, or a path that names nothing there, the
-  // word itself in host text. True when the word was taken as a path.
-  [[nodiscard]] virtual bool host_arguments(std::string_view word,
-                                            std::vector<std::string>& out) = 0;
 };
 
 }  // namespace qx::dos

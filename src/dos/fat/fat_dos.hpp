@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "dos/clock.hpp"
-#include "dos/dos.hpp"
+#include "dos/drive.hpp"
 #include "dos/fat/image_file.hpp"
 #include "dos/fat/volume.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::dos::fat {
 
-class FatDos : public Dos {
+class FatDos : public Drive {
  public:
   // The drive `drive` (0 = A) on the volume of `file`. Handles are numbered from
   // `first_handle`. `write_error` is the DOS error of every change (0: writable). `converter`
@@ -29,10 +29,12 @@ class FatDos : public Dos {
 
   static constexpr int kMaxFiles = 64;  // open at once
 
-  int current_drive() override;
-  Status set_current_drive(int drive) override;
-  Status get_current_dir(char drive_letter, std::string& out) override;
-  Status change_dir(const char* path) override;
+  // The disk is the image, open for the whole run: always there; entering it moves no
+  // process (the image has no host directory).
+  bool usable(int drive) override;
+  Status enter(int drive) override;
+  Status get_current_dir(int drive, bool entered, std::string& out) override;
+  Status change_dir(const char* path, bool entered) override;
   Status disk_free(const char* path, DiskFree& out) override;
   Status same_file(const char* a, const char* b, bool& same) override;
 
@@ -48,13 +50,15 @@ class FatDos : public Dos {
   // clusters, and the target's old clusters are freed last.
   Status replace_file(const char* from, const char* to) override;
   // The names here are 8.3 names, each its own real name: the place of a copy is the entry of
-  // original's 8.3 name (original may lie on any drive; only its name counts).
-  Status copy_place(const char* original, const char* dir, std::string& place,
+  // its 8.3 name.
+  Status copy_name(const char* path, CopyName& name) override;
+  Status copy_place(const CopyName& name, const char* dir, std::string& place,
                     bool& exists) override;
-  Status place_copy(const char* from, const char* original) override;
+  Status place_copy(const char* from, const CopyName& name) override;
   Status get_attributes(const char* path, std::uint8_t& attr) override;
   Status set_attributes(const char* path, std::uint8_t attr) override;
 
+  bool owns_handle(int handle) const override;
   Status open(const char* path, ShareMode share, int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
   Status create_new(const char* path, std::uint8_t attr, int& handle) override;
@@ -69,23 +73,6 @@ class FatDos : public Dos {
   Status file_length(int handle, std::uint32_t& length) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
-  // A FAT disk has no owners or modes: no file on it is private, and none is made as one (5).
-  Status create_private(const char* path, int& handle) override;
-
-  // A drive on an image has no environment, programs or host paths of its own: the drive
-  // table answers these.
-  Status check_private_dir_of(std::string_view name) override;
-  std::optional<std::string> get_env(std::string_view name) override;
-  std::optional<std::string> find_on_path(std::string_view name) override;
-  bool break_checking() override;
-  void set_break_checking(bool on) override;
-  ProgramResult run_program(std::string_view name, std::span<const std::string> args) override;
-  ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                             std::string& output, const std::function<bool()>& stop) override;
-  cp932::Converter& converter() override { return converter_; }
-  Status host_path(const char* path, std::string& host) override;
-  bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
-
  private:
   struct SearchState;
   struct OpenFile;

@@ -16,6 +16,10 @@ constexpr int kUniqueTries = 64;
 
 }  // namespace
 
+bool FatDos::owns_handle(int handle) const {
+  return handle >= first_handle_ && handle < first_handle_ + kMaxFiles;
+}
+
 FatDos::OpenFile* FatDos::file_of(int handle) {
   std::size_t i = static_cast<std::size_t>(handle - first_handle_);
   if (handle < first_handle_ || i >= files_.size() || !files_[i].used) return nullptr;
@@ -78,8 +82,6 @@ Status FatDos::create_unique(const char* dir, int& handle, std::string& path) {
   }
   return kCannotMake;
 }
-
-Status FatDos::create_private(const char* /*path*/, int& /*handle*/) { return kAccessDenied; }
 
 int FatDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {
   Node node;

@@ -223,17 +223,24 @@ Status FatDos::replace_file(const char* from, const char* to) {
   return volume_->commit();
 }
 
-Status FatDos::copy_place(const char* original, const char* dir, std::string& place, bool& exists) {
+Status FatDos::copy_name(const char* path, CopyName& name) {
+  std::string dir;
+  if (path == nullptr || !split_file_path(path, dir, name.dos)) return kFileNotFound;
+  name.real = converter_.to_utf8(name.dos, "_");
+  name.own = true;
+  return kOk;
+}
+
+Status FatDos::copy_place(const CopyName& name, const char* dir, std::string& place,
+                          bool& exists) {
   exists = false;
-  std::string original_dir;
-  std::string name;
-  if (original == nullptr || !split_file_path(original, original_dir, name)) return kFileNotFound;
+  if (name.dos.empty()) return kFileNotFound;
   Node at;
   int error = locate(dir, Want::existing, at);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (!at.is_dir()) return kPathNotFound;
   std::vector<std::string> parts = at.parts;
-  parts.push_back(name);
+  parts.push_back(name.dos);
   Node node;
   error = locate_parts(parts, Want::parent, node);
   if (error != kOk) return error;
@@ -242,16 +249,12 @@ Status FatDos::copy_place(const char* original, const char* dir, std::string& pl
   return kOk;
 }
 
-Status FatDos::place_copy(const char* from, const char* original) {
+Status FatDos::place_copy(const char* from, const CopyName& name) {
   std::string dir;
-  std::string name;
-  std::string original_dir;
   std::string own_name;
   if (from == nullptr || !split_file_path(from, dir, own_name)) return kFileNotFound;
-  if (original == nullptr || !split_file_path(original, original_dir, name)) {
-    return kFileNotFound;
-  }
-  return replace_file(from, (dir + name).c_str());
+  if (name.dos.empty()) return kFileNotFound;
+  return replace_file(from, (dir + name.dos).c_str());
 }
 
 Status FatDos::get_attributes(const char* path, std::uint8_t& attr) {

@@ -1,5 +1,5 @@
 // Resolution of DOS paths in the volume, the drive's current directory, free space and the
-// same-file test; the services a drive on an image leaves to the drive table.
+// same-file test.
 #include <utility>
 
 #include "dos/dos_name.hpp"
@@ -108,21 +108,19 @@ int FatDos::locate_parts(std::vector<std::string> parts, Want want, Node& out) {
   return kOk;
 }
 
-int FatDos::current_drive() { return drive_; }
+bool FatDos::usable(int drive) { return drive == drive_; }
 
-Status FatDos::set_current_drive(int drive) { return drive == drive_ ? kOk : kInvalidDrive; }
+Status FatDos::enter(int drive) { return drive == drive_ ? kOk : kInvalidDrive; }
 
-Status FatDos::get_current_dir(char drive_letter, std::string& out) {
-  if (drive_letter != 0 && upper_dos(std::string(1, drive_letter))[0] != 'A' + drive_) {
-    return kInvalidDrive;
-  }
+Status FatDos::get_current_dir(int drive, bool /*entered*/, std::string& out) {
+  if (drive != drive_) return kInvalidDrive;
   Node node;
   if (locate_parts(cwd_, Want::existing, node) != kOk || !node.is_dir()) cwd_.clear();
   out = dos_path_text(drive_, cwd_);
   return kOk;
 }
 
-Status FatDos::change_dir(const char* path) {
+Status FatDos::change_dir(const char* path, bool /*entered*/) {
   Node node;
   int error = locate(path, Want::existing, node);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -155,30 +153,6 @@ Status FatDos::same_file(const char* a, const char* b, bool& same) {
   same = na.is_dir() == nb.is_dir() &&
          (na.is_dir() ? dir_cluster(na) == dir_cluster(nb) : na.offset == nb.offset);
   return kOk;
-}
-
-Status FatDos::check_private_dir_of(std::string_view /*name*/) { return kPathNotFound; }
-std::optional<std::string> FatDos::get_env(std::string_view /*name*/) { return std::nullopt; }
-std::optional<std::string> FatDos::find_on_path(std::string_view /*name*/) { return std::nullopt; }
-bool FatDos::break_checking() { return false; }
-void FatDos::set_break_checking(bool /*on*/) {}
-
-ProgramResult FatDos::run_program(std::string_view /*name*/,
-                                  std::span<const std::string> /*args*/) {
-  return {kInvalidFunction, 0};
-}
-
-ProgramResult FatDos::run_captured(std::string_view /*name*/, std::span<const std::string> /*args*/,
-                                   std::string& output, const std::function<bool()>& /*stop*/) {
-  output.clear();
-  return {kInvalidFunction, 0};
-}
-
-Status FatDos::host_path(const char* /*path*/, std::string& /*host*/) { return kInvalidFunction; }
-
-bool FatDos::host_arguments(std::string_view word, std::vector<std::string>& out) {
-  out.push_back(converter_.to_utf8(word, "_"));  // no path here reaches the host
-  return false;
 }
 
 }  // namespace qx::dos::fat

@@ -1,6 +1,5 @@
-// The drive table, the current drive and directories, free space and the same-file test.
+// The host drives: their set-up, current directories, free space and the same-file test.
 #include <sys/statvfs.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,21 +8,13 @@
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
 #include "dos/host/errno_map.hpp"
-#include "dos/host/host_dos.hpp"
-#include "dos/host/image_drive.hpp"
+#include "dos/host/host_drive.hpp"
 #include "text/sjis.hpp"
-
-extern char** environ;
 
 namespace qx::dos {
 namespace {
 
 constexpr std::size_t kLabelMax = 11;
-
-bool terminal_isig() {
-  termios modes{};
-  return isatty(0) && tcgetattr(0, &modes) == 0 && (modes.c_lflag & ISIG) != 0;
-}
 
 // The DOS form of a label given on the host: converted, cut to 11 bytes, upper-cased,
 // illegal bytes as '_'.
@@ -43,100 +34,58 @@ std::string clean_label(std::string_view text, cp932::Converter& conv) {
 
 }  // namespace
 
-HostEnvironment process_environment() {
-  HostEnvironment env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    std::size_t eq = entry.find('=');
-    if (eq == std::string_view::npos || eq == 0) continue;
-    env.variables.emplace_back(std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1)));
-  }
-  char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) != nullptr) env.working_dir = buffer;
-  return env;
+HostDrive::HostDrive(cp932::Converter& conv) : conv_(conv) {}
+HostDrive::~HostDrive() = default;
+
+void HostDrive::add(int drive, std::string root) {
+  if (drive >= 0 && drive < 26) drives_[drive] = host::Drive{std::move(root), {}, {}};
 }
 
-HostDos::HostDos(HostEnvironment env)
-    : conv_(std::make_unique<cp932::IconvConverter>()), env_(std::move(env)) {
-  set_up_drives();
-  set_up_current_dir();
-  break_checking_ = terminal_isig();
+void HostDrive::set_label(int drive, std::string_view text) {
+  if (drive >= 0 && drive < 26 && drives_[drive]) drives_[drive]->label = clean_label(text, conv_);
 }
 
-HostDos::~HostDos() = default;
-HostDos::HostDos(HostDos&&) noexcept = default;
-HostDos& HostDos::operator=(HostDos&&) noexcept = default;
+bool HostDrive::serves(int drive) const { return drive >= 0 && drive < 26 && drives_[drive]; }
 
-const std::string* HostDos::variable(std::string_view name) const {
-  for (const auto& [key, value] : env_.variables) {
-    if (key == name) return &value;
+std::vector<int> HostDrive::letters() const {
+  std::vector<int> out;
+  for (int d = 0; d < 26; ++d) {
+    if (drives_[d]) out.push_back(d);
   }
-  return nullptr;
+  return out;
 }
 
-void HostDos::set_up_drives() {
-  const std::string* spec = variable("QX_DRIVES");
-  std::vector<std::pair<int, std::string>> list;
-  if (spec != nullptr) list = host::parse_drive_list(*spec);
-  std::erase_if(list,
-                [](const auto& entry) { return entry.second.empty() || entry.second[0] != '/'; });
-  if (list.empty()) {
-    const std::string* home = variable("HOME");
-    if (home != nullptr && !home->empty() && (*home)[0] == '/') list.emplace_back(0, *home);
-    list.emplace_back(25, "/");
-  }
-  for (auto& [drive, root] : list) {
-    std::string canonical = host::canonical_host(root);
-    if (host::is_image_file(canonical)) {
-      set_up_image_drive(drive, canonical);
-    } else {
-      drives_[drive] = host::Drive{canonical, {}, {}};
-    }
-  }
-  if (const std::string* labels = variable("QX_LABELS")) {
-    for (auto& [drive, text] : host::parse_drive_list(*labels)) {
-      if (drives_[drive]) drives_[drive]->label = clean_label(text, *conv_);
-    }
-  }
-}
-
-void HostDos::set_up_current_dir() {
-  int drive = 0;
+bool HostDrive::start_in(const std::string& host, int& drive) {
   std::vector<std::string> parts;
-  if (env_.working_dir.empty() || !translate_host(env_.working_dir, false, drive, parts)) {
+  const bool on_a_drive = !host.empty() && translate_host(host, false, drive, parts);
+  if (!on_a_drive) {
     // Started on no drive: the first drive's root, and no current directory to report until
     // one is chosen.
-    started_off_drives_ = true;
-    drive = static_cast<int>(
-        std::find_if(drives_.begin(), drives_.end(), [](const auto& d) { return d.has_value(); }) -
-        drives_.begin());
+    const std::vector<int> all = letters();
+    if (all.empty()) return false;
+    drive = all.front();
     parts.clear();
-  }
-  if (drive >= 26) {  // no host drive: the first drive on an image, if any
-    auto image =
-        std::find_if(images_.begin(), images_.end(), [](const auto& d) { return d != nullptr; });
-    if (image != images_.end()) current_ = static_cast<int>(image - images_.begin());
-    return;
   }
   // A current directory that DOS cannot hold is cut to the deepest one it can.
   while (dos_path_text(drive, parts).size() + 1 > kMaxDirPath) parts.pop_back();
-  current_ = drive;
   drives_[drive]->cwd = parts;
-  std::string host;
+  entered_ = drive;
+  std::string dir;
   struct stat st {};
-  if (host_dir_of(drive, parts, host, st) == kOk && ::chdir(host.c_str()) != 0) {
+  if (host_dir_of(drive, parts, dir, st) == kOk && ::chdir(dir.c_str()) != 0) {
     drives_[drive]->cwd.clear();
   }
+  return on_a_drive;
 }
 
-int HostDos::current_drive() { return current_; }
+bool HostDrive::usable(int drive) {
+  if (drive < 0 || drive >= 26 || !drives_[drive]) return false;
+  struct stat st {};
+  const std::string& root = drives_[drive]->root;
+  return stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(root.c_str(), R_OK | X_OK) == 0;
+}
 
-Status HostDos::set_current_drive(int drive) {
-  if (image_of_drive(drive) != nullptr) {
-    current_ = drive;  // the process stays in its host directory
-    started_off_drives_ = false;
-    return kOk;
-  }
+Status HostDrive::enter(int drive) {
   if (!usable(drive)) return kInvalidDrive;
   std::string host;
   struct stat st {};
@@ -145,50 +94,37 @@ Status HostDos::set_current_drive(int drive) {
     host = drives_[drive]->root;
   }
   if (::chdir(host.c_str()) != 0) return kInvalidDrive;
-  current_ = drive;
-  started_off_drives_ = false;
+  entered_ = drive;
   return kOk;
 }
 
-Status HostDos::get_current_dir(char drive_letter, std::string& out) {
-  int drive = current_;
-  if (drive_letter == 0 && started_off_drives_) return kInvalidDrive;
-  if (drive_letter != 0) {
-    char letter = drive_letter >= 'a' && drive_letter <= 'z'
-                      ? static_cast<char>(drive_letter - 'a' + 'A')
-                      : drive_letter;
-    if (letter < 'A' || letter > 'Z') return kInvalidDrive;
-    drive = letter - 'A';
-  }
-  if (Dos* image = image_of_drive(drive)) return image->get_current_dir(drive_letter, out);
+Status HostDrive::get_current_dir(int drive, bool entered, std::string& out) {
   if (!usable(drive)) return kInvalidDrive;
   std::string host;
   struct stat st {};
   if (host_dir_of(drive, drives_[drive]->cwd, host, st) != kOk) {
     // The directory went away: the drive's root, as after a change of disk.
     drives_[drive]->cwd.clear();
-    if (drive == current_ && ::chdir(drives_[drive]->root.c_str()) != 0) return kInvalidDrive;
+    if (entered && ::chdir(drives_[drive]->root.c_str()) != 0) return kInvalidDrive;
   }
   out = dos_path_text(drive, drives_[drive]->cwd);
   return kOk;
 }
 
-Status HostDos::change_dir(const char* path) {
-  if (Dos* image = image_of_path(path)) return image->change_dir(path);
+Status HostDrive::change_dir(const char* path, bool entered) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   std::string text = dos_path_text(loc.drive, loc.parts);
   if (text.size() + (loc.is_root() ? 0 : 1) > kMaxDirPath) return kPathNotFound;
-  if (loc.drive == current_ && ::chdir(loc.host.c_str()) != 0) return host::dos_error(errno);
-  if (loc.drive == current_) started_off_drives_ = false;
+  if (entered && ::chdir(loc.host.c_str()) != 0) return host::dos_error(errno);
+  if (entered) entered_ = loc.drive;
   drives_[loc.drive]->cwd = loc.parts;
   return kOk;
 }
 
-Status HostDos::disk_free(const char* path, DiskFree& out) {
-  if (Dos* image = image_of_path(path)) return image->disk_free(path, out);
+Status HostDrive::disk_free(const char* path, DiskFree& out) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -205,17 +141,7 @@ Status HostDos::disk_free(const char* path, DiskFree& out) {
   return kOk;
 }
 
-Status HostDos::same_file(const char* a, const char* b, bool& same) {
-  Dos* image_a = image_of_path(a);
-  Dos* image_b = image_of_path(b);
-  if (image_a != nullptr && image_a == image_b) return image_a->same_file(a, b, same);
-  if (image_a != nullptr || image_b != nullptr) {  // an image and another drive: two files
-    std::uint8_t attr = 0;
-    int error = get_attributes(a, attr);
-    if (error == kOk) error = get_attributes(b, attr);
-    same = false;
-    return error;
-  }
+Status HostDrive::same_file(const char* a, const char* b, bool& same) {
   Located la;
   Located lb;
   int error = locate(a, Want::existing, la);
@@ -224,8 +150,5 @@ Status HostDos::same_file(const char* a, const char* b, bool& same) {
   same = la.st.st_dev == lb.st.st_dev && la.st.st_ino == lb.st.st_ino;
   return kOk;
 }
-
-bool HostDos::break_checking() { return break_checking_; }
-void HostDos::set_break_checking(bool on) { break_checking_ = on; }
 
 }  // namespace qx::dos

@@ -2,13 +2,13 @@
 #include <sys/stat.h>
 
 #include "dos/dos_path.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/host_process.hpp"
 #include "dos/host/name_table.hpp"
 #include "dos/host/split_list.hpp"
 
 namespace qx::dos {
 
-std::optional<std::string> HostDos::get_env(std::string_view name) {
+std::optional<std::string> HostProcess::get_env(std::string_view name) {
   const std::string* value = variable(name);
   if (value == nullptr) value = variable(upper_dos(name));
   if (value == nullptr) return std::nullopt;
@@ -16,7 +16,7 @@ std::optional<std::string> HostDos::get_env(std::string_view name) {
     std::string out;
     for (const std::string& dir : split_list(*value, ':')) {
       if (dir[0] != '/') continue;
-      if (std::optional<std::string> dos = dos_path_of_host(dir)) {
+      if (std::optional<std::string> dos = drives_.dos_path_of_host(dir)) {
         if (!out.empty()) out.push_back(';');
         out += *dos;
       }
@@ -24,27 +24,30 @@ std::optional<std::string> HostDos::get_env(std::string_view name) {
     return out;
   }
   if (!value->empty() && (*value)[0] == '/' && value->find(':') == std::string::npos) {
-    if (std::optional<std::string> dos = dos_path_of_host(*value)) {
+    if (std::optional<std::string> dos = drives_.dos_path_of_host(*value)) {
       if (value->size() > 1 && value->back() == '/' && !ends_in_backslash(*dos)) {
         dos->push_back('\\');
       }
       return dos;
     }
   }
-  return host::host_name_to_sjis(*value, *conv_);
+  return host::host_name_to_sjis(*value, conv_);
 }
 
 // Along PATH only: the current directory is wherever the user browses, and a tree someone else
 // made must never supply the configuration.
-std::optional<std::string> HostDos::find_on_path(std::string_view name) {
+std::optional<std::string> HostProcess::find_on_path(std::string_view name) {
   std::optional<std::string> path = get_env("PATH");
   if (!path) return std::nullopt;
   for (std::string dir : split_list(*path, ';')) {
     if (!ends_in_backslash(dir)) dir.push_back('\\');
     std::string candidate = dir + std::string(name);
-    Located loc;
-    if (locate(candidate.c_str(), Want::existing, loc) == kOk && S_ISREG(loc.st.st_mode)) {
-      return dos_path_text(loc.drive, loc.parts);
+    std::string host;
+    std::string dos;
+    struct stat st {};
+    if (drives_.serves(candidate[0] - 'A') &&
+        drives_.find_file(candidate.c_str(), host, st, dos) == kOk) {
+      return dos;
     }
   }
   return std::nullopt;

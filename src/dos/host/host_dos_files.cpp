@@ -12,7 +12,7 @@
 #include "dos/host/attributes.hpp"
 #include "dos/host/dos_time.hpp"
 #include "dos/host/errno_map.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/host_drive.hpp"
 
 namespace qx::dos {
 namespace {
@@ -62,7 +62,7 @@ int open_written(const std::string& path, int flags, mode_t mode, int taken, hos
 
 }  // namespace
 
-int HostDos::add_handle(host::UniqueFd fd, int& handle) {
+int HostDrive::add_handle(host::UniqueFd fd, int& handle) {
   auto free_slot =
       std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.valid(); });
   if (free_slot == files_.end()) {
@@ -75,14 +75,17 @@ int HostDos::add_handle(host::UniqueFd fd, int& handle) {
   return kOk;
 }
 
-int HostDos::fd_of(int handle) {
+bool HostDrive::owns_handle(int handle) const {
+  return handle >= kFirstHandle && handle < kFirstHandle + static_cast<int>(kMaxFiles);
+}
+
+int HostDrive::fd_of(int handle) {
   std::size_t i = static_cast<std::size_t>(handle - kFirstHandle);
   if (handle < kFirstHandle || i >= files_.size() || !files_[i].valid()) return -1;
   return files_[i].get();
 }
 
-Status HostDos::open(const char* path, ShareMode share, int& handle) {
-  if (Dos* image = image_of_path(path)) return image->open(path, share, handle);
+Status HostDrive::open(const char* path, ShareMode /*share*/, int& handle) {
   // The host has no deny-write mode: `share` counts on image drives only.
   Located loc;
   int error = locate(path, Want::existing, loc);
@@ -93,17 +96,15 @@ Status HostDos::open(const char* path, ShareMode share, int& handle) {
   return error != kOk ? error : add_handle(std::move(fd), handle);
 }
 
-Status HostDos::create(const char* path, std::uint8_t attr, int& handle) {
-  if (Dos* image = image_of_path(path)) return image->create(path, attr, handle);
+Status HostDrive::create(const char* path, std::uint8_t attr, int& handle) {
   return create_file(path, attr, Creation::replace, handle);
 }
 
-Status HostDos::create_new(const char* path, std::uint8_t attr, int& handle) {
-  if (Dos* image = image_of_path(path)) return image->create_new(path, attr, handle);
+Status HostDrive::create_new(const char* path, std::uint8_t attr, int& handle) {
   return create_file(path, attr, Creation::only_new, handle);
 }
 
-int HostDos::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle) {
+int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle) {
   const bool only_new = creation != Creation::replace;
   Located loc;
   int error = locate(path, Want::parent, loc);
@@ -143,9 +144,8 @@ int HostDos::create_file(const char* path, std::uint8_t attr, Creation creation,
   return add_handle(std::move(fd), handle);
 }
 
-Status HostDos::create_unique(const char* dir, int& handle, std::string& path) {
+Status HostDrive::create_unique(const char* dir, int& handle, std::string& path) {
   if (dir == nullptr) return kPathNotFound;
-  if (Dos* image = image_of_path(dir)) return image->create_unique(dir, handle, path);
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {
@@ -160,8 +160,7 @@ Status HostDos::create_unique(const char* dir, int& handle, std::string& path) {
   return kCannotMake;
 }
 
-Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
-  if (Dos* image = image_of_handle(handle)) return image->read(handle, buffer, size, count);
+Status HostDrive::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
@@ -175,8 +174,7 @@ Status HostDos::read(int handle, void* buffer, std::size_t size, std::size_t& co
   return kOk;
 }
 
-Status HostDos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
-  if (Dos* image = image_of_handle(handle)) return image->write(handle, data, size, count);
+Status HostDrive::write(int handle, const void* data, std::size_t size, std::size_t& count) {
   count = 0;
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
@@ -190,8 +188,7 @@ Status HostDos::write(int handle, const void* data, std::size_t size, std::size_
   return kOk;
 }
 
-Status HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
-  if (Dos* image = image_of_handle(handle)) return image->seek(handle, offset, origin, position);
+Status HostDrive::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   int whence = origin == SeekOrigin::start     ? SEEK_SET
@@ -203,8 +200,7 @@ Status HostDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::ui
   return kOk;
 }
 
-Status HostDos::close(int handle) {
-  if (Dos* image = image_of_handle(handle)) return image->close(handle);
+Status HostDrive::close(int handle) {
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   int result = ::close(files_[static_cast<std::size_t>(handle - kFirstHandle)].release());
@@ -212,15 +208,13 @@ Status HostDos::close(int handle) {
   return kOk;
 }
 
-Status HostDos::commit(int handle) {
-  if (Dos* image = image_of_handle(handle)) return image->commit(handle);
+Status HostDrive::commit(int handle) {
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   return fsync(fd) == 0 ? kOk : host::dos_error(errno);
 }
 
-Status HostDos::commit_dir(const char* path) {
-  if (Dos* image = image_of_path(path)) return image->commit_dir(path);
+Status HostDrive::commit_dir(const char* path) {
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
@@ -232,15 +226,8 @@ Status HostDos::commit_dir(const char* path) {
 
 // In the kernel where it can (copy_file_range); blocks through the handles where it cannot
 // (another file system, an old kernel, a file the kernel reports as empty).
-Status HostDos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+Status HostDrive::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
   count = 0;
-  Dos* image_from = image_of_handle(from);
-  Dos* image_to = image_of_handle(to);
-  if (image_from != nullptr && image_from == image_to) {
-    return image_from->copy_data(from, to, size, count);
-  }
-  // Between an image and another drive: blocks through the handles' own services.
-  if (image_from != nullptr || image_to != nullptr) return Dos::copy_data(from, to, size, count);
   const int in = fd_of(from);
   const int out = fd_of(to);
   if (in < 0 || out < 0) return kInvalidHandle;
@@ -252,7 +239,7 @@ Status HostDos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& c
                                        errno == EOPNOTSUPP || errno == EBADF);
     if (unsupported || (n == 0 && count == 0)) {
       std::uint64_t rest = 0;
-      const Status status = Dos::copy_data(from, to, size - count, rest);
+      const Status status = Drive::copy_data(from, to, size - count, rest);
       count += rest;
       return status;
     }
@@ -263,8 +250,7 @@ Status HostDos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& c
   return kOk;
 }
 
-Status HostDos::file_length(int handle, std::uint32_t& length) {
-  if (Dos* image = image_of_handle(handle)) return image->file_length(handle, length);
+Status HostDrive::file_length(int handle, std::uint32_t& length) {
   int fd = fd_of(handle);
   struct stat st {};
   if (fd < 0) return kInvalidHandle;
@@ -273,8 +259,7 @@ Status HostDos::file_length(int handle, std::uint32_t& length) {
   return kOk;
 }
 
-Status HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
-  if (Dos* image = image_of_handle(handle)) return image->get_file_time(handle, date, time);
+Status HostDrive::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
   int fd = fd_of(handle);
   struct stat st {};
   if (fd < 0) return kInvalidHandle;
@@ -285,8 +270,7 @@ Status HostDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& ti
   return kOk;
 }
 
-Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
-  if (Dos* image = image_of_handle(handle)) return image->set_file_time(handle, date, time);
+Status HostDrive::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
   int fd = fd_of(handle);
   if (fd < 0) return kInvalidHandle;
   timespec times[2] = {{0, UTIME_OMIT}, {host::unpack_time({date, time}), 0}};
@@ -294,8 +278,7 @@ Status HostDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time
   return kOk;
 }
 
-Status HostDos::create_private(const char* path, int& handle) {
-  if (Dos* image = image_of_path(path)) return image->create_private(path, handle);
+Status HostDrive::create_private(const char* path, int& handle) {
   return create_file(path, 0, Creation::only_new_private, handle);
 }
 

@@ -13,15 +13,15 @@
 #include "dos/host/attributes.hpp"
 #include "dos/host/dos_time.hpp"
 #include "dos/host/errno_map.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/host_drive.hpp"
 #include "dos/wildcard.hpp"
 
 namespace qx::dos {
 
-struct HostDos::SearchState {
+struct HostDrive::SearchState {
   enum Phase { dot, dot_dot, label, entries, done };
 
-  const HostDos* owner = nullptr;
+  const HostDrive* owner = nullptr;
   std::shared_ptr<host::DirTable> table;
   std::string dir_host;
   host::UniqueFd dir_fd;
@@ -36,8 +36,6 @@ struct HostDos::SearchState {
   FindDetail detail = FindDetail::everything;
   std::size_t last = kNone;  // the entry found last, for remove_found
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  Dos* image = nullptr;  // a search of a drive on an image, and its own state
-  std::shared_ptr<void> image_search;
 };
 
 namespace {
@@ -65,18 +63,15 @@ void fill(FindRecord& r, std::string_view name, std::uint8_t attr, const struct 
 
 }  // namespace
 
-Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
+Status HostDrive::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
   record.search.reset();
-  if (Dos* image = image_of_path(pattern)) {
-    return image_find_first(*image, pattern, attr_mask, record);
-  }
   DosPath parsed;
   if (pattern == nullptr || !parse_dos_path(pattern, parsed)) return kPathNotFound;
   if (parsed.parts.empty()) return kNoMoreFiles;
   std::string last = upper_dos(parsed.parts.back());
   parsed.parts.pop_back();
-  int drive = parsed.drive < 0 ? current_ : parsed.drive;
-  if (!drives_[drive]) return kInvalidDrive;
+  const int drive = parsed.drive;
+  if (drive < 0 || !drives_[drive]) return kInvalidDrive;
   std::vector<std::string> dir_parts;
   if (!absolute_parts(parsed, drives_[drive]->cwd, dir_parts)) return kPathNotFound;
   if (dos_path_text(drive, dir_parts).size() + (dir_parts.empty() ? 0 : 1) > kMaxDirPath) {
@@ -85,7 +80,7 @@ Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindReco
   auto s = std::make_shared<SearchState>();
   int error = host_dir_of(drive, dir_parts, s->dir_host, s->dir_st);
   if (error != kOk) return error;
-  s->table = cache_.get(s->dir_host, s->dir_st, *conv_, error);
+  s->table = cache_.get(s->dir_host, s->dir_st, conv_, error);
   if (!s->table) return kPathNotFound;
   s->dir_fd.reset(::open(s->dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!s->dir_fd.valid()) return kPathNotFound;
@@ -109,28 +104,16 @@ Status HostDos::find_first(const char* pattern, std::uint8_t attr_mask, FindReco
   return find_next(record) == kOk ? kOk : kNoMoreFiles;
 }
 
-Status HostDos::find_next(FindRecord& record) {
+Status HostDrive::find_next(FindRecord& record) {
   auto s = std::static_pointer_cast<SearchState>(record.search);
   if (!s || s->owner != this) return kNoMoreFiles;
-  if (s->image != nullptr) {
-    record.search = s->image_search;
-    const Status status = s->image->find_next(record);
-    s->image_search = record.search;
-    record.search = status.ok() ? s : nullptr;
-    return status;
-  }
   if (next_match(*s, record)) return kOk;
   record.search.reset();
   return kNoMoreFiles;
 }
 
-Status HostDos::remove_found(const FindRecord& record) {
+Status HostDrive::remove_found(const FindRecord& record) {
   auto s = std::static_pointer_cast<SearchState>(record.search);
-  if (s && s->owner == this && s->image != nullptr) {
-    FindRecord own = record;
-    own.search = s->image_search;
-    return s->image->remove_found(own);
-  }
   if (!s || s->owner != this || s->last == SearchState::kNone) return kAccessDenied;
   const char* name = s->table->entries[s->last].host.c_str();
   const int dir = s->dir_fd.get();
@@ -147,10 +130,9 @@ Status HostDos::remove_found(const FindRecord& record) {
   return kOk;
 }
 
-Status HostDos::find_first_below(const FindRecord& parent, const char* pattern,
+Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern,
                                  std::uint8_t attr_mask, FindRecord& record) {
   auto p = std::static_pointer_cast<SearchState>(parent.search);
-  if (p && p->owner == this && p->image != nullptr) return find_first(pattern, attr_mask, record);
   if (!p || p->owner != this || p->last == SearchState::kNone) return kAccessDenied;
   const std::string name = p->table->entries[p->last].host;
   const int parent_fd = p->dir_fd.get();
@@ -161,7 +143,7 @@ Status HostDos::find_first_below(const FindRecord& parent, const char* pattern,
   auto s = std::static_pointer_cast<SearchState>(record.search);
   struct stat found {};
   struct stat opened {};
-  const bool same = s && s->image == nullptr &&
+  const bool same = s &&
                     fstatat(parent_fd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISDIR(found.st_mode) && fstat(s->dir_fd.get(), &opened) == 0 &&
                     found.st_dev == opened.st_dev && found.st_ino == opened.st_ino;
@@ -170,19 +152,7 @@ Status HostDos::find_first_below(const FindRecord& parent, const char* pattern,
   return kAccessDenied;
 }
 
-int HostDos::image_find_first(Dos& image, const char* pattern, std::uint8_t attr_mask,
-                              FindRecord& record) {
-  const Status status = image.find_first(pattern, attr_mask, record);
-  if (!status.ok()) return status;
-  auto s = std::make_shared<SearchState>();
-  s->owner = this;
-  s->image = &image;
-  s->image_search = std::move(record.search);
-  record.search = s;
-  return kOk;
-}
-
-bool HostDos::next_match(SearchState& s, FindRecord& record) {
+bool HostDrive::next_match(SearchState& s, FindRecord& record) {
   bool labels_only = s.mask == kVolumeLabel;
   bool dirs = (s.mask & kDirectory) != 0 && !labels_only;
   switch (s.phase) {

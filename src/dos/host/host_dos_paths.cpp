@@ -8,7 +8,7 @@
 #include "dos/dos_path.hpp"
 #include "dos/host/attributes.hpp"
 #include "dos/host/errno_map.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/host_drive.hpp"
 
 namespace qx::dos {
 
@@ -31,29 +31,22 @@ bool stat_entry(const std::string& path, struct stat& st, bool& link) {
 
 }  // namespace
 
-const host::NamedEntry* HostDos::lookup(std::shared_ptr<host::DirTable>& table,
+const host::NamedEntry* HostDrive::lookup(std::shared_ptr<host::DirTable>& table,
                                         const std::string& dir, std::string_view dos) {
   if (!is_legal_83(dos)) return nullptr;
   if (const host::NamedEntry* e = table->find_dos(dos)) return e;
-  if (auto rebuilt = cache_.after_miss(dir, *table, *conv_)) {
+  if (auto rebuilt = cache_.after_miss(dir, *table, conv_)) {
     table = rebuilt;
     return table->find_dos(dos);
   }
   return nullptr;
 }
 
-bool HostDos::usable(int drive) {
-  if (drive < 0 || drive >= 26 || !drives_[drive]) return false;
-  struct stat st {};
-  const std::string& root = drives_[drive]->root;
-  return stat(root.c_str(), &st) == 0 && is_dir(st) && access(root.c_str(), R_OK | X_OK) == 0;
-}
-
-int HostDos::locate(const char* path, Want want, Located& out) {
+int HostDrive::locate(const char* path, Want want, Located& out) {
   DosPath parsed;
   if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
-  int drive = parsed.drive < 0 ? current_ : parsed.drive;
-  if (!drives_[drive]) return kInvalidDrive;
+  const int drive = parsed.drive;
+  if (drive < 0 || !drives_[drive]) return kInvalidDrive;
   std::vector<std::string> parts;
   if (!absolute_parts(parsed, drives_[drive]->cwd, parts)) return kPathNotFound;
   out.given = parsed.parts.empty() ? std::string() : parsed.parts.back();
@@ -69,7 +62,7 @@ int HostDos::locate(const char* path, Want want, Located& out) {
   return locate_parts(drive, std::move(parts), want, out);
 }
 
-int HostDos::locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out) {
+int HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out) {
   if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
   out.drive = drive;
   out.parts = std::move(parts);
@@ -82,7 +75,7 @@ int HostDos::locate_parts(int drive, std::vector<std::string> parts, Want want, 
   if (stat(host.c_str(), &st) != 0 || !is_dir(st)) return kPathNotFound;
   for (std::size_t i = 0; i < out.parts.size(); ++i) {
     int error = 0;
-    auto table = cache_.get(host, st, *conv_, error);
+    auto table = cache_.get(host, st, conv_, error);
     if (!table) return kPathNotFound;
     const host::NamedEntry* e = lookup(table, host, out.parts[i]);
     bool last = i + 1 == out.parts.size();
@@ -116,7 +109,7 @@ int HostDos::locate_parts(int drive, std::vector<std::string> parts, Want want, 
   return kOk;
 }
 
-int HostDos::host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
+int HostDrive::host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
                          struct stat& st) {
   Located loc;
   int error = locate_parts(drive, parts, Want::existing, loc);
@@ -127,7 +120,7 @@ int HostDos::host_dir_of(int drive, const std::vector<std::string>& parts, std::
   return kOk;
 }
 
-std::uint8_t HostDos::attributes_of(Located& loc) {
+std::uint8_t HostDrive::attributes_of(Located& loc) {
   if (loc.is_root() || !loc.dir || loc.entry == nullptr) {
     return static_cast<std::uint8_t>(kDirectory | ((loc.st.st_mode & S_IWUSR) ? 0 : kReadOnly));
   }
@@ -135,15 +128,15 @@ std::uint8_t HostDos::attributes_of(Located& loc) {
   return host::entry_attributes(*loc.dir, loc.dir->index_of(loc.entry), place, loc.st);
 }
 
-std::string HostDos::new_host_name(const Located& loc, int& error) {
+std::string HostDrive::new_host_name(const Located& loc, int& error) {
   std::string name = cut_to_83(loc.given);
   if (name.empty() || !is_legal_83(upper_dos(name)) || loc.is_root()) {
     error = kPathNotFound;
     return {};
   }
-  std::string utf8 = conv_->to_utf8(name, "");
+  std::string utf8 = conv_.to_utf8(name, "");
   std::string back;
-  if (!conv_->from_utf8(utf8, back, "_") || upper_dos(back) != upper_dos(name)) {
+  if (!conv_.from_utf8(utf8, back, "_") || upper_dos(back) != upper_dos(name)) {
     error = kPathNotFound;
     return {};
   }
@@ -151,11 +144,11 @@ std::string HostDos::new_host_name(const Located& loc, int& error) {
   return host::join_host(loc.dir_host, utf8);
 }
 
-void HostDos::mark_changed(const Located& loc) {
+void HostDrive::mark_changed(const Located& loc) {
   cache_.mark_stale(loc.dir_st.st_dev, loc.dir_st.st_ino);
 }
 
-bool HostDos::translate_host(std::string_view host, bool allow_missing, int& drive,
+bool HostDrive::translate_host(std::string_view host, bool allow_missing, int& drive,
                              std::vector<std::string>& parts) {
   std::vector<std::string> rest;
   std::string canonical = host::canonical_host(host);
@@ -169,7 +162,7 @@ bool HostDos::translate_host(std::string_view host, bool allow_missing, int& dri
     std::shared_ptr<host::DirTable> table;
     int error = 0;
     if (!missing && stat(dir.c_str(), &st) == 0 && is_dir(st)) {
-      table = cache_.get(dir, st, *conv_, error);
+      table = cache_.get(dir, st, conv_, error);
       if (table) e = table->find_host(name);
     }
     if (e != nullptr) {
@@ -177,7 +170,7 @@ bool HostDos::translate_host(std::string_view host, bool allow_missing, int& dri
       dir = host::join_host(dir, name);
       continue;
     }
-    std::string sjis = upper_dos(host::host_name_to_sjis(name, *conv_));
+    std::string sjis = upper_dos(host::host_name_to_sjis(name, conv_));
     if (!allow_missing || !is_legal_83(sjis)) return false;
     missing = true;
     parts.push_back(sjis);
@@ -185,15 +178,14 @@ bool HostDos::translate_host(std::string_view host, bool allow_missing, int& dri
   return true;
 }
 
-std::optional<std::string> HostDos::dos_path_of_host(std::string_view host) {
+std::optional<std::string> HostDrive::dos_path_of_host(std::string_view host) {
   int drive = 0;
   std::vector<std::string> parts;
   if (!translate_host(host, true, drive, parts)) return std::nullopt;
   return dos_path_text(drive, parts);
 }
 
-Status HostDos::host_path(const char* path, std::string& host) {
-  if (image_of_path(path) != nullptr) return kAccessDenied;  // inside an image: no host path
+Status HostDrive::host_path(const char* path, std::string& host) {
   Located loc;
   int error = locate(path, Want::parent, loc);
   if (error != kOk) return error;
@@ -203,6 +195,22 @@ Status HostDos::host_path(const char* path, std::string& host) {
   }
   host = new_host_name(loc, error);
   return error;
+}
+
+}  // namespace qx::dos
+
+namespace qx::dos {
+
+Status HostDrive::find_file(const char* path, std::string& host, struct stat& st,
+                            std::string& dos) {
+  Located loc;
+  const int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error;
+  if (!S_ISREG(loc.st.st_mode)) return kAccessDenied;
+  host = loc.host;
+  st = loc.st;
+  dos = dos_path_text(loc.drive, loc.parts);
+  return kOk;
 }
 
 }  // namespace qx::dos

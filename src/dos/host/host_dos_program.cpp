@@ -6,7 +6,7 @@
 
 #include "dos/dos_path.hpp"
 #include "dos/host/captured_program.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/host_process.hpp"
 #include "dos/host/program_spawn.hpp"
 #include "dos/host/split_list.hpp"
 #include "dos/wildcard.hpp"
@@ -15,7 +15,7 @@
 
 namespace qx::dos {
 
-struct HostDos::ProgramCommand {
+struct HostProcess::ProgramCommand {
   std::string path;
   std::vector<std::string> argv;
   std::vector<std::string> envp;
@@ -50,7 +50,7 @@ bool is_path_word(std::string_view word) {
 
 }  // namespace
 
-int HostDos::find_program(std::string_view name, std::string& found) {
+int HostProcess::find_program(std::string_view name, std::string& found) {
   if (name.empty() || has_wildcards(name)) return kFileNotFound;
   std::size_t start = name_start(name);
   std::string base(name.substr(start));
@@ -74,12 +74,16 @@ int HostDos::find_program(std::string_view name, std::string& found) {
   bool denied = false;
   for (const std::string& place : places) {
     for (const std::string& n : names) {
-      Located loc;
-      if (locate((place + n).c_str(), Want::existing, loc) != kOk || !S_ISREG(loc.st.st_mode)) {
+      std::string host;
+      std::string dos;
+      struct stat st {};
+      std::string qualified;
+      if (!on_host((place + n).c_str(), qualified) ||
+          drives_.find_file(qualified.c_str(), host, st, dos) != kOk) {
         continue;
       }
-      if (executable(loc.host, loc.st)) {
-        found = loc.host;
+      if (executable(host, st)) {
+        found = host;
         return kOk;
       }
       denied = true;
@@ -89,8 +93,8 @@ int HostDos::find_program(std::string_view name, std::string& found) {
   return error == kFileNotFound && denied ? kAccessDenied : error;
 }
 
-int HostDos::find_host_program(const std::string& base, std::string& found) {
-  std::string utf8 = conv_->to_utf8(base, kBadByte);
+int HostProcess::find_host_program(const std::string& base, std::string& found) {
+  std::string utf8 = conv_.to_utf8(base, kBadByte);
   std::string lower = utf8;
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -114,21 +118,20 @@ int HostDos::find_host_program(const std::string& base, std::string& found) {
   return denied ? kAccessDenied : kFileNotFound;
 }
 
-bool HostDos::host_arguments(std::string_view word, std::vector<std::string>& out) {
+bool HostProcess::host_arguments(std::string_view word, std::vector<std::string>& out) {
   return word_arguments(word, false, out);
 }
 
 // A path on an image drive reaches the host only as a copy for a program that qx starts and
 // waits for (`copies`): a hand-off line runs after qx, when the copies are gone.
-int HostDos::argument_path(const char* path, bool copies, std::string& host) {
-  if (Dos* image = image_of_path(path)) {
-    return copies ? image_host_path(*image, path, host) : kAccessDenied;
-  }
-  return host_path(path, host);
+int HostProcess::argument_path(const char* path, bool copies, std::string& host) {
+  std::string qualified;
+  if (!on_host(path, qualified)) return copies ? image_host_path(path, host) : kAccessDenied;
+  return drives_.host_path(qualified.c_str(), host);
 }
 
-bool HostDos::word_arguments(std::string_view word, bool copies, std::vector<std::string>& out) {
-  std::string utf8 = conv_->to_utf8(word, kBadByte);
+bool HostProcess::word_arguments(std::string_view word, bool copies, std::vector<std::string>& out) {
+  std::string utf8 = conv_.to_utf8(word, kBadByte);
   if (word.empty() || word[0] == '/' || word[0] == '-' || !is_path_word(word)) {
     out.push_back(std::move(utf8));
     return false;
@@ -147,7 +150,12 @@ bool HostDos::word_arguments(std::string_view word, bool copies, std::vector<std
   std::string dir = text.substr(0, name_start(text));
   std::size_t before = out.size();
   FindRecord r;
-  for (int e = find_first(text.c_str(), kDirectory, r); e == kOk; e = find_next(r)) {
+  if (table_ == nullptr) {
+    out.push_back(std::move(utf8));
+    return false;
+  }
+  for (int e = table_->find_first(text.c_str(), kDirectory, r); e == kOk;
+       e = table_->find_next(r)) {
     std::string match = dir + r.name;
     std::string host;
     if (r.name[0] != '.' && argument_path(match.c_str(), copies, host) == kOk) {
@@ -159,7 +167,7 @@ bool HostDos::word_arguments(std::string_view word, bool copies, std::vector<std
   return false;
 }
 
-int HostDos::prepare_program(std::string_view name, std::span<const std::string> args,
+int HostProcess::prepare_program(std::string_view name, std::span<const std::string> args,
                              ProgramCommand& command) {
   std::size_t tail = 0;
   for (const std::string& a : args) tail += 1 + a.size();
@@ -175,7 +183,7 @@ int HostDos::prepare_program(std::string_view name, std::span<const std::string>
   return kOk;
 }
 
-ProgramResult HostDos::run_program(std::string_view name, std::span<const std::string> args) {
+ProgramResult HostProcess::run_program(std::string_view name, std::span<const std::string> args) {
   ProgramCommand command;
   int error = prepare_program(name, args, command);
   ProgramResult result{error, 0};
@@ -184,7 +192,7 @@ ProgramResult HostDos::run_program(std::string_view name, std::span<const std::s
   return result;
 }
 
-ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::string> args,
+ProgramResult HostProcess::run_captured(std::string_view name, std::span<const std::string> args,
                                     std::string& output, const std::function<bool()>& stop) {
   output.clear();
   ProgramCommand command;
@@ -201,7 +209,7 @@ ProgramResult HostDos::run_captured(std::string_view name, std::span<const std::
   if (bytes.size() >= host::kMaxCapturedBytes)
     bytes.resize(bytes.size() - utf8::incomplete_tail(bytes));
   // A character Shift-JIS cannot hold is shown as the replacement.
-  (void)conv_->from_utf8(bytes, output, cp932::kFullWidthQuestion);
+  (void)conv_.from_utf8(bytes, output, cp932::kFullWidthQuestion);
   return result;
 }
 

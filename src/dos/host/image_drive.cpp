@@ -92,7 +92,7 @@ bool is_image_file(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::unique_ptr<Dos> open_image_drive(int drive, const std::string& host, int first_handle,
+std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host, int first_handle,
                                       cp932::Converter& converter) {
   int write_error = kOk;
   host::UniqueFd fd = open_image(host, write_error);

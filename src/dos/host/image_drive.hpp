@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "dos/dos.hpp"
+#include "dos/drive.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::dos::host {
@@ -16,7 +16,7 @@ bool is_image_file(const std::string& host);
 
 // The drive (0 = A) on the image at `host`, or null when it holds no FAT volume. Its handles are
 // numbered from `first_handle`; `converter` (which outlives the drive) is the one it gives.
-std::unique_ptr<Dos> open_image_drive(int drive, const std::string& host, int first_handle,
+std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host, int first_handle,
                                       cp932::Converter& converter);
 
 }  // namespace qx::dos::host

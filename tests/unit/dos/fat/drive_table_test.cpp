@@ -155,6 +155,9 @@ TEST_F(ImageDriveTest, AFileInsideAnImageHasNoHostPathOfItsOwn) {
   EXPECT_FALSE(dos.host_arguments("F:\\*.TXT", words));
   EXPECT_EQ(words, (std::vector<std::string>{"F:\\README.TXT", "F:\\*.TXT"}));
   EXPECT_TRUE(std::filesystem::is_empty(host("tmp")));
+  // A file readable by the user alone cannot be made where there are no owners.
+  int h = -1;
+  EXPECT_EQ(dos.create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
 }
 
 TEST_F(ImageDriveTest, DataIsCopiedBetweenHandlesOfAnImageAndOfTheHost) {

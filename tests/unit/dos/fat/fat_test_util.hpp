@@ -68,7 +68,7 @@ class FatTest : public ::testing::Test {
 
   TempDir dir;
   cp932::IconvConverter conv;  // before the drive, which keeps it
-  std::unique_ptr<dos::Dos> drive;
+  std::unique_ptr<dos::Drive> drive;
 };
 
 }  // namespace qx::test

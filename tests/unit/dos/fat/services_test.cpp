@@ -27,6 +27,12 @@ class ServicesTest : public FatTest {
     EXPECT_TRUE(fsck_clean(image, &report)) << report;
     open_drive(image);
   }
+  // The name a copy of the file `path` takes (of any drive: only the name counts here).
+  dos::CopyName named(const char* path) {
+    dos::CopyName name;
+    EXPECT_EQ(drive->copy_name(path, name), kOk);
+    return name;
+  }
   // A new file under a unique name in `dir` with these bytes; its path.
   std::string unique_file(const char* in, const std::string& bytes) {
     int h = -1;
@@ -55,8 +61,6 @@ TEST_F(ServicesTest, NewFilesOnlyAndUniqueNames) {
   EXPECT_EQ(read_all(a.c_str()), "a");
   std::string none;
   EXPECT_EQ(drive->create_unique("F:\\NONE\\", h, none), dos::kPathNotFound);
-  // A file readable by the user alone cannot be made where there are no owners.
-  EXPECT_EQ(drive->create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
   expect_clean();
 }
 
@@ -88,18 +92,18 @@ TEST_F(ServicesTest, TheCopysPlaceIsTheEntryOfTheOriginals83Name) {
   std::string place;
   bool exists = true;
   // The original may be on any drive: only its name counts.
-  ASSERT_EQ(drive->copy_place("A:\\DOC\\LONG_F~1.TXT", "F:\\DIR\\", place, exists), kOk);
+  ASSERT_EQ(drive->copy_place(named("A:\\DOC\\LONG_F~1.TXT"), "F:\\DIR\\", place, exists), kOk);
   EXPECT_EQ(place, "F:\\DIR\\LONG_F~1.TXT");
   EXPECT_FALSE(exists);
-  ASSERT_EQ(drive->copy_place("A:\\old.txt", "F:\\", place, exists), kOk);
+  ASSERT_EQ(drive->copy_place(named("A:\\old.txt"), "F:\\", place, exists), kOk);
   EXPECT_EQ(place, "F:\\OLD.TXT");
   EXPECT_TRUE(exists);
-  EXPECT_EQ(drive->copy_place("A:\\X.TXT", "F:\\NONE\\", place, exists), dos::kPathNotFound);
+  EXPECT_EQ(drive->copy_place(named("A:\\X.TXT"), "F:\\NONE\\", place, exists), dos::kPathNotFound);
   // The copy made beside goes into that place, a new entry or over the file there.
-  ASSERT_EQ(drive->place_copy(unique_file("F:\\DIR\\", "one").c_str(), "A:\\DOC\\LONG_F~1.TXT"),
+  ASSERT_EQ(drive->place_copy(unique_file("F:\\DIR\\", "one").c_str(), named("A:\\DOC\\LONG_F~1.TXT")),
             kOk);
   EXPECT_EQ(read_all("F:\\DIR\\LONG_F~1.TXT"), "one");
-  ASSERT_EQ(drive->place_copy(unique_file("F:\\", "two").c_str(), "B:\\OLD.TXT"), kOk);
+  ASSERT_EQ(drive->place_copy(unique_file("F:\\", "two").c_str(), named("B:\\OLD.TXT")), kOk);
   EXPECT_EQ(read_all("F:\\OLD.TXT"), "two");
   EXPECT_EQ(list("F:\\*.*", dos::kDirectory), (std::vector<std::string>{"OLD.TXT", "DIR"}));
   expect_clean();
@@ -111,7 +115,7 @@ TEST_F(ServicesTest, ASearchRemovesWhatItFound) {
   ASSERT_EQ(write_file("F:\\DIR\\FULL\\IN.TXT", "in"), kOk);
   ASSERT_EQ(write_file("F:\\DIR\\RO.TXT", "ro", dos::kReadOnly), kOk);
   ASSERT_EQ(drive->make_dir("F:\\DIR\\CWD"), kOk);
-  ASSERT_EQ(drive->change_dir("F:\\DIR\\CWD"), kOk);
+  ASSERT_EQ(drive->change_dir("F:\\DIR\\CWD", false), kOk);
   struct Expect {
     const char* name;
     int result;
@@ -135,7 +139,7 @@ TEST_F(ServicesTest, ASearchRemovesWhatItFound) {
     ++i;
   }
   EXPECT_EQ(i, std::size(expected));
-  ASSERT_EQ(drive->change_dir("F:\\"), kOk);
+  ASSERT_EQ(drive->change_dir("F:\\", false), kOk);
   EXPECT_EQ(list("F:\\DIR\\*.*", 0x16), (std::vector<std::string>{".", "..", "FULL", "CWD"}));
   EXPECT_EQ(drive->remove_found(dos::FindRecord{}), dos::kAccessDenied);
   expect_clean();

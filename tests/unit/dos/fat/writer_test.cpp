@@ -28,7 +28,7 @@ TEST_F(WriterTest, NamesDirectoriesAndAttributes) {
   std::string image = image_2hd("LABEL");
   open_drive(image);
   ASSERT_EQ(drive->make_dir("F:\\DOC"), kOk);
-  ASSERT_EQ(drive->change_dir("F:\\DOC"), kOk);
+  ASSERT_EQ(drive->change_dir("F:\\DOC", false), kOk);
   ASSERT_EQ(write_file("long_name.text", "abc"), kOk);  // cut and upper-cased as DOS does
   ASSERT_EQ(write_file("\x83\x65\x83\x4C.TXT", "sjis"), kOk);
   ASSERT_EQ(write_file("\xE5\x9F.TXT", "e5"), kOk);  // a first byte 0xE5 is stored as 0x05
@@ -41,10 +41,10 @@ TEST_F(WriterTest, NamesDirectoriesAndAttributes) {
   // fsck.fat takes the trail byte 0x5C for a backslash: that name goes before it looks.
   ASSERT_EQ(drive->remove_file("\x95\x5C.TXT"), kOk);
   std::string cwd;
-  ASSERT_EQ(drive->get_current_dir(0, cwd), kOk);
+  ASSERT_EQ(drive->get_current_dir(5, false, cwd), kOk);
   EXPECT_EQ(cwd, "F:\\DOC");
   EXPECT_EQ(drive->remove_dir("F:\\DOC"), dos::kCurrentDirectory);
-  ASSERT_EQ(drive->change_dir("\\"), kOk);
+  ASSERT_EQ(drive->change_dir("\\", false), kOk);
 
   EXPECT_EQ(drive->rename("F:\\DOC\\LONG_NAM.TEX", "F:\\DOC\\SHORT.TXT"), kOk);
   EXPECT_EQ(drive->rename("F:\\DOC\\SHORT.TXT", "F:\\DOC\\\x83\x65\x83\x4C.TXT"),
@@ -139,7 +139,7 @@ TEST_F(WriterTest, AFullDiskLeavesACleanFileSystem) {
 }
 
 // As the tree removal walks: each entry deleted while the search of its directory goes on.
-int remove_tree(dos::Dos& d, const std::string& dir) {
+int remove_tree(dos::Drive& d, const std::string& dir) {
   dos::FindRecord r;
   std::string pattern = dir + "\\*.*";
   for (int e = d.find_first(pattern.c_str(), 0xFF, r); e == kOk; e = d.find_next(r)) {

@@ -1,0 +1,158 @@
+// The services of one drive: the file system behind a drive letter (a host directory, or the
+// FAT volume of an image file). Paths are NUL-terminated Shift-JIS DOS paths that name the
+// drive's letter ("A:\DOC\README.TXT", "A:FILE" against the drive's current directory); the
+// drive table (router.hpp) gives each drive only paths of its own letters and applies the rules
+// that no file system changes. Every operation returns a Status: 0 or a DOS error number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dos/errors.hpp"
+
+namespace qx::dos {
+
+// Attribute bits.
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kVolumeLabel = 0x08;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+
+// Path limits: a directory path with its final backslash, and a file path.
+inline constexpr std::size_t kMaxDirPath = 79;
+inline constexpr std::size_t kMaxFilePath = 127;
+// The DOS command tail: the arguments, each after one blank.
+inline constexpr std::size_t kMaxCommandTail = 126;
+
+// What a search must tell of each entry besides its name: everything; the kind of entry
+// (directory, volume label, link), the read-only bit and the size; or the kind alone. What is
+// not asked for may be 0. Only a search whose attribute mask takes hidden, system and
+// directories alike may be told less than everything.
+enum class FindDetail { everything, sizes, kinds };
+
+// A search record, owned by the caller (searches nest).
+struct FindRecord {
+  FindDetail detail = FindDetail::everything;  // set before find_first
+  std::uint8_t attr = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t size = 0;  // saturated at 0xFFFFFFFF
+  char name[13] = {};      // "NAME.EXT", or "NAME" without an extension
+  bool link = false;       // a symbolic link, shown as what it points to (walks do not follow)
+  std::shared_ptr<void> search;  // the layer's state between find_first and find_next
+};
+
+struct DiskFree {
+  std::uint64_t bytes_per_sector = 512;
+  std::uint64_t sectors_per_cluster = 2;
+  std::uint64_t free_clusters = 0;
+  std::uint64_t total_clusters = 0;
+};
+
+enum class ShareMode { compatible, deny_write };
+enum class SeekOrigin { start, current, end };
+
+// The name a copy of a file takes: its 8.3 name and, when the file system keeps a longer real
+// name behind it, that name in host text. `own` tells that the 8.3 name is the real name.
+struct CopyName {
+  std::string dos;
+  std::string real;
+  bool own = true;
+};
+
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // Whether the drive `drive` (0 = A) can be used now: its disk is there and readable.
+  [[nodiscard]] virtual bool usable(int drive) = 0;
+  // The drive becomes the current drive: the process follows into its current directory
+  // where the drive has one on the host. Fails (15) for an unusable drive.
+  virtual Status enter(int drive) = 0;
+  // The drive's current directory: "X:\" for a root, "X:\DIR\SUB" otherwise; a directory
+  // that went away gives the root again.
+  // `entered`: the drive is the current drive, whose directory the process follows.
+  virtual Status get_current_dir(int drive, bool entered, std::string& out) = 0;
+  // Changes the drive's current directory (the process's own too while the drive is entered).
+  virtual Status change_dir(const char* path, bool entered) = 0;
+  // Free space at a path's directory (not the drive's root).
+  virtual Status disk_free(const char* path, DiskFree& out) = 0;
+  // Same file or directory, whatever names of this drive reach it.
+  virtual Status same_file(const char* a, const char* b, bool& same) = 0;
+
+  // Directory search with a DOS wildcard pattern and an attribute mask: "." and ".." (in a
+  // subdirectory), the volume label (labelled root), then the entries in the drive's order.
+  virtual Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
+  virtual Status find_next(FindRecord& record) = 0;
+  // Removes the entry that the search of `record` found last (not "." or ".." or a label): a
+  // file or a link whatever its attributes, or an empty directory that is no drive's current
+  // directory. An entry that is already gone counts as removed.
+  virtual Status remove_found(const FindRecord& record) = 0;
+  // Starts a search as find_first does, of `pattern` in the directory that the search of
+  // `parent` found last, reached as itself: refused (5) when that name has become a symbolic
+  // link or another directory since it was found, so that a walk never leaves its tree. By
+  // default a plain find_first (a file system without links).
+  virtual Status find_first_below(const FindRecord& parent, const char* pattern,
+                                  std::uint8_t attr_mask, FindRecord& record);
+
+  // Directories and names. The drive table has checked that both names of a rename or a
+  // replacement lie on this drive and that a rename's new name is free.
+  virtual Status make_dir(const char* path) = 0;
+  virtual Status remove_dir(const char* path) = 0;
+  virtual Status rename(const char* from, const char* to) = 0;
+  virtual Status remove_file(const char* path) = 0;
+  // Puts the file `from` in the place of `to` in one step: `to`, when it exists, is a file
+  // (never a directory or a symbolic link) and is replaced whole; there is no moment without
+  // it.
+  virtual Status replace_file(const char* from, const char* to) = 0;
+  // The name a copy of the file `path` (of this drive) takes on any drive.
+  virtual Status copy_name(const char* path, CopyName& name) = 0;
+  // The place of a copy named `name` in the directory `dir` (ending in a backslash): the entry
+  // there that has the real name or, when the 8.3 name is the real name, the entry of that 8.3
+  // name. `exists` false when there is none; `place` is then `dir` followed by the 8.3 name.
+  virtual Status copy_place(const CopyName& name, const char* dir, std::string& place,
+                            bool& exists) = 0;
+  // Puts the file `from` in the place of a copy named `name` in from's own directory, in one
+  // step: a file there is replaced whole (never a directory), or a new entry is made under the
+  // real name.
+  virtual Status place_copy(const char* from, const CopyName& name) = 0;
+  virtual Status get_attributes(const char* path, std::uint8_t& attr) = 0;
+  virtual Status set_attributes(const char* path, std::uint8_t attr) = 0;
+
+  // Files (regular files only; anything else is refused with 5). Reading follows a symbolic
+  // link; writing never does: a link at the name is refused with 5, and so is a file that is
+  // not the user's own. Handles are numbers of the drive's own range (owns_handle).
+  [[nodiscard]] virtual bool owns_handle(int handle) const = 0;
+  virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
+  virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
+  // A new file only: 80 when the name is taken (by anything, a link included).
+  virtual Status create_new(const char* path, std::uint8_t attr, int& handle) = 0;
+  // A new file with a name that nothing in the directory `dir` (ending in a backslash) has,
+  // never replacing anything; its DOS path in `path`.
+  virtual Status create_unique(const char* dir, int& handle, std::string& path) = 0;
+  virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
+  virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
+  virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
+                      std::uint32_t& position) = 0;
+  virtual Status close(int handle) = 0;
+  // Writes the file's data and length through to the disk.
+  virtual Status commit(int handle) = 0;
+  // Writes the entries of the directory (names made, replaced or removed) through to the disk.
+  virtual Status commit_dir(const char* path) = 0;
+  // Copies up to `size` bytes from the position of handle `from` to the position of handle
+  // `to` (both of this drive), both moving on; `count` the bytes copied, fewer only at the end
+  // of `from`. A failed read is kReadFault; a failed or short write is the write's error
+  // (kDiskFull when the disk is full); kNotEnoughMemory when no buffer can be had. Reads and
+  // writes blocks by default.
+  virtual Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
+  virtual Status file_length(int handle, std::uint32_t& length) = 0;
+  virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
+  virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
+};
+
+}  // namespace qx::dos

@@ -1,0 +1,81 @@
+// The drive table of the host, built from the environment: QX_DRIVES (else A=$HOME;Z=/), each
+// directory a host drive and each image file the FAT drive inside it, QX_LABELS, and the
+// current drive and directory from the working directory.
+#include "dos/host/host_dos.hpp"
+
+#include <algorithm>
+
+#include "dos/host/image_drive.hpp"
+
+namespace qx::dos {
+namespace {
+
+// Handles of image drives follow the host's: each drive has its own range.
+constexpr int kFirstImageHandle = 1000;
+constexpr int kImageHandles = 64;
+
+const std::string* find_variable(const HostEnvironment& env, std::string_view name) {
+  for (const auto& [key, value] : env.variables) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HostDos::HostDos(HostEnvironment env) {
+  auto drives = std::make_unique<HostDrive>(*conv);
+  HostDrive& host = *drives;
+  const std::string* spec = find_variable(env, "QX_DRIVES");
+  std::vector<std::pair<int, std::string>> list;
+  if (spec != nullptr) list = host::parse_drive_list(*spec);
+  std::erase_if(list,
+                [](const auto& entry) { return entry.second.empty() || entry.second[0] != '/'; });
+  if (list.empty()) {
+    const std::string* home = find_variable(env, "HOME");
+    if (home != nullptr && !home->empty() && (*home)[0] == '/') list.emplace_back(0, *home);
+    list.emplace_back(25, "/");
+  }
+  int first_image = -1;
+  for (auto& [drive, root] : list) {
+    std::string canonical = host::canonical_host(root);
+    if (host::is_image_file(canonical)) {
+      auto image = host::open_image_drive(drive, canonical,
+                                          kFirstImageHandle + drive * kImageHandles, *conv);
+      if (image && first_image < 0) first_image = drive;
+      add_drive(std::move(image), {drive});
+    } else {
+      host.add(drive, canonical);
+    }
+  }
+  if (const std::string* labels = find_variable(env, "QX_LABELS")) {
+    for (auto& [drive, text] : host::parse_drive_list(*labels)) host.set_label(drive, text);
+  }
+  int start = 0;
+  bool on_a_drive = host.start_in(env.working_dir, start);
+  if (host.letters().empty()) start = std::max(first_image, 0);  // the first image, if any
+  start_on(start, on_a_drive);
+  auto services = std::make_unique<HostProcess>(std::move(env), host, *conv);
+  services_ = services.get();
+  const std::vector<int> letters = host.letters();
+  add_drive(std::move(drives), letters);
+  set_process(std::move(services));
+  services_->bind(*this);
+}
+
+HostDos::~HostDos() = default;
+
+HostDos::HostDos(HostDos&& other) noexcept
+    : HostConverter(std::move(other)), Router(std::move(other)), services_(other.services_) {
+  if (services_ != nullptr) services_->bind(*this);
+}
+
+HostDos& HostDos::operator=(HostDos&& other) noexcept {
+  Router::operator=(std::move(other));
+  HostConverter::operator=(std::move(other));
+  services_ = other.services_;
+  if (services_ != nullptr) services_->bind(*this);
+  return *this;
+}
+
+}  // namespace qx::dos

@@ -1,0 +1,148 @@
+// The drives of the host: each drive letter of QX_DRIVES that names a directory maps to it;
+// names map to 8.3 names through per-directory tables, attributes to the write bits and
+// user.DOSATTRIB. One object serves every host letter, since one directory may be reached
+// through two of them (a same-file test sees it) and all share the tables and the handles.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/drive.hpp"
+#include "dos/host/dir_cache.hpp"
+#include "dos/host/drive_table.hpp"
+#include "dos/host/unique_fd.hpp"
+#include "text/cp932.hpp"
+
+namespace qx::dos {
+
+class HostDrive : public Drive {
+ public:
+  // `conv` outlives the drive.
+  explicit HostDrive(cp932::Converter& conv);
+  ~HostDrive() override;
+
+  // Set-up: drive `drive` on the canonical host directory `root`, and its label.
+  void add(int drive, std::string root);
+  void set_label(int drive, std::string_view text);
+  [[nodiscard]] bool serves(int drive) const;
+  [[nodiscard]] std::vector<int> letters() const;
+  // The drive and current directory of the host working directory `host`; false when it lies
+  // on no drive of the host (the first host drive's root is then the start).
+  bool start_in(const std::string& host, int& drive);
+
+  bool usable(int drive) override;
+  Status enter(int drive) override;
+  Status get_current_dir(int drive, bool entered, std::string& out) override;
+  Status change_dir(const char* path, bool entered) override;
+  Status disk_free(const char* path, DiskFree& out) override;
+  Status same_file(const char* a, const char* b, bool& same) override;
+
+  Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
+  Status find_next(FindRecord& record) override;
+  Status remove_found(const FindRecord& record) override;
+  Status find_first_below(const FindRecord& parent, const char* pattern, std::uint8_t attr_mask,
+                          FindRecord& record) override;
+
+  Status make_dir(const char* path) override;
+  Status remove_dir(const char* path) override;
+  Status rename(const char* from, const char* to) override;
+  Status remove_file(const char* path) override;
+  Status replace_file(const char* from, const char* to) override;
+  Status copy_name(const char* path, CopyName& name) override;
+  Status copy_place(const CopyName& name, const char* dir, std::string& place,
+                    bool& exists) override;
+  Status place_copy(const char* from, const CopyName& name) override;
+  Status get_attributes(const char* path, std::uint8_t& attr) override;
+  Status set_attributes(const char* path, std::uint8_t attr) override;
+
+  bool owns_handle(int handle) const override;
+  Status open(const char* path, ShareMode share, int& handle) override;
+  Status create(const char* path, std::uint8_t attr, int& handle) override;
+  Status create_new(const char* path, std::uint8_t attr, int& handle) override;
+  Status create_unique(const char* dir, int& handle, std::string& path) override;
+  Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
+  Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
+  Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
+  Status close(int handle) override;
+  Status commit(int handle) override;
+  Status commit_dir(const char* path) override;
+  Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override;
+  Status file_length(int handle, std::uint32_t& length) override;
+  Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
+  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
+
+  // For the process services, which reach the host through these drives.
+  // A new file readable and writable by the user alone (see ProcessServices::create_private).
+  Status create_private(const char* path, int& handle);
+  // The host path of an existing entry, or the one a new name would get.
+  Status host_path(const char* path, std::string& host);
+  // An existing regular file: its host path, its stat, its DOS path written out in full.
+  Status find_file(const char* path, std::string& host, struct stat& st, std::string& dos);
+  // The drive and DOS components of a host path (canonical); a missing rest is taken as DOS
+  // names when `allow_missing`.
+  bool translate_host(std::string_view host, bool allow_missing, int& drive,
+                      std::vector<std::string>& parts);
+  std::optional<std::string> dos_path_of_host(std::string_view host);
+
+ private:
+  struct SearchState;
+
+  // A DOS path resolved to the host: the parent directory's table and the entry in it.
+  struct Located {
+    int drive = 0;
+    std::vector<std::string> parts;  // absolute DOS components, upper-cased
+    std::string given;               // the last component as written
+    std::string dir_host;            // the parent's host path (the root's own for a root)
+    struct stat dir_st {};
+    std::shared_ptr<host::DirTable> dir;  // null for a root
+    const host::NamedEntry* entry = nullptr;
+    bool exists = false;
+    bool link = false;  // the entry is a symbolic link
+    std::string host;   // host path (when it exists)
+    struct stat st {};
+    bool is_root() const { return parts.empty(); }
+  };
+  enum class Want { existing, parent };
+
+  // Resolution (host_dos_paths.cpp).
+  int locate(const char* path, Want want, Located& out);
+  int locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out);
+  const host::NamedEntry* lookup(std::shared_ptr<host::DirTable>& table, const std::string& dir,
+                                 std::string_view dos);
+  int host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
+                  struct stat& st);
+  std::uint8_t attributes_of(Located& loc);
+  std::string new_host_name(const Located& loc, int& error);
+  void mark_changed(const Located& loc);
+  // The entry of `table` (the directory `dir_host`) that a copy named `name` takes, or null.
+  const host::NamedEntry* copy_entry(const CopyName& name, std::shared_ptr<host::DirTable>& table,
+                                     const std::string& dir_host);
+
+  // Search (host_dos_find.cpp).
+  bool next_match(SearchState& s, FindRecord& record);
+  // Whether the directory `st` is the current directory of a drive.
+  bool is_current_dir(const struct stat& st);
+
+  // Files (host_dos_files.cpp).
+  // How a file is created: over an existing one (emptied), only under a free name, or only
+  // under a free name and readable by the user alone.
+  enum class Creation { replace, only_new, only_new_private };
+  int create_file(const char* path, std::uint8_t attr, Creation creation, int& handle);
+  int add_handle(host::UniqueFd fd, int& handle);
+  int fd_of(int handle);
+
+  cp932::Converter& conv_;
+  host::Drives drives_;
+  int entered_ = -1;  // the drive whose current directory the process is in, or -1
+  host::DirCache cache_;
+  std::vector<host::UniqueFd> files_;
+  unsigned unique_serial_ = 0;  // names tried by create_unique
+};
+
+}  // namespace qx::dos

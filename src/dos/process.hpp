@@ -1,0 +1,75 @@
+// The services of the process rather than of a drive: the environment in its DOS view, the
+// search along PATH, program start (on the terminal or captured), Ctrl-Break checking, the
+// host paths that DOS paths become for programs, the private hand-off file and the CP932
+// converter of the host boundary. One implementation serves them all (dos/host/).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/errors.hpp"
+#include "text/cp932.hpp"
+
+namespace qx::dos {
+
+// The outcome of a program start: `error` 0 and the DOS return code word (exit code in the low
+// byte, kind of end in the high byte), or the DOS error number of a failed start.
+struct [[nodiscard]] ProgramResult {
+  int error = 0;
+  std::uint16_t return_code = 0;
+  bool stopped = false;  // a captured program ended early because its caller asked
+};
+
+class ProcessServices {
+ public:
+  virtual ~ProcessServices() = default;
+
+  // Whether the directory that the environment variable `name` names, as the host gives it,
+  // holds only what this user put there: 0 for an existing directory on a drive, named by an
+  // absolute path with a final separator, that is no symbolic link, is the user's own and that
+  // nobody else may write; 3 when the value names no such directory; 5 otherwise.
+  virtual Status check_private_dir_of(std::string_view name) = 0;
+  // A new file for writing, readable and writable by the user alone (the hand-off file, on a
+  // drive of the host); refused (80) when the name exists in any form, a symbolic link
+  // included, which is never followed; 5 on a drive that keeps no owners.
+  virtual Status create_private(const char* path, int& handle) = 0;
+
+  // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
+  [[nodiscard]] virtual std::optional<std::string> get_env(std::string_view name) = 0;
+  // A regular file in each directory of PATH in turn (never the current directory): its DOS
+  // path.
+  [[nodiscard]] virtual std::optional<std::string> find_on_path(std::string_view name) = 0;
+
+  // Ctrl-Break checking.
+  virtual bool break_checking() = 0;
+  virtual void set_break_checking(bool on) = 0;
+
+  // Starts a program with the terminal (stdin, stdout, stderr) and waits for it.
+  virtual ProgramResult run_program(std::string_view name, std::span<const std::string> args) = 0;
+  // Starts a program with stdin from /dev/null and collects its stdout and stderr. While it
+  // runs, `stop` (when given) is asked every few milliseconds; when it answers true, the
+  // program's process group is ended, its output dropped, and the result says `stopped`.
+  virtual ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
+                                     std::string& output,
+                                     const std::function<bool()>& stop = {}) = 0;
+
+  // The CP932 converter of the host boundary, for host text the program reads (UTF-8 files).
+  virtual cp932::Converter& converter() = 0;
+
+  // The host path that a DOS path names (where a DOS path reaches the host); 5 for a path
+  // inside an image, which has none.
+  virtual Status host_path(const char* path, std::string& host) = 0;
+  // The host arguments that one word of a command line becomes, appended to `out`: a DOS path
+  // word (a drive letter and a colon, or a backslash; not beginning with "/" or "-") its host
+  // path, one per match for a wildcard; any other word, or a path that names nothing there, the
+  // word itself in host text. True when the word was taken as a path.
+  [[nodiscard]] virtual bool host_arguments(std::string_view word,
+                                            std::vector<std::string>& out) = 0;
+};
+
+}  // namespace qx::dos
