@@ -2,12 +2,13 @@
 #   make run      build the programs (optimised) and start qx in the directory where make was started
 #   make test     build and run every test, normally and under ASan + UBSan
 #   make install  install qx, qxss, QX.BAT and the defaults under PREFIX (DESTDIR respected)
+#   make deb      build the Debian package qx_VERSION_ARCH.deb here (checked by lintian)
 ROOT  := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 CMAKE := cmake -G Ninja -S $(ROOT)
 
-.PHONY: deps build programs run install test test-debug test-sanitize bench fuzz clean
+.PHONY: deps build programs run install deb test test-debug test-sanitize bench fuzz clean
 
 deps:
 	@sh $(ROOT)/scripts/deps.sh
@@ -26,6 +27,15 @@ run: programs
 
 install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(ROOT)/build/release --prefix "$(PREFIX)"
+
+# Built in build/deb from a copy of the sources, so the tree stays clean; the package is then
+# copied here.
+deb:
+	@sh $(ROOT)/scripts/deps.sh build deb
+	@sh $(ROOT)/scripts/deb.sh $(ROOT)/build/deb --lintian
+	@rm -f $(ROOT)/qx_*.deb
+	@cp $(ROOT)/build/deb/qx_*.deb $(ROOT)/
+	@cd $(ROOT) && ls qx_*.deb
 
 test: test-debug test-sanitize
 

@@ -1,11 +1,46 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing qx need.
+# Installs the Debian packages that building, testing and packaging qx need.
 # As root it installs what is missing; otherwise it names the one command to run.
+#   sh scripts/deps.sh [SET...]   the sets: build, test, deb (default: build test)
+#     build  what building the programs needs: debian/control's Build-Depends, read from there,
+#            so the package and this script never name different packages
+#     test   what "make test" needs besides: test libraries, the tools the tests run, and the
+#            package tools of the package test
+#     deb    what "make deb" needs besides: the package tools and lintian
 set -eu
-packages="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev \
-libbenchmark-dev libvterm-dev liblhasa-dev lhasa dosfstools mtools"
+root=$(CDPATH='' cd -- "$(dirname -- "$0")/.." && pwd)
+
+# The package names of a control field: the first of each alternative, without versions and
+# architecture or profile restrictions, continuation lines included. debhelper-compat stands
+# for the packaging tool, which the deb set brings.
+control_packages() {
+  awk -v field="$1" '
+    index($0, field ":") == 1 { on = 1; sub("^" field ":", ""); print; next }
+    on && /^[ \t]/ { print; next }
+    { on = 0 }' "$root/debian/control" |
+    tr ',' '\n' | sed 's/|.*//; s/[[(<].*//; s/^[ \t]*//; s/[ \t]*$//' |
+    grep -v -e '^$' -e '^debhelper-compat$'
+}
+
+build=$(control_packages Build-Depends | tr '\n' ' ')
+test="clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lhasa \
+dosfstools mtools debhelper dpkg-dev"
+deb="debhelper dpkg-dev build-essential lintian"
+
+[ $# -gt 0 ] || set -- build test
+packages=""
+for set in "$@"; do
+  case $set in
+    build) packages="$packages $build" ;;
+    test) packages="$packages $test" ;;
+    deb) packages="$packages $deb" ;;
+    *) echo "deps.sh: unknown set $set (build, test, deb)" >&2; exit 2 ;;
+  esac
+done
+
 missing=""
 for p in $packages; do
+  case " $missing " in *" $p "*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi

@@ -4,9 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "e2e/harness/pty_terminal.hpp"
+#include "e2e/harness/installed_tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -22,28 +23,18 @@ TEST(Install, TheInstalledTreeRunsOnItsDefaults) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const fs::path prefix = fs::path(stage) / "opt/qx";
   for (const char* file : {"bin/qx", "bin/qxss", "bin/qxlha", "bin/QX.BAT", "share/qx/QX.KEY",
-                           "share/qx/QX.EXT", "share/man/man1/qx.1", "share/man/man1/qxss.1"}) {
+                           "share/qx/QX.EXT", "share/man/man1/qx.1", "share/man/man1/qxss.1",
+                           "share/man/man1/qxlha.1", "share/man/man1/QX.BAT.1"}) {
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   }
   EXPECT_NE(fs::status(prefix / "bin/QX.BAT").permissions() & fs::perms::owner_exec,
             fs::perms::none);
 
-  dir.mkdir("home");
-  dir.write("tree/README.TXT", "A readme\r\n");
-  PtyTerminal::Options o;
-  o.cwd = (dir.path() / "tree").string();
-  // The default drives (A: the home directory, Z: the root), as a user starts it.
-  o.env = {"QX_DRIVES=",
-           "HOME=" + (dir.path() / "home").string(),
-           "XDG_CONFIG_HOME=",
-           "TMP=",
-           "TMPDIR=" + dir.path().string(),
-           "PATH=" + (prefix / "bin").string() + ":/usr/bin:/bin"};
-  PtyTerminal term({"/bin/sh", "-c", "QX.BAT"}, o);  // found along PATH, as a user types it
-  ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
-  EXPECT_TRUE(term.wait_for_text("RET:開く")) << term.screen_text();  // the shipped key help
-  term.send("\x11");
-  ExitStatus status = term.wait_exit();
+  std::unique_ptr<PtyTerminal> term = start_installed_launcher(prefix / "bin", dir.path());
+  ASSERT_TRUE(term->wait_for_text(kInstalledTreeEntry)) << term->screen_text();
+  EXPECT_TRUE(term->wait_for_text("RET:開く")) << term->screen_text();  // the shipped key help
+  term->send("\x11");
+  ExitStatus status = term->wait_exit();
   EXPECT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);
 }
