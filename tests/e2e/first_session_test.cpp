@@ -44,7 +44,11 @@ TEST(FirstSession, ViewAFileThenRunAShellCommandAndComeBack) {
 
   term.send("\x1b[B");  // down to ZZZ.TXT, then a shell command typed in the line editor
   term.send("!");
-  ASSERT_TRUE(term.wait_until([&] { return term.cursor_row() == 25; })) << term.screen_text();
+  // The line editor opens after the "!" it begins with, on the message area's next row: which
+  // row that is depends on what the message area held before.
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.cursor_column() == 2 && term.row(term.cursor_row()) == "!";
+  })) << term.screen_text();
   term.send("echo done > result\r");
   ASSERT_TRUE(term.wait_for_text("[ Hit RETURN ]")) << term.screen_text();
   EXPECT_EQ(dir.read("home/notes/result"), "done\n");
