@@ -147,7 +147,7 @@ TEST_F(Qxlha, NamesNotInTheArchiveOrNoShortNamesAreReportedAndTheOthersWritten) 
       {{"e", fixture("level1.lzh"), dest}, 2},  // no member named
       {{"x", fixture("level1.lzh")}, 2},
       {{"l"}, 2},
-      {{"a", fixture("level1.lzh"), dest}, 2},
+      {{"a", fixture("level1.lzh")}, 2},  // no file to pack
   };
   for (const auto& c : cases) {
     ChildResult bad = run(c.args);

@@ -1,10 +1,14 @@
-// qxlha: unpacks members of LZH archives as the file selector's extension table expects.
+// qxlha: unpacks members of LZH archives as the file selector's extension table expects, and
+// makes archives.
 //   qxlha e ARCHIVE DEST MEMBER...   the named members into DEST, under upper-case 8.3 names
 //   qxlha x ARCHIVE DEST             every member, with its directories, below DEST
 //   qxlha l ARCHIVE                  the member list
-// It never writes outside DEST, never through a link, never over an existing file, and never
-// leaves a half-written file under a member's name.
+//   qxlha a [-0|-1|-2] [-f] ARCHIVE FILE...   files and directory trees into a new archive
+// It never writes outside DEST, never through a link, never over an existing file (an
+// archive only with -f), and never leaves a half-written file under a member's or archive's
+// name.
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +16,30 @@
 #include "commands.hpp"
 #include "messages.hpp"
 #include "new_file.hpp"
+#include "pack.hpp"
+
+namespace {
+
+// "a [-0|-1|-2] [-f] ARCHIVE FILE...": the options, then the words after them; nothing when
+// an option is unknown or no file is named.
+std::optional<std::span<const std::string>> pack_words(std::span<const std::string> words,
+                                                       qxlha::PackOptions& options) {
+  while (!words.empty() && words[0].size() == 2 && words[0][0] == '-') {
+    const char c = words[0][1];
+    if (c >= '0' && c <= '2') {
+      options.level = c - '0';
+    } else if (c == 'f') {
+      options.replace = true;
+    } else {
+      return std::nullopt;
+    }
+    words = words.subspan(1);
+  }
+  if (words.size() < 2) return std::nullopt;
+  return words;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   qxlha::remove_temporary_on_signals();
@@ -22,6 +50,12 @@ int main(int argc, char** argv) {
   }
   if (command == "x" && args.size() == 3) return qxlha::extract_all(args[1], args[2]);
   if (command == "l" && args.size() == 2) return qxlha::list_members(args[1]);
+  qxlha::PackOptions options;
+  if (command == "a") {
+    if (auto words = pack_words(std::span(args).subspan(1), options)) {
+      return qxlha::pack_files(options, (*words)[0], words->subspan(1));
+    }
+  }
   std::fputs(qxlha::msg::kUsage, stderr);
   return 2;
 }

@@ -93,6 +93,15 @@ int NewFile::publish(const std::string& name) {
   return result;
 }
 
+int NewFile::replace(const std::string& name) {
+  if (temporary_.empty()) return EBADF;
+  if (file_.valid() && close(file_.release()) != 0) return errno;
+  SignalsHeld held;
+  if (renameat(dir_fd_, temporary_.c_str(), dir_fd_, name.c_str()) != 0) return errno;
+  forget_temporary();
+  return 0;
+}
+
 void NewFile::forget_temporary() {
   temporary_.clear();
   pending.set = 0;

@@ -23,6 +23,9 @@ class NewFile {
   // Gives the file `name` in the directory: 0, EEXIST when the name is taken (the file stays
   // temporary, so another name can be tried), or another errno.
   int publish(const std::string& name);
+  // Gives the file `name` in the directory in one rename, over a file of that name if one is
+  // there: 0 or an errno.
+  int replace(const std::string& name);
 
  private:
   void forget_temporary();

@@ -1,0 +1,257 @@
+// qxlha's packing command "a", run as a process on trees in a temporary directory; what it
+// makes is checked with Debian's lhasa (its test and its unpacking, byte for byte) and with
+// qxlha's own unpacking.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/child_process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLhasa = "/usr/bin/lhasa";
+
+// Bytes that pack well but not trivially: lines of words drawn from a small vocabulary.
+std::string text_of(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  static const char* const kWords[] = {"archive", "member", "header", "window", "block",
+                                       "code",    "length", "tree",   "Huffman", "data",
+                                       "qx",      "PC-9801", "8.3",   "name",    "\t"};
+  std::string out;
+  while (out.size() < size) {
+    out += kWords[random() % std::size(kWords)];
+    out += random() % 9 == 0 ? "\r\n" : " ";
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string random_bytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(random());
+  return out;
+}
+
+// The regular files below a directory as "path: size: bytes" lines.
+std::vector<std::string> tree_of(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files.push_back(fs::relative(e.path(), root).string() + ": " +
+                    std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The one file lhasa unpacked into `dir` (it writes names stored in upper case in lower case).
+fs::path only_file(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) files.push_back(e.path());
+  }
+  EXPECT_EQ(files.size(), 1u);
+  return files.empty() ? dir : files[0];
+}
+
+class Pack : public ::testing::Test {
+ protected:
+  ChildResult qxlha(std::vector<std::string> args) {
+    args.insert(args.begin(), QXLHA_BIN);
+    return run_child(args);
+  }
+  // Runs in the tree's directory, so that member names are relative.
+  ChildResult qxlha_in(const fs::path& cwd, std::vector<std::string> args) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", cwd.string(),
+                                     QXLHA_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_child(argv);
+  }
+  std::vector<std::string> names_in(const fs::path& path) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempDir dir;
+};
+
+TEST_F(Pack, ArchivesOfEveryLevelUnpackByteForByteWithLhasaAndQxlha) {
+  dir.write("tree/EMPTY", "");
+  dir.write("tree/ONE.BYT", "x");
+  dir.write("tree/TEXT.TXT", text_of(50'000, 1));
+  dir.write("tree/RANDOM.BIN", random_bytes(100'000, 2));
+  dir.write("tree/MIB.TXT", text_of(1 << 20, 3));
+  dir.write("tree/SAME.BIN", std::string(300'000, 'a'));   // matches as long as they go
+  dir.write("tree/日本語/表示.TXT", text_of(5000, 4));      // second byte 0x5C in Shift-JIS
+  dir.write("tree/ﾃｽﾄ/深い/ﾌｧｲﾙ.DOC", text_of(70, 5));
+  const std::vector<std::string> expected = tree_of(dir.path() / "tree");
+  for (const char* level : {"-0", "-1", "-2"}) {
+    SCOPED_TRACE(level);
+    const std::string archive = (dir.path() / (std::string("T") + level + ".LZH")).string();
+    ChildResult a = qxlha_in(dir.path(), {"a", level, archive, "tree"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_NE(a.out.find("tree/日本語/表示.TXT\n"), std::string::npos) << a.out;
+
+    ChildResult test = run_child({kLhasa, "-t", archive});
+    EXPECT_EQ(test.exit_code, 0) << test.out << test.err;
+    fs::path theirs = dir.mkdir(std::string("lhasa") + level);
+    ChildResult x = run_child({kLhasa, "-xqw=" + theirs.string(), archive});
+    EXPECT_EQ(x.exit_code, 0) << x.err;
+    fs::path ours = dir.mkdir(std::string("qxlha") + level);
+    ChildResult qx = qxlha({"x", archive, ours.string()});
+    EXPECT_EQ(qx.exit_code, 0) << qx.err;
+    // lhasa writes the Shift-JIS names as they are stored; qxlha converts them back.
+    EXPECT_EQ(tree_of(ours / "tree"), expected);
+    EXPECT_EQ(tree_of(theirs).size(), expected.size());
+    for (const char* plain : {"EMPTY", "ONE.BYT", "TEXT.TXT", "RANDOM.BIN", "MIB.TXT", "SAME.BIN"}) {
+      EXPECT_EQ(dir.read(fs::relative(theirs / "tree" / plain, dir.path()).string()),
+                dir.read(std::string("tree/") + plain))
+          << plain;
+    }
+    // Packing pays for text, not for random bytes, which are stored.
+    ChildResult l = qxlha({"l", archive});
+    auto method_of = [&l](const std::string& name) {
+      std::size_t at = l.out.find(" " + name + "\n");
+      return at == std::string::npos ? "" : l.out.substr(l.out.rfind('\n', at) + 27, 5);
+    };
+    EXPECT_EQ(method_of("tree/TEXT.TXT"), "-lh5-") << l.out;
+    EXPECT_EQ(method_of("tree/RANDOM.BIN"), "-lh0-") << l.out;
+    EXPECT_EQ(method_of("tree/EMPTY"), "-lh0-") << l.out;
+  }
+}
+
+TEST_F(Pack, ALargeFileRoundTrips) {
+  // 64 MiB in one member: many blocks, the window sliding over the whole file.
+  std::string big = text_of(1 << 20, 6);
+  {
+    std::ofstream out(dir.path() / "BIG.DAT", std::ios::binary);
+    for (int i = 0; i < 64; ++i) {
+      out << big.substr(static_cast<std::size_t>(i) * 997, big.size() - 997 * 64) << i;
+      out << std::string(997 * 64 - std::to_string(i).size(), static_cast<char>('A' + i % 26));
+    }
+  }
+  ASSERT_EQ(fs::file_size(dir.path() / "BIG.DAT"), 64u << 20);
+  ChildResult a = qxlha_in(dir.path(), {"a", "BIG.LZH", "BIG.DAT"});
+  ASSERT_EQ(a.exit_code, 0) << a.err;
+  EXPECT_LT(fs::file_size(dir.path() / "BIG.LZH"), fs::file_size(dir.path() / "BIG.DAT") / 2);
+  fs::path out = dir.mkdir("out");
+  EXPECT_EQ(run_child({kLhasa, "-xqw=" + out.string(), (dir.path() / "BIG.LZH").string()}).exit_code,
+            0);
+  ChildResult cmp = run_child({"/usr/bin/cmp", only_file(out).string(),
+                               (dir.path() / "BIG.DAT").string()});
+  EXPECT_EQ(cmp.exit_code, 0) << cmp.out;
+}
+
+TEST_F(Pack, HeadersKeepDosTimeAttributesAndNames) {
+  fs::path file = dir.write("READONLY.TXT", "a read-only file");
+  std::tm t{};
+  t.tm_year = 1995 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 24;
+  t.tm_hour = 13;
+  t.tm_min = 45;
+  t.tm_sec = 30;
+  t.tm_isdst = -1;
+  const std::time_t when = std::mktime(&t);
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  ChildResult a = qxlha_in(dir.path(), {"a", "-0", "H.LZH", "READONLY.TXT"});
+  ASSERT_EQ(a.exit_code, 0) << a.err;
+  const std::string h = dir.read("H.LZH");
+  ASSERT_GT(h.size(), 40u);
+  const auto byte = [&h](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(h[i])); };
+  EXPECT_EQ(h.substr(2, 5), "-lh0-");
+  // DOS time 13:45:30 and date 1995-12-24, little-endian, then the attributes: read-only and
+  // archive.
+  EXPECT_EQ(byte(15) | byte(16) << 8, 13u << 11 | 45u << 5 | 15u);
+  EXPECT_EQ(byte(17) | byte(18) << 8, 15u << 9 | 12u << 5 | 24u);
+  EXPECT_EQ(byte(19), 0x21u);
+  EXPECT_EQ(h.substr(21, 1 + 12), "\x0CREADONLY.TXT");
+  EXPECT_EQ(h.back(), '\0');  // the end of the archive
+  // lhasa shows the time the file had.
+  fs::path out = dir.mkdir("out");
+  ASSERT_EQ(run_child({kLhasa, "-xqw=" + out.string(), (dir.path() / "H.LZH").string()}).exit_code, 0);
+  EXPECT_EQ(fs::last_write_time(only_file(out)), fs::last_write_time(file));
+}
+
+TEST_F(Pack, WhatCannotGoInIsReportedAndTheRestIsPacked) {
+  dir.write("tree/GOOD.TXT", "good");
+  dir.write("tree/emoji\xF0\x9F\x98\x80.txt", "no Shift-JIS form");
+  dir.write("tree/back\\slash.txt", "would read as a separator");
+  fs::create_symlink("/etc/passwd", dir.path() / "tree/LINK.TXT");
+  ASSERT_EQ(mkfifo((dir.path() / "tree/FIFO").c_str(), 0600), 0);
+  dir.write("tree/SUB/INNER.TXT", "inner");
+  ChildResult a = qxlha_in(dir.path(), {"a", "A.LZH", "tree", "MISSING.TXT", "../tree/GOOD.TXT"});
+  EXPECT_EQ(a.exit_code, 1);
+  EXPECT_EQ(a.out, "tree/GOOD.TXT\ntree/SUB/INNER.TXT\n");
+  for (const char* named : {"emoji", "back", "LINK.TXT", "FIFO", "MISSING.TXT", "../tree"}) {
+    EXPECT_NE(a.err.find(named), std::string::npos) << named << "\n" << a.err;
+  }
+  EXPECT_EQ(std::count(a.err.begin(), a.err.end(), '\n'), 6) << a.err;
+  ChildResult l = qxlha({"l", (dir.path() / "A.LZH").string()});
+  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 3) << l.out;
+}
+
+TEST_F(Pack, AnArchiveIsReplacedOnlyWhenAskedAndNeverLeftHalfMade) {
+  dir.write("A.TXT", "first");
+  dir.write("OLD.LZH", "an older archive");
+  ChildResult a = qxlha_in(dir.path(), {"a", "OLD.LZH", "A.TXT"});
+  EXPECT_EQ(a.exit_code, 1);
+  EXPECT_NE(a.err.find("OLD.LZH"), std::string::npos);
+  EXPECT_EQ(dir.read("OLD.LZH"), "an older archive");
+
+  a = qxlha_in(dir.path(), {"a", "-f", "OLD.LZH", "A.TXT", "."});
+  EXPECT_EQ(a.exit_code, 0) << a.err;
+  EXPECT_EQ(a.out, "A.TXT\nA.TXT\n");  // named, then found in "."; the archive itself is not
+  EXPECT_EQ(run_child({kLhasa, "-t", (dir.path() / "OLD.LZH").string()}).exit_code, 0);
+
+  // Nothing to pack, a directory that cannot be written, a link in the archive's place:
+  // no archive, and no temporary file left.
+  fs::path locked = dir.mkdir("locked");
+  fs::create_symlink(dir.path() / "A.TXT", dir.path() / "LINKED.LZH");
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"a", "NEW.LZH", "MISSING.TXT"}, 1},
+      {{"a", "LINKED.LZH", "A.TXT"}, 1},
+      {{"a", "-f", "LINKED.LZH", "A.TXT"}, 1},
+      {{"a", "-3", "NEW.LZH", "A.TXT"}, 2},
+      {{"a", "NEW.LZH"}, 2},
+      {{"a", "nodir/NEW.LZH", "A.TXT"}, 1},
+  };
+  for (const auto& c : cases) {
+    ChildResult r = qxlha_in(dir.path(), c.args);
+    EXPECT_EQ(r.exit_code, c.code) << c.args[1];
+    EXPECT_FALSE(r.err.empty()) << c.args[1];
+  }
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{"A.TXT", "LINKED.LZH", "OLD.LZH", "locked"}));
+  EXPECT_EQ(dir.read("A.TXT"), "first");
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    EXPECT_EQ(qxlha_in(dir.path(), {"a", "locked/NEW.LZH", "A.TXT"}).exit_code, 1);
+    EXPECT_TRUE(names_in(locked).empty());
+  }
+}
+
+}  // namespace
+}  // namespace qx::test
