@@ -84,7 +84,9 @@ void check_state(const Qx& qx) {
     require(p.cursor >= 0 && p.cursor <= std::max(p.entry_count - 1, 0), "the cursor");
     require(p.top >= 0, "the top");
   }
-  require(qx.post_command_state == 0 || qx.post_command_state == 2, "no program ran");
+  require(qx.post_command_state == PostCommand::nothing ||
+              qx.post_command_state == PostCommand::cancelled,
+          "no program ran");
 }
 
 void run_lines(Qx& qx) {

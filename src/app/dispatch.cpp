@@ -15,9 +15,6 @@
 namespace qx {
 namespace {
 
-constexpr std::int16_t kProgramRan = 1;
-constexpr std::int16_t kStartFailed = -1;
-
 // The key's row: the first row with its code, unless the end row comes first.
 std::optional<int> find_key_row(const Qx& qx) {
   for (int r = 0; r < kBindingRows; ++r) {
@@ -79,10 +76,10 @@ void dispatch_key(Qx& qx) {
     qx.selected_binding = static_cast<std::int16_t>(*chosen);
     run_binding(qx);
   }
-  if (qx.post_command_state != 0) prepare_screen(qx);
-  if (qx.post_command_state == kProgramRan) after_program(qx);
+  if (qx.post_command_state != PostCommand::nothing) prepare_screen(qx);
+  if (qx.post_command_state == PostCommand::program_ran) after_program(qx);
   draw_title_status(qx);
-  qx.post_command_state = 0;
+  qx.post_command_state = PostCommand::nothing;
 }
 
 }  // namespace qx

@@ -33,7 +33,9 @@ void apply_option(Qx& qx, const std::string& word) {
     std::strncpy(letters, word.c_str() + 2, sizeof letters - 1);
     set_display_options(qx, letters);
   } else if (letter == 's' || letter == 'S') {
-    if (word.size() > 2 && word[2] >= '0' && word[2] <= '6') qx.sort_mode = word[2] - '0';
+    if (word.size() > 2 && word[2] >= '0' && word[2] <= '0' + kLastSortDigit) {
+      qx.sort_mode = static_cast<SortMode>(word[2] - '0');
+    }
   }
 }
 

@@ -11,7 +11,7 @@
 namespace qx {
 namespace {
 
-template <std::int16_t kMode>
+template <SortMode kMode>
 Flow sort_by(Qx& qx) {
   qx.sort_mode = kMode;
   resort_keep_cursor(qx);
@@ -25,7 +25,19 @@ Flow options(Qx& qx) {
   return Flow::next;
 }
 
-void toggle(std::int16_t& flag) { flag = flag != 0 ? 0 : 1; }
+void toggle(bool& flag) { flag = !flag; }
+
+DateColumns next_date_columns(DateColumns columns) {
+  switch (columns) {
+    case DateColumns::none:
+      return DateColumns::date;
+    case DateColumns::date:
+      return DateColumns::date_and_time;
+    case DateColumns::date_and_time:
+      break;
+  }
+  return DateColumns::none;
+}
 
 Flow size_column(Qx& qx) {
   toggle(qx.display.size_column);
@@ -35,7 +47,7 @@ Flow size_column(Qx& qx) {
 
 // None, then the date, then date and time, then none again.
 Flow date_columns(Qx& qx) {
-  qx.display.date_columns = static_cast<std::int16_t>((qx.display.date_columns + 1) % 3);
+  qx.display.date_columns = next_date_columns(qx.display.date_columns);
   compute_widths(qx);
   return Flow::next;
 }
@@ -53,13 +65,13 @@ Flow attr_letters(Qx& qx) {
 }
 
 constexpr std::array<InternalCommand, 12> kCommands = {{
-    {"s0", sort_by<0>},
-    {"s1", sort_by<1>},
-    {"s2", sort_by<2>},
-    {"s3", sort_by<3>},
-    {"s4", sort_by<4>},
-    {"s5", sort_by<5>},
-    {"s6", sort_by<6>},
+    {"s0", sort_by<SortMode::search_order>},
+    {"s1", sort_by<SortMode::name>},
+    {"s2", sort_by<SortMode::extension>},
+    {"s3", sort_by<SortMode::newest_first>},
+    {"s4", sort_by<SortMode::oldest_first>},
+    {"s5", sort_by<SortMode::largest_first>},
+    {"s6", sort_by<SortMode::smallest_first>},
     {"on", options},
     {"si", size_column},
     {"da", date_columns},

@@ -108,7 +108,7 @@ bool edit_line(Qx& qx, LineBuffer& line, int position) {
     }
     if (key >> 8 == keys::kEsc) {
       qx.con.put_string(msg::kMsgLineCancel);
-      qx.post_command_state = 2;
+      qx.post_command_state = PostCommand::cancelled;
       return false;
     }
     editor.act(key);

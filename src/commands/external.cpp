@@ -52,7 +52,7 @@ void show_user_screen(Qx& qx) {
 // written: the command's later lines ("pa") would otherwise wait below nothing.
 void record_result(Qx& qx, const dos::ProgramResult& result) {
   if (result.error != 0) {
-    qx.last_exit_status = -1;
+    qx.last_exit_status = kStartFailed;
     qx.last_start_error = static_cast<std::int16_t>(result.error);
     report_failed_start(qx);
   } else {
@@ -99,7 +99,7 @@ Flow run_external(Qx& qx, char* line) {
     record_name(qx, name);
     record_result(qx, result);
   }
-  qx.post_command_state = 1;
+  qx.post_command_state = PostCommand::program_ran;
   return Flow::next;
 }
 

@@ -11,10 +11,9 @@ namespace qx {
 namespace {
 
 constexpr std::uint16_t kEscKey = 0x001B;  // scan code 0, character code 0x1B
-constexpr std::int16_t kCancelled = 2;     // post_command_state: the user cancelled
 
 Flow cancel(Qx& qx) {
-  qx.post_command_state = kCancelled;
+  qx.post_command_state = PostCommand::cancelled;
   return Flow::drop_rest;
 }
 

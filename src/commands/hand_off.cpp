@@ -215,10 +215,10 @@ std::string restart_options(const Qx& qx) {
   std::string text = "-o____ -s0";
   if (qx.display.two_pane) text[2] = 'U';
   if (qx.display.size_column) text[3] = 'S';
-  if (qx.display.date_columns == 1) text[4] = 'D';
-  if (qx.display.date_columns == 2) text[4] = 'T';
+  if (qx.display.date_columns == DateColumns::date) text[4] = 'D';
+  if (qx.display.date_columns == DateColumns::date_and_time) text[4] = 'T';
   if (qx.display.attr_letters) text[5] = 'A';
-  if (qx.sort_mode >= 0 && qx.sort_mode <= 9) text[9] = static_cast<char>('0' + qx.sort_mode);
+  text[9] = static_cast<char>('0' + static_cast<int>(qx.sort_mode));
   return text;
 }
 

@@ -19,19 +19,19 @@ void set_display_options(Qx& qx, char* letters) {
     }
     switch (*p) {
       case 'U':
-        qx.display.two_pane = 1;
+        qx.display.two_pane = true;
         break;
       case 'S':
-        qx.display.size_column = 1;
+        qx.display.size_column = true;
         break;
       case 'D':
-        qx.display.date_columns = 1;
+        qx.display.date_columns = DateColumns::date;
         break;
       case 'T':
-        qx.display.date_columns = 2;
+        qx.display.date_columns = DateColumns::date_and_time;
         break;
       case 'A':
-        qx.display.attr_letters = 1;
+        qx.display.attr_letters = true;
         break;
       default:
         break;
@@ -40,9 +40,9 @@ void set_display_options(Qx& qx, char* letters) {
 }
 
 void compute_widths(Qx& qx) {
-  const int s = qx.display.size_column;
-  const int d = qx.display.date_columns;
-  const int u = qx.display.two_pane;
+  const int s = qx.display.size_column ? 1 : 0;
+  const int d = static_cast<int>(qx.display.date_columns);
+  const int u = qx.display.two_pane ? 1 : 0;
   qx.header_width = static_cast<std::int16_t>(67 - 8 * s * (u + 1) - 9 * d * (u + 1) - 14 * u);
   qx.other_column = static_cast<std::int16_t>(81 - 8 * s * u - 9 * d * u - 14 * u);
 }

@@ -35,7 +35,7 @@ struct Qx {
   bool same_path = false;
   char current_dir[80] = {};
   char tmp_dir[81] = {};
-  std::int16_t sort_mode = 1;
+  SortMode sort_mode = SortMode::name;
 
   // Key bindings.
   std::array<KeyBinding, kBindingRows> bindings{};
@@ -74,7 +74,7 @@ struct Qx {
   CommandWords command_words{};
 
   // Command results.
-  std::int16_t post_command_state = 0;
+  PostCommand post_command_state = PostCommand::nothing;
   std::int16_t last_exit_status = 0;
   std::int16_t last_start_error = 0;
   std::array<char, 256> last_program_name{};

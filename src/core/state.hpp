@@ -78,12 +78,39 @@ struct ExtRule {
   const char* label = nullptr;  // inside ext_text_area
 };
 
-struct DisplayOptions {
-  std::int16_t size_column = 0;
-  std::int16_t date_columns = 0;
-  std::int16_t two_pane = 0;
-  std::int16_t attr_letters = 0;
+// What a command leaves key dispatch to do once it has run.
+enum class PostCommand : std::int16_t {
+  nothing = 0,  // the screen stands as it is
+  program_ran =
+      1,  // an external program ran: its screen is saved, the list redrawn, its end reported
+  cancelled = 2,  // the user cancelled: the screen is made ready again
 };
+
+// The orders of a pane's list; the digit of "s0" to "s6" and of the /S option.
+enum class SortMode : std::int16_t {
+  search_order = 0,  // as the directory search returns the entries
+  name = 1,          // name, then extension
+  extension = 2,     // extension, then name
+  newest_first = 3,
+  oldest_first = 4,
+  largest_first = 5,
+  smallest_first = 6,
+};
+inline constexpr int kLastSortDigit = 6;
+
+// The columns between the size and the header: none, the date, or date and time. Its number
+// is the count of nine-column fields the widths give up.
+enum class DateColumns : std::int16_t { none = 0, date = 1, date_and_time = 2 };
+
+struct DisplayOptions {
+  bool size_column = false;                      // S
+  DateColumns date_columns = DateColumns::none;  // D, T
+  bool two_pane = false;                         // U: the other pane's list beside the current one
+  bool attr_letters = false;                     // A: attribute letters before the header
+};
+
+// The return code word of an external program that could not be started.
+inline constexpr std::int16_t kStartFailed = -1;
 
 // Command execution: the expanded lines of one command and the words of one line.
 inline constexpr std::size_t kComBuf = 8480;  // the lines and their NULs

@@ -118,7 +118,7 @@ class Copy {
       if (count < kChunkBytes) return true;
       if (progress.step(done, length)) {
         qx_.con.print_formatted("%s", msg::kMsgStopped);
-        qx_.post_command_state = 2;
+        qx_.post_command_state = PostCommand::cancelled;
         return false;
       }
     }

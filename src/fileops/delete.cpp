@@ -100,7 +100,7 @@ void take_out_entry(Qx& qx, int i, DeleteMode mode) {
 bool delete_directory(Qx& qx, const char* path, const char* option, bool& go_on) {
   qx.con.print_formatted("%s", msg::kMsgRemoveDirectory);
   if (asks(option) && !ask_confirmation(qx.con)) {
-    qx.post_command_state = 2;
+    qx.post_command_state = PostCommand::cancelled;
     return false;
   }
   const std::string dir = tree_path(path);
@@ -115,7 +115,7 @@ bool delete_directory(Qx& qx, const char* path, const char* option, bool& go_on)
   }
   const TreeResult result = remove_tree(qx, dir.c_str());
   if (result == TreeResult::stopped) {
-    qx.post_command_state = 2;
+    qx.post_command_state = PostCommand::cancelled;
     go_on = false;
   }
   return result == TreeResult::done;

@@ -46,7 +46,7 @@ bool refresh_directory(Qx& qx, int index, const std::string& path) {
   const TreeResult result = measure_tree(qx, path.c_str(), bytes);
   if (result == TreeResult::stopped) {
     qx.con.print_formatted("%s", msg::kMsgStopped);
-    qx.post_command_state = 2;
+    qx.post_command_state = PostCommand::cancelled;
     return false;
   }
   if (result == TreeResult::failed) return true;

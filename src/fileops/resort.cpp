@@ -50,8 +50,8 @@ void resort_keep_cursor(Qx& qx) {
   // directory instead of ending the program when its free space cannot be read.
   set_pane_dir(qx, current, nullptr);
   place_on(qx, current, current_name);
-  if (qx.display.two_pane != 0) set_pane_dir(qx, other, nullptr);
-  if (qx.display.two_pane != 0 || qx.same_path) place_on(qx, other, other_name);
+  if (qx.display.two_pane) set_pane_dir(qx, other, nullptr);
+  if (qx.display.two_pane || qx.same_path) place_on(qx, other, other_name);
   // Set last: a read while both panes show one directory rebuilds the header cache.
   qx.header_scan_index = qx.pane[current].cursor;
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint8_t kFindEverything = 0xFF;
 
 // Inserts `entry` at its sorted place among the first `count` entries of `table`.
-void insert_entry(FileTable& table, int count, std::int16_t sort_mode, const FileEntry& entry) {
+void insert_entry(FileTable& table, int count, SortMode sort_mode, const FileEntry& entry) {
   const int j = insertion_index(sort_mode, table.data(), count, entry);
   std::copy_backward(table.begin() + j, table.begin() + count, table.begin() + count + 1);
   table[j] = entry;

@@ -12,41 +12,42 @@ constexpr std::uint8_t kGroupBits = 0x1C;
 // Byte-string order with unsigned bytes, the terminating NUL included.
 int compare_text(const char* a, const char* b) { return std::strcmp(a, b); }
 
-bool same_group_after(std::int16_t sort_mode, const FileEntry& e, const FileEntry& n) {
+bool same_group_after(SortMode sort_mode, const FileEntry& e, const FileEntry& n) {
   switch (sort_mode) {
-    case 1: {
+    case SortMode::name: {
       int c = compare_text(e.name, n.name);
       return c > 0 || (c == 0 && compare_text(e.ext, n.ext) >= 0);
     }
-    case 2: {
+    case SortMode::extension: {
       int c = compare_text(e.ext, n.ext);
       return c > 0 || (c == 0 && compare_text(e.name, n.name) >= 0);
     }
-    case 3:
+    case SortMode::newest_first:
       return e.date < n.date || (e.date == n.date && e.time <= n.time);
-    case 4:
+    case SortMode::oldest_first:
       return e.date > n.date || (e.date == n.date && e.time >= n.time);
-    case 5:
+    case SortMode::largest_first:
       return e.size <= n.size;
-    case 6:
+    case SortMode::smallest_first:
       return e.size >= n.size;
-    default:
-      return false;
+    case SortMode::search_order:
+      break;
   }
+  return false;
 }
 
 }  // namespace
 
-bool comes_after(std::int16_t sort_mode, const FileEntry& e, const FileEntry& n) {
+bool comes_after(SortMode sort_mode, const FileEntry& e, const FileEntry& n) {
   const int group_e = e.attr & kGroupBits;
   const int group_n = n.attr & kGroupBits;
   if (group_e != group_n) return group_e < group_n;
   return same_group_after(sort_mode, e, n);
 }
 
-int insertion_index(std::int16_t sort_mode, const FileEntry* entries, int count,
-                    const FileEntry& n) {
-  if (sort_mode < 1 || sort_mode > 6) return count;
+int insertion_index(SortMode sort_mode, const FileEntry* entries, int count, const FileEntry& n) {
+  // The search order, and any value beyond the six orders, appends every entry.
+  if (sort_mode < SortMode::name || sort_mode > SortMode::smallest_first) return count;
   for (int i = 0; i < count; ++i) {
     if (comes_after(sort_mode, entries[i], n)) return i;
   }

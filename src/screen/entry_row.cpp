@@ -93,8 +93,8 @@ int put_entry_row(Console& con, const FileEntry& entry, bool on_cursor,
   left -= put_text(con, std::string_view(&look.marker, 1), left);
   con.set_attribute(look.rest_attribute);
   if (options.size_column) put_size_column(con, entry, left);
-  if (options.date_columns >= 1) put_date_column(con, entry.date, left);
-  if (options.date_columns >= 2) put_time_column(con, entry.time, left);
+  if (options.date_columns != DateColumns::none) put_date_column(con, entry.date, left);
+  if (options.date_columns == DateColumns::date_and_time) put_time_column(con, entry.time, left);
   return max_columns - left;
 }
 

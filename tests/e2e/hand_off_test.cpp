@@ -104,7 +104,7 @@ TEST_F(HandOffRun, TheShellRunsWhatWasWrittenAndQxComesBackOnBothEntries) {
   ASSERT_FALSE(cursor_name.empty());
   pane(0, "A:\\WEIRD\\", cursor_name);
   pane(1, "A:\\", "README.TXT");
-  qx.display.two_pane = 1;
+  qx.display.two_pane = true;
   const std::string c = "A:\\WEIRD\\" + dos_name_of("it's");
   const std::string line = "!RECORD A:\\WEIRD\\*.* " + c + " && echo user text >> \"$OUT\"";
   set_line(line, line.find(c), line.find(c) + c.size());

@@ -120,12 +120,12 @@ TEST_F(Dispatch, AChosenRowRunsWithTheTabRowsAfterIt) {
 TEST_F(Dispatch, AKeyWithoutRowsDrawsNothingAFailedChoiceRedrawsTheTitle) {
   start();
   s.qx->idle_minutes = 2;
-  s.qx->post_command_state = 1;
+  s.qx->post_command_state = PostCommand::program_ran;
   s.qx->current_key = kF;
   dispatch_key(*s.qx);
   EXPECT_EQ(s.qx->idle_minutes, 2);  // no title redraw
-  EXPECT_EQ(s.qx->post_command_state, 1);
-  s.qx->post_command_state = 0;
+  EXPECT_EQ(s.qx->post_command_state, PostCommand::program_ran);
+  s.qx->post_command_state = PostCommand::nothing;
   cursor_on("README");
   s.qx->current_key = kD;
   dispatch_key(*s.qx);
@@ -140,7 +140,7 @@ TEST_F(Dispatch, ACancelledEditClearsTheScreenAndRedrawsTheTitle) {
   s.con.push_key(keys::kEsc << 8 | 0x1B);
   s.qx->idle_minutes = 2;
   press(kA);
-  EXPECT_EQ(s.qx->post_command_state, 0);
+  EXPECT_EQ(s.qx->post_command_state, PostCommand::nothing);
   EXPECT_EQ(s.qx->idle_minutes, 0);
   EXPECT_EQ(message_area(), "\n\n");  // cleared, and nothing ran
   EXPECT_EQ(s.row(1).rfind("qx ", 0), 0u);
@@ -163,13 +163,13 @@ TEST_F(Dispatch, ReportOfTheLastProgram) {
   };
   for (const Case& c : cases) {
     // As a command that ran a program leaves them.
-    s.qx->post_command_state = 1;
+    s.qx->post_command_state = PostCommand::program_ran;
     s.qx->last_exit_status = c.status;
     s.qx->last_start_error = c.error;
     std::strcpy(s.qx->last_program_name.data(), "TOOL");
     s.qx->current_key = kA;
     dispatch_key(*s.qx);
-    EXPECT_EQ(s.qx->post_command_state, 0);
+    EXPECT_EQ(s.qx->post_command_state, PostCommand::nothing);
     // The screen was cleared and redrawn (the echo is gone), the report written at the start
     // of the message area's last row; the failed start's line ends with a new line.
     EXPECT_EQ(message_area(), c.error == 5 ? "\n" + c.report + "\n" : "\n\n" + c.report);

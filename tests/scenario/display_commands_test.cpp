@@ -48,7 +48,7 @@ TEST_F(SortCommands, TheCursorStaysOnItsEntryAtItsNewPlace) {
     put_cursor(0, "README.TXT");
     s.qx->header_scan_index = 0;
     EXPECT_EQ(run(c.line), Flow::next) << c.line;
-    EXPECT_EQ(s.qx->sort_mode, c.line[1] - '0');
+    EXPECT_EQ(static_cast<int>(s.qx->sort_mode), c.line[1] - '0');
     EXPECT_EQ(names(0), c.order) << c.line;
     EXPECT_EQ(current().cursor, c.cursor) << c.line;
     EXPECT_EQ(current().top, 0) << c.line;
@@ -127,7 +127,8 @@ class OptionCommands : public CommandTest {
   };
   Options options() const {
     const DisplayOptions& d = s.qx->display;
-    return {d.size_column, d.date_columns, d.two_pane, d.attr_letters};
+    return {d.size_column ? 1 : 0, static_cast<int>(d.date_columns), d.two_pane ? 1 : 0,
+            d.attr_letters ? 1 : 0};
   }
 };
 
@@ -151,7 +152,7 @@ TEST_F(OptionCommands, OnSetsTheOptionsItNamesAndSwitchesTheRestOff) {
     EXPECT_EQ(s.qx->header_width, c.header_width) << c.line;
     EXPECT_EQ(s.qx->other_column, c.other_column) << c.line;
   }
-  s.qx->display = {1, 2, 1, 1};
+  s.qx->display = {true, DateColumns::date_and_time, true, true};
   EXPECT_EQ(run("on"), Flow::next);
   EXPECT_EQ(options(), (Options{1, 2, 1, 1}));
 }

@@ -175,14 +175,14 @@ TEST_F(CommandLine, SortOptionAppliesOnlyToPanesReadAfterIt) {
       std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
   ASSERT_TRUE(later.start({"A:\\SUB\\", "-s3"}));
   EXPECT_EQ(later.qx->file_table[0][0].name, std::string("A"));  // read with mode 1
-  EXPECT_EQ(later.qx->sort_mode, 3);
+  EXPECT_EQ(later.qx->sort_mode, SortMode::newest_first);
 }
 
 TEST_F(CommandLine, SortDigitOutOfRangeOrMissingLeavesModeOne) {
   for (const char* word : {"/S9", "/S", "-sx"}) {
     Scenario t;
     ASSERT_TRUE(t.start({word}));
-    EXPECT_EQ(t.qx->sort_mode, 1) << word;
+    EXPECT_EQ(t.qx->sort_mode, SortMode::name) << word;
   }
 }
 
@@ -201,20 +201,20 @@ TEST_F(CommandLine, OneDirectoryWordLeavesTheOtherPaneOnTheCurrentDirectory) {
 
 TEST_F(CommandLine, DisplayOptionsInEitherCaseAndTheEmptyOptionSwitchesAllOff) {
   ASSERT_TRUE(s.start({"/oust"}));
-  EXPECT_EQ(s.qx->display.two_pane, 1);
-  EXPECT_EQ(s.qx->display.size_column, 1);
-  EXPECT_EQ(s.qx->display.date_columns, 2);
+  EXPECT_TRUE(s.qx->display.two_pane);
+  EXPECT_TRUE(s.qx->display.size_column);
+  EXPECT_EQ(s.qx->display.date_columns, DateColumns::date_and_time);
   EXPECT_EQ(s.qx->header_width, 1);
   Scenario t;
   ASSERT_TRUE(t.start({"-oUS", "-o"}));
-  EXPECT_EQ(t.qx->display.two_pane, 0);
-  EXPECT_EQ(t.qx->display.size_column, 0);
+  EXPECT_FALSE(t.qx->display.two_pane);
+  EXPECT_FALSE(t.qx->display.size_column);
   EXPECT_EQ(t.qx->header_width, 67);
 }
 
 TEST_F(CommandLine, UnknownOptionsAreIgnored) {
   ASSERT_TRUE(s.start({"-x", "/Q", "-"}));
-  EXPECT_EQ(s.qx->sort_mode, 1);
+  EXPECT_EQ(s.qx->sort_mode, SortMode::name);
   EXPECT_STREQ(s.qx->pane[0].path, "A:\\");
 }
 

@@ -62,8 +62,8 @@ TEST_F(CommandLines, OnlyTheUsersBytesMakeACommentAHandOffOrAnInternalCommand) {
     EXPECT_EQ(exit_code_of([&] { run(std::string("A\t*\t") + c.row + "\r\n"); }), -1) << c.row;
     EXPECT_EQ(line_bytes(0), c.line_run) << c.row;
     EXPECT_STREQ(qx.last_program_name.data(), c.program) << c.row;
-    EXPECT_EQ(qx.post_command_state, 1) << c.row;
-    qx.post_command_state = 0;
+    EXPECT_EQ(qx.post_command_state, PostCommand::program_ran) << c.row;
+    qx.post_command_state = PostCommand::nothing;
   }
 }
 

@@ -75,9 +75,11 @@ TEST_F(EditLine, EachKey) {
       {"ESC cancels", "abc", 0, {typed('X'), kEsc}, "(cancelled)"},
   };
   for (const Case& c : cases) {
-    qx.post_command_state = 0;
+    qx.post_command_state = PostCommand::nothing;
     EXPECT_EQ(edit(c.text, c.position, c.keys), c.result) << c.what;
-    EXPECT_EQ(qx.post_command_state, c.result == "(cancelled)" ? 2 : 0) << c.what;
+    EXPECT_EQ(qx.post_command_state,
+              c.result == "(cancelled)" ? PostCommand::cancelled : PostCommand::nothing)
+        << c.what;
   }
 }
 
@@ -164,7 +166,7 @@ TEST_F(EditInExpansion, ESCAbandonsTheCommand) {
   con.push_key(kEsc);
   bind("A\t*\tfirst\r\n\t\tsecond $i\r\n");
   EXPECT_EQ(expand_row(0), Expansion::abandoned);
-  EXPECT_EQ(qx.post_command_state, 2);
+  EXPECT_EQ(qx.post_command_state, PostCommand::cancelled);
   EXPECT_TRUE(screen_shows("\nCancel"));
 }
 
@@ -195,7 +197,7 @@ TEST_F(EditInExpansion, TheBlanksAreCutToTheLineBufferALongerLineIsRefused) {
   con.text_mode_25();
   EXPECT_EQ(expand_text(std::string(200, 'x') + "$I" + std::string(56, 'y')), Expansion::abandoned);
   EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます"));
-  EXPECT_EQ(qx.post_command_state, 0);
+  EXPECT_EQ(qx.post_command_state, PostCommand::nothing);
 }
 
 }  // namespace

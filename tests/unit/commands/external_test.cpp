@@ -2,8 +2,8 @@
 // the report after the command.
 #include <gtest/gtest.h>
 
-#include "program_fixture.hpp"
 #include "console/console.hpp"
+#include "program_fixture.hpp"
 
 namespace qx::test {
 namespace {
@@ -39,7 +39,7 @@ TEST_F(External, RecordsTheResultOfEachKindOfEnd) {
       {"*EXIT3", 3, 0, "EXIT3"},  // with the function-key line
   };
   for (const ResultCase& c : cases) {
-    qx.post_command_state = 0;
+    qx.post_command_state = PostCommand::nothing;
     qx.last_start_error = 0;
     set_lines({c.line});
     EXPECT_EQ(run(), -1) << c.line;
@@ -48,7 +48,7 @@ TEST_F(External, RecordsTheResultOfEachKindOfEnd) {
       EXPECT_EQ(qx.last_start_error, c.start_error) << c.line;
     }
     EXPECT_EQ(program_name(), c.name) << c.line;
-    EXPECT_EQ(qx.post_command_state, 1) << c.line;
+    EXPECT_EQ(qx.post_command_state, PostCommand::program_ran) << c.line;
   }
 }
 
@@ -82,10 +82,10 @@ TEST_F(External, ACommandOfTwoProgramsKeepsTheSecondResult) {
 TEST_F(External, AMissingProgramIsStillNamedAfterAnInternalCommand) {
   set_lines({"NOSUCHPROG", "up"});
   ASSERT_EQ(run(), -1);
-  EXPECT_EQ(qx.last_exit_status, -1);
+  EXPECT_EQ(qx.last_exit_status, kStartFailed);
   EXPECT_EQ(qx.last_start_error, 2);
   EXPECT_EQ(program_name(), "NOSUCHPROG");
-  EXPECT_EQ(qx.post_command_state, 1);
+  EXPECT_EQ(qx.post_command_state, PostCommand::program_ran);
 }
 
 TEST_F(External, ALineTooLongToSplitFailsToStartAndRunsNothing) {
@@ -95,7 +95,7 @@ TEST_F(External, ALineTooLongToSplitFailsToStartAndRunsNothing) {
   for (const std::string& line : {many, long_line}) {
     set_lines({line});
     ASSERT_EQ(run(), -1);
-    EXPECT_EQ(qx.last_exit_status, -1) << line.size();
+    EXPECT_EQ(qx.last_exit_status, kStartFailed) << line.size();
     EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction);
     EXPECT_EQ(program_name(), "RECORD");
   }
@@ -105,7 +105,7 @@ TEST_F(External, ALineTooLongToSplitFailsToStartAndRunsNothing) {
 TEST_F(External, ACommandTailOverTheDosLimitFailsToStart) {
   set_lines({"RECORD " + std::string(126, 'x')});  // 127 characters with its blank
   ASSERT_EQ(run(), -1);
-  EXPECT_EQ(qx.last_exit_status, -1);
+  EXPECT_EQ(qx.last_exit_status, kStartFailed);
   EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction);
   set_lines({"RECORD " + std::string(125, 'x')});
   ASSERT_EQ(run(), -1);

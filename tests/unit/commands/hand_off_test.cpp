@@ -52,9 +52,9 @@ TEST_F(HandOff, WritesTheExampleAsAShellScriptAndEndsWithNinetyNine) {
   fx.dir.write("DOC/notes.txt", "n");
   pane(0, "A:\\DOC\\", "README", ".TXT");
   pane(1, "B:\\", "ARC", ".LZH");
-  qx.display.two_pane = 1;
-  qx.display.date_columns = 1;
-  qx.sort_mode = 1;
+  qx.display.two_pane = true;
+  qx.display.date_columns = DateColumns::date;
+  qx.sort_mode = SortMode::name;
   qx.user_screen = std::make_unique<ScreenBuffer>();
   set_lines({"!LHA a B:\\ARC A:\\DOC\\*.TXT", "!DIR B:\\", "EXIT0"});
   EXPECT_EQ(run(), 99);
@@ -229,10 +229,10 @@ TEST_F(HandOff, WritesUtf8AndChangesToTheCurrentDirectory) {
   ASSERT_TRUE(qx.dos.change_dir(sjis("A:\\ﾃｽﾄ").c_str()).ok());
   pane(0, sjis("A:\\ﾃｽﾄ\\").c_str(), sjis("日本").c_str(), ".TXT");
   pane(1, "A:\\");
-  qx.sort_mode = 4;
-  qx.display.size_column = 1;
-  qx.display.date_columns = 2;
-  qx.display.attr_letters = 1;
+  qx.sort_mode = SortMode::oldest_first;
+  qx.display.size_column = true;
+  qx.display.date_columns = DateColumns::date_and_time;
+  qx.display.attr_letters = true;
   set_lines({sjis("!echo 漢字 ") + ins(sjis("A:\\ﾃｽﾄ\\日本.TXT"))});
   ASSERT_EQ(run(), 99);
   EXPECT_EQ(hand_off_file(),
@@ -242,11 +242,11 @@ TEST_F(HandOff, WritesUtf8AndChangesToTheCurrentDirectory) {
 
 TEST_F(HandOff, RestartOptionsFollowTheDisplayAndSortMode) {
   EXPECT_EQ(restart_options(qx), "-o____ -s1");
-  qx.display = {1, 1, 1, 1};  // size, date column D, two panes, attributes
-  qx.sort_mode = 0;
+  qx.display = {true, DateColumns::date, true, true};  // size, date column D, two panes, attributes
+  qx.sort_mode = SortMode::search_order;
   EXPECT_EQ(restart_options(qx), "-oUSDA -s0");
-  qx.display.date_columns = 2;
-  qx.sort_mode = 6;
+  qx.display.date_columns = DateColumns::date_and_time;
+  qx.sort_mode = SortMode::smallest_first;
   EXPECT_EQ(restart_options(qx), "-oUSTA -s6");
 }
 

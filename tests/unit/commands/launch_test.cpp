@@ -136,7 +136,7 @@ TEST_F(Launch, StartsTheRowsProgramOnTheFileAsAProgramLine) {
   keys("[L]\t.DOC\tRECORD -v\n");
   EXPECT_EQ(run_internal(qx, "lz A:\\DIR\\"), Flow::next);
   EXPECT_EQ(fx.dir.read("out"), "-v|" + fx.host("DIR/a.doc") + "|");
-  EXPECT_EQ(qx.post_command_state, 1);
+  EXPECT_EQ(qx.post_command_state, PostCommand::program_ran);
   EXPECT_EQ(qx.last_exit_status, 0);
   EXPECT_EQ(program_name(), "RECORD");
 }
@@ -164,7 +164,7 @@ TEST_F(Launch, WithoutADirectoryNothingStarts) {
   for (const char* line : {"lz", "lz  "}) {
     EXPECT_EQ(run_internal(qx, line), Flow::next) << line;
     EXPECT_FALSE(std::filesystem::exists(fx.dir.path() / "out")) << line;
-    EXPECT_EQ(qx.post_command_state, 0) << line;
+    EXPECT_EQ(qx.post_command_state, PostCommand::nothing) << line;
     EXPECT_EQ(con.cells(), MemoryConsole().cells()) << line;
   }
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/qx.hpp"
 #include "console/memory_console.hpp"
+#include "core/qx.hpp"
 #include "screen/scrolling.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
@@ -31,8 +31,7 @@ TEST_F(DisplayOptionsTest, WidthsFollowTheTable) {
       {1, 0, 2, 17, 49}, {1, 1, 0, 37, 59}, {1, 1, 1, 19, 50}, {1, 1, 2, 1, 41},
   };
   for (const Row& r : table) {
-    qx.display = {static_cast<std::int16_t>(r.s), static_cast<std::int16_t>(r.d),
-                  static_cast<std::int16_t>(r.u), 0};
+    qx.display = {r.s != 0, static_cast<DateColumns>(r.d), r.u != 0, false};
     compute_widths(qx);
     EXPECT_EQ(qx.header_width, r.header_width) << r.u << r.s << r.d;
     EXPECT_EQ(qx.other_column, r.other_column) << r.u << r.s << r.d;
@@ -45,18 +44,18 @@ TEST_F(DisplayOptionsTest, LettersSwitchOptionsAndTheLaterOfDAndTCounts) {
     DisplayOptions expected;  // size, date, two-pane, attribute letters
   };
   const Case cases[] = {
-      {"", {0, 0, 0, 0}},
-      {"dt", {0, 2, 0, 0}},
-      {"TD", {0, 1, 0, 0}},
-      {"A", {0, 0, 0, 1}},
-      {"usxa", {1, 0, 1, 1}},
-      {"_S_T", {1, 2, 0, 0}},
+      {"", {false, DateColumns::none, false, false}},
+      {"dt", {false, DateColumns::date_and_time, false, false}},
+      {"TD", {false, DateColumns::date, false, false}},
+      {"A", {false, DateColumns::none, false, true}},
+      {"usxa", {true, DateColumns::none, true, true}},
+      {"_S_T", {true, DateColumns::date_and_time, false, false}},
       // A double-byte character is one character: its trail byte is no option letter.
-      {"\x83\x41\x83\x54\x83\x55", {0, 0, 0, 0}},
-      {"\x83\x41u", {0, 0, 1, 0}},
+      {"\x83\x41\x83\x54\x83\x55", {false, DateColumns::none, false, false}},
+      {"\x83\x41u", {false, DateColumns::none, true, false}},
   };
   for (const Case& c : cases) {
-    qx.display = {1, 1, 1, 1};
+    qx.display = {true, DateColumns::date, true, true};
     std::string letters = c.letters;
     set_display_options(qx, letters.data());
     EXPECT_EQ(qx.display.size_column, c.expected.size_column) << c.letters;
@@ -67,9 +66,9 @@ TEST_F(DisplayOptionsTest, LettersSwitchOptionsAndTheLaterOfDAndTCounts) {
 }
 
 TEST_F(DisplayOptionsTest, NoLettersChangeNothingAndAttributeLettersKeepTheWidths) {
-  qx.display = {1, 2, 1, 0};
+  qx.display = {true, DateColumns::date_and_time, true, false};
   set_display_options(qx, nullptr);
-  EXPECT_EQ(qx.display.date_columns, 2);
+  EXPECT_EQ(qx.display.date_columns, DateColumns::date_and_time);
   std::string letters = "A";
   set_display_options(qx, letters.data());
   compute_widths(qx);

@@ -23,18 +23,19 @@ TEST_F(ReaderTest, GroupsComeFirstInEveryOrderButTheSearchOrder) {
   fx.dir.write("HID.TXT", "h");
   set_attributes("A:\\HID.TXT", dos::kHidden);
   struct Case {
-    std::int16_t sort_mode;
+    SortMode sort_mode;
     const char* names;
   };
   const Case cases[] = {
-      {1, "AAA.DIR ZZZ MYDISK SYS.BIN AAA.TXT B.DOC HID.TXT"},
-      {2, "ZZZ AAA.DIR MYDISK SYS.BIN B.DOC AAA.TXT HID.TXT"},
-      {0, "MYDISK AAA.DIR AAA.TXT B.DOC HID.TXT SYS.BIN ZZZ"},  // label, then host byte order
+      {SortMode::name, "AAA.DIR ZZZ MYDISK SYS.BIN AAA.TXT B.DOC HID.TXT"},
+      {SortMode::extension, "ZZZ AAA.DIR MYDISK SYS.BIN B.DOC AAA.TXT HID.TXT"},
+      {SortMode::search_order,
+       "MYDISK AAA.DIR AAA.TXT B.DOC HID.TXT SYS.BIN ZZZ"},  // label, then host byte order
   };
   for (const Case& c : cases) {
     qx->sort_mode = c.sort_mode;
     read_pane(*qx, 0);
-    EXPECT_EQ(names(0), c.names) << "sort mode " << c.sort_mode;
+    EXPECT_EQ(names(0), c.names) << "sort mode " << static_cast<int>(c.sort_mode);
   }
   EXPECT_EQ(entry(0, "MYDISK").attr & 0x1F, dos::kVolumeLabel);
   EXPECT_STREQ(entry(0, "AAA.TXT").display_name, "AAA     .TXT");
@@ -49,19 +50,19 @@ TEST_F(ReaderTest, EqualKeysEndInReverseSearchOrder) {
   set_time("A:\\D.TXT", stamp(1996, 1, 1));
   std::filesystem::remove(fx.host("tmp"));
   struct Case {
-    std::int16_t sort_mode;
+    SortMode sort_mode;
     const char* names;
   };
   const Case cases[] = {
-      {3, "D.TXT C.TXT B.TXT A.TXT"},
-      {4, "C.TXT B.TXT A.TXT D.TXT"},
-      {5, "D.TXT C.TXT B.TXT A.TXT"},
-      {6, "C.TXT B.TXT A.TXT D.TXT"},
+      {SortMode::newest_first, "D.TXT C.TXT B.TXT A.TXT"},
+      {SortMode::oldest_first, "C.TXT B.TXT A.TXT D.TXT"},
+      {SortMode::largest_first, "D.TXT C.TXT B.TXT A.TXT"},
+      {SortMode::smallest_first, "C.TXT B.TXT A.TXT D.TXT"},
   };
   for (const Case& c : cases) {
     qx->sort_mode = c.sort_mode;
     read_pane(*qx, 0);
-    EXPECT_EQ(names(0), c.names) << "sort mode " << c.sort_mode;
+    EXPECT_EQ(names(0), c.names) << "sort mode " << static_cast<int>(c.sort_mode);
   }
 }
 

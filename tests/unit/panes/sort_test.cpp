@@ -56,17 +56,17 @@ TEST(ComesAfter, EachOrderIncludesEquality) {
       {5, entry("A", "", 0x16), entry("B", "", 0x10), false},  // a system directory first
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(comes_after(c.mode, c.stored, c.added), c.after)
+    EXPECT_EQ(comes_after(static_cast<SortMode>(c.mode), c.stored, c.added), c.after)
         << "mode " << c.mode << " " << c.stored.name << c.stored.ext << " vs " << c.added.name
         << c.added.ext;
   }
 }
 
-std::string order_of(std::int16_t mode, const std::vector<FileEntry>& arrivals) {
+std::string order_of(int mode, const std::vector<FileEntry>& arrivals) {
   std::vector<FileEntry> table(arrivals.size());
   int n = 0;
   for (const FileEntry& e : arrivals) {
-    const int j = insertion_index(mode, table.data(), n, e);
+    const int j = insertion_index(static_cast<SortMode>(mode), table.data(), n, e);
     table.insert(table.begin() + j, e);
     table.pop_back();
     ++n;
@@ -88,7 +88,7 @@ TEST(InsertionIndex, EqualKeysEndInReverseArrivalOrder) {
   const std::vector<FileEntry> arrivals = {entry("A", "", 0x20, 5, 5, 10),
                                            entry("B", "", 0x20, 5, 5, 10),
                                            entry("C", "", 0x20, 5, 5, 10)};
-  for (std::int16_t mode = 3; mode <= 6; ++mode) EXPECT_EQ(order_of(mode, arrivals), "C B A ");
+  for (int mode = 3; mode <= 6; ++mode) EXPECT_EQ(order_of(mode, arrivals), "C B A ");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(EntryRowSizeColumn, ShowsBytesKilobytesAndKinds) {
   for (const Case& c : cases) {
     MemoryConsole con;
     DisplayOptions options;
-    options.size_column = 1;
+    options.size_column = true;
     con.goto_xy(1, 4);
     EXPECT_EQ(put_entry_row(con, make_entry("FILE    .TXT", c.attr, c.size), false, options, 80),
               21);
@@ -61,12 +61,12 @@ TEST(EntryRowDateColumns, ShowDateAndTimeRightAlignedInTwoColumns) {
   e.date = dos_date(2001, 3, 5);
   e.time = dos_time(13, 5, 8);
   DisplayOptions options;
-  options.date_columns = 1;
+  options.date_columns = DateColumns::date;
   con.goto_xy(1, 4);
   put_entry_row(con, e, false, options, 80);
   EXPECT_EQ(row_text(con, 4, 1, 22), "README  .TXT  1- 3- 5 ");
-  options.date_columns = 2;
-  options.size_column = 1;
+  options.date_columns = DateColumns::date_and_time;
+  options.size_column = true;
   con.goto_xy(1, 5);
   EXPECT_EQ(put_entry_row(con, e, false, options, 80), 39);
   EXPECT_EQ(row_text(con, 5, 14, 26), "      0  1- 3- 5 13: 5: 8 ");
@@ -92,7 +92,7 @@ TEST(EntryRowLook, FirstFittingAttributeChoosesColoursAndMarker) {
     for (bool on_cursor : {false, true}) {
       MemoryConsole con;
       DisplayOptions options;
-      options.size_column = 1;
+      options.size_column = true;
       con.goto_xy(1, 4);
       put_entry_row(con, make_entry("NAME", c.attr), on_cursor, options, 80);
       const std::uint16_t hl = on_cursor ? kAttrUnderline : 0;
@@ -113,8 +113,8 @@ TEST(EntryRowCut, AWideFigureShiftsTheRowWhichEndsAtItsLimit) {
   FileEntry e = make_entry("BIG", 0x10, 0xFFFFFFFF);  // a recorded size of ten digits
   e.date = dos_date(2001, 3, 5);
   DisplayOptions options;
-  options.size_column = 1;
-  options.date_columns = 1;
+  options.size_column = true;
+  options.date_columns = DateColumns::date;
   con.goto_xy(51, 4);
   EXPECT_EQ(put_entry_row(con, e, false, options, 30), 30);  // 34 columns wanted
   EXPECT_EQ(row_text(con, 4, 51, 30), "BIG         \\4294967295k  1- 3");
