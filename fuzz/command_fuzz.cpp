@@ -122,11 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     config::MemoryLines lines(bytes.substr(0, split));
     read_key_lines(qx, lines);
-    qx.current_key = qx.bindings[0].code >= 0 ? static_cast<std::uint16_t>(qx.bindings[0].code) : 0;
-    const std::optional<int> row = choose_binding(qx);
+    const std::uint16_t key =
+        qx.bindings[0].code >= 0 ? static_cast<std::uint16_t>(qx.bindings[0].code) : 0;
+    const std::optional<int> row = choose_binding(qx, key);
     if (!row) return 0;
-    qx.selected_binding = static_cast<std::int16_t>(*row);
-    if (expand_command(qx) == Expansion::completed) {
+    if (expand_command(qx, *row) == Expansion::completed) {
       fuzz::check_state(qx);
       fuzz::run_lines(qx);
     }

@@ -16,11 +16,11 @@ namespace qx {
 namespace {
 
 // The key's row: the first row with its code, unless the end row comes first.
-std::optional<int> find_key_row(const Qx& qx) {
+std::optional<int> find_key_row(const Qx& qx, std::uint16_t key) {
   for (int r = 0; r < kBindingRows; ++r) {
     const std::int16_t code = qx.bindings[static_cast<std::size_t>(r)].code;
     if (code == kEndRow) return std::nullopt;
-    if (code >= 0 && static_cast<std::uint16_t>(code) == qx.current_key) return r;
+    if (code >= 0 && static_cast<std::uint16_t>(code) == key) return r;
   }
   return std::nullopt;
 }
@@ -56,8 +56,8 @@ void after_program(Qx& qx) {
 
 }  // namespace
 
-std::optional<int> choose_binding(const Qx& qx, bool* has_rows) {
-  const std::optional<int> key_row = find_key_row(qx);
+std::optional<int> choose_binding(const Qx& qx, std::uint16_t key, bool* has_rows) {
+  const std::optional<int> key_row = find_key_row(qx, key);
   if (has_rows != nullptr) *has_rows = key_row.has_value();
   if (!key_row) return std::nullopt;
   for (int r = *key_row; r < kBindingRows; ++r) {
@@ -68,14 +68,11 @@ std::optional<int> choose_binding(const Qx& qx, bool* has_rows) {
   return std::nullopt;
 }
 
-void dispatch_key(Qx& qx) {
+void dispatch_key(Qx& qx, std::uint16_t key) {
   bool has_rows = false;
-  const std::optional<int> chosen = choose_binding(qx, &has_rows);
+  const std::optional<int> chosen = choose_binding(qx, key, &has_rows);
   if (!has_rows) return;
-  if (chosen) {
-    qx.selected_binding = static_cast<std::int16_t>(*chosen);
-    run_binding(qx);
-  }
+  if (chosen) run_binding(qx, *chosen);
   if (qx.post_command_state != PostCommand::nothing) prepare_screen(qx);
   if (qx.post_command_state == PostCommand::program_ran) after_program(qx);
   draw_title_status(qx);

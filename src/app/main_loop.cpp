@@ -65,9 +65,10 @@ Pass main_loop_pass(Qx& qx) {
   std::uint16_t key = qx.con.poll_key(idle_pass_has_work(qx) ? 0 : ms_to_next_second(qx));
   if (key != 0) {
     qx.idle_minutes = 0;
-    qx.current_key = compose_key_code(key, qx.con.shift_state());
-    if (qx.current_key == kQuitKey) normal_exit(qx);
-    dispatch_key(qx);
+    const std::uint16_t code = compose_key_code(key, qx.con.shift_state());
+    qx.current_key = code;
+    if (code == kQuitKey) normal_exit(qx);
+    dispatch_key(qx, code);
     return Pass::key;
   }
   qx.current_key = shift_bits(qx.con.shift_state());
@@ -76,7 +77,7 @@ Pass main_loop_pass(Qx& qx) {
     return Pass::header_step;
   }
   qx.current_key = static_cast<std::uint16_t>(kIdleKey);
-  dispatch_key(qx);
+  dispatch_key(qx, qx.current_key);
   return Pass::idle_key;
 }
 

@@ -118,7 +118,7 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   // in the message area, as every command's are.
   qx.current_key = static_cast<std::uint16_t>(kStartKey);
   enter_message_area(qx.con);
-  dispatch_key(qx);
+  dispatch_key(qx, qx.current_key);
   int directories = apply_command_line(qx, words);
   if (directories < 2) read_pane(qx, 1);
   if (directories == 0) read_pane(qx, 0);

@@ -161,11 +161,11 @@ bool continues_command(const KeyBinding& row) {
 
 }  // namespace
 
-Expansion expand_command(Qx& qx) {
+Expansion expand_command(Qx& qx, int first_row) {
   ComBufWriter out(qx);
-  for (int r = qx.selected_binding; r >= 0 && r < kBindingRows; ++r) {
+  for (int r = first_row; r >= 0 && r < kBindingRows; ++r) {
     const KeyBinding& row = qx.bindings[static_cast<std::size_t>(r)];
-    if (r != qx.selected_binding && !continues_command(row)) break;
+    if (r != first_row && !continues_command(row)) break;
     const RowResult result = expand_row(qx, out, row);
     if (result == RowResult::done) continue;
     if (result == RowResult::too_long) qx.con.put_string(msg::kMsgLineTooLong);

@@ -5,8 +5,8 @@
 
 namespace qx {
 
-void run_binding(Qx& qx) {
-  if (expand_command(qx) == Expansion::abandoned) return;
+void run_binding(Qx& qx, int row) {
+  if (expand_command(qx, row) == Expansion::abandoned) return;
   run_command_lines(qx);
 }
 

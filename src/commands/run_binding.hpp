@@ -5,8 +5,8 @@ namespace qx {
 
 struct Qx;
 
-// Expands the command that starts at `selected_binding` and, unless the expansion was
+// Expands the command that starts at row `row` of `bindings` and, unless the expansion was
 // abandoned, runs its lines. Does not return when a line ends the program.
-void run_binding(Qx& qx);
+void run_binding(Qx& qx, int row);
 
 }  // namespace qx

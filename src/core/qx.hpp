@@ -40,7 +40,6 @@ struct Qx {
   // Key bindings.
   std::array<KeyBinding, kBindingRows> bindings{};
   std::array<char, kBindingTextArea> binding_text_area{};
-  std::int16_t selected_binding = 0;
   std::array<std::array<char, 81>, kHelpRows> key_help_rows{};
 
   // Extension rules.

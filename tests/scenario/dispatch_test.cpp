@@ -53,10 +53,7 @@ class Dispatch : public ::testing::Test {
     }
     ADD_FAILURE() << "no entry " << name;
   }
-  std::optional<int> choice(std::uint16_t key_code) {
-    s.qx->current_key = key_code;
-    return choose_binding(*s.qx);
-  }
+  std::optional<int> choice(std::uint16_t key_code) { return choose_binding(*s.qx, key_code); }
   // Rows 23-25, the message area.
   std::string message_area() const { return s.row(23) + "\n" + s.row(24) + "\n" + s.row(25); }
   bool message_area_shows(const std::string& utf8) const {
@@ -121,14 +118,12 @@ TEST_F(Dispatch, AKeyWithoutRowsDrawsNothingAFailedChoiceRedrawsTheTitle) {
   start();
   s.qx->idle_minutes = 2;
   s.qx->post_command_state = PostCommand::program_ran;
-  s.qx->current_key = kF;
-  dispatch_key(*s.qx);
+  dispatch_key(*s.qx, kF);
   EXPECT_EQ(s.qx->idle_minutes, 2);  // no title redraw
   EXPECT_EQ(s.qx->post_command_state, PostCommand::program_ran);
   s.qx->post_command_state = PostCommand::nothing;
   cursor_on("README");
-  s.qx->current_key = kD;
-  dispatch_key(*s.qx);
+  dispatch_key(*s.qx, kD);
   EXPECT_EQ(s.qx->idle_minutes, 0);
   EXPECT_EQ(s.qx->com_buf.line_count, 0);
 }
@@ -167,8 +162,7 @@ TEST_F(Dispatch, ReportOfTheLastProgram) {
     s.qx->last_exit_status = c.status;
     s.qx->last_start_error = c.error;
     std::strcpy(s.qx->last_program_name.data(), "TOOL");
-    s.qx->current_key = kA;
-    dispatch_key(*s.qx);
+    dispatch_key(*s.qx, kA);
     EXPECT_EQ(s.qx->post_command_state, PostCommand::nothing);
     // The screen was cleared and redrawn (the echo is gone), the report written at the start
     // of the message area's last row; the failed start's line ends with a new line.

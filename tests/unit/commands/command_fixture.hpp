@@ -77,10 +77,7 @@ class CommandBufferTest : public ::testing::Test {
     bind("A\t*\t" + std::string(command_utf8) + "\r\n");
     return expand_row(0);
   }
-  Expansion expand_row(int row) {
-    qx.selected_binding = static_cast<std::int16_t>(row);
-    return expand_command(qx);
-  }
+  Expansion expand_row(int row) { return expand_command(qx, row); }
 
   // The expanded lines as UTF-8.
   std::vector<std::string> lines() const {
