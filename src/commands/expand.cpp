@@ -9,6 +9,7 @@
 #include "commands/expand_text.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "panes/marks.hpp"
 
 namespace qx {
 namespace {
@@ -117,7 +118,7 @@ RowResult repeat_for_marked(Qx& qx, ComBufWriter& out) {
   const PaneState& pane = qx.pane[qx.current_pane];
   for (int i = 0; i < pane.entry_count; ++i) {
     const FileEntry& e = qx.file_table[qx.current_pane][i];
-    if ((e.attr & kMarkBit) == 0) continue;
+    if (!is_marked(e)) continue;
     put_piece(out, {prefix.text.data(), prefix.inserted.data(), before});
     out.put(std::string_view(pane.path, strnlen(pane.path, sizeof pane.path)), true);
     out.put(std::string_view(e.name, strnlen(e.name, sizeof e.name)), true);

@@ -1,5 +1,5 @@
-// Internal commands: m1 ms mx mr cm. Marks are bit 0x40 of an entry's attributes; every
-// command but "mr" ends by counting the marked totals again.
+// Internal commands: m1 ms mx mr cm. Each changes marks through the pane's marks, which keep
+// the marked totals.
 #include <array>
 
 #include "commands/internal.hpp"
@@ -7,7 +7,7 @@
 #include "core/qx.hpp"
 #include "dos/dos.hpp"
 #include "fileops/compare_mark.hpp"
-#include "panes/reader.hpp"
+#include "panes/marks.hpp"
 
 namespace qx {
 namespace {
@@ -20,43 +20,30 @@ bool markable(const FileEntry& entry) {
   return (entry.attr & kReadOnlyHiddenSystem) != kReadOnlyHiddenSystem;
 }
 
-// Applies `change` to every markable entry of the current pane, then counts the marks.
-template <typename Change>
-Flow change_markable(Qx& qx, Change change) {
-  const int pane = qx.current_pane;
-  for (int i = 0; i < qx.pane[pane].entry_count; ++i) {
-    FileEntry& entry = qx.file_table[pane][i];
-    if (markable(entry)) change(entry);
-  }
-  count_marked(qx);
-  return Flow::next;
-}
-
-void toggle(FileEntry& entry) { entry.attr ^= kMarkBit; }
-void set(FileEntry& entry) { entry.attr |= kMarkBit; }
-
 Flow mark_one(Qx& qx) {
   const PaneState& p = qx.pane[qx.current_pane];
-  if (p.cursor >= 0 && p.cursor < p.entry_count) {
-    FileEntry& entry = qx.file_table[qx.current_pane][p.cursor];
-    if (markable(entry)) toggle(entry);
+  const bool on_entry = p.cursor >= 0 && p.cursor < p.entry_count;
+  if (on_entry && markable(qx.file_table[qx.current_pane][p.cursor])) {
+    toggle_mark(qx, p.cursor);
+  } else {
+    count_marked(qx);
   }
-  count_marked(qx);
   return Flow::next;
 }
 
-Flow mark_all(Qx& qx) { return change_markable(qx, set); }
+Flow mark_all(Qx& qx) {
+  mark_where(qx, markable);
+  return Flow::next;
+}
 
-Flow mark_invert(Qx& qx) { return change_markable(qx, toggle); }
+Flow mark_invert(Qx& qx) {
+  toggle_where(qx, markable);
+  return Flow::next;
+}
 
 // Clears every mark, also one that an entry that cannot be marked carries.
 Flow mark_reset(Qx& qx) {
-  const int pane = qx.current_pane;
-  for (int i = 0; i < qx.pane[pane].entry_count; ++i) {
-    qx.file_table[pane][i].attr &= static_cast<std::uint8_t>(~kMarkBit);
-  }
-  qx.marked_count = 0;
-  qx.marked_kb = 0;
+  clear_marks(qx);
   return Flow::next;
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/qx.hpp"
 #include "dos/dos.hpp"
-#include "panes/reader.hpp"
+#include "panes/marks.hpp"
 
 namespace qx {
 namespace {
@@ -33,30 +33,28 @@ bool marks_match(char mode, const FileEntry& e, const FileEntry& o) {
   }
 }
 
-// Compares `e` with every compared entry of the other pane of its name; whether one was found.
-bool compare_entry(Qx& qx, char mode, FileEntry& e) {
+// Whether `e` is to be marked: by the mode, against every compared entry of the other pane of
+// its name, or, in the mode U, when the other pane has none.
+bool comparison_marks(const Qx& qx, char mode, const FileEntry& e) {
+  if (!compared(e)) return false;
   const int other = qx.current_pane ^ 1;
   bool found = false;
+  bool marks = false;
   for (int j = 0; j < qx.pane[other].entry_count; ++j) {
     const FileEntry& o = qx.file_table[other][j];
     if (!compared(o) || std::strcmp(e.display_name, o.display_name) != 0) continue;
     found = true;
-    if (marks_match(mode, e, o)) e.attr |= kMarkBit;
+    marks = marks || marks_match(mode, e, o);
   }
-  return found;
+  return marks || (!found && mode == 'U');
 }
 
 }  // namespace
 
 void compare_mark(Qx& qx, char* mode) {
   if (mode[0] >= 'a' && mode[0] <= 'z') mode[0] = static_cast<char>(mode[0] - 'a' + 'A');
-  const int current = qx.current_pane;
-  for (int i = 0; i < qx.pane[current].entry_count; ++i) {
-    FileEntry& e = qx.file_table[current][i];
-    if (!compared(e)) continue;
-    if (!compare_entry(qx, mode[0], e) && mode[0] == 'U') e.attr |= kMarkBit;
-  }
-  count_marked(qx);
+  const char letter = mode[0];
+  mark_where(qx, [&qx, letter](const FileEntry& e) { return comparison_marks(qx, letter, e); });
 }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include "fileops/delete.hpp"
 #include "fileops/progress.hpp"
 #include "panes/entry.hpp"
+#include "panes/marks.hpp"
 #include "panes/paths.hpp"
 #include "text/sjis.hpp"
 
@@ -200,13 +201,13 @@ class Copy {
     return false;
   }
 
+  // The source's entry of the current pane leaves the marked entries and their totals.
   void clear_mark() {
     const std::string name = upper(name_);
     const int p = qx_.current_pane;
     for (int i = 0; i < qx_.pane[p].entry_count; ++i) {
-      FileEntry& entry = qx_.file_table[p][i];
-      if (entry_name_is(entry, name)) {
-        entry.attr &= ~kMarkBit;
+      if (entry_name_is(qx_.file_table[p][i], name)) {
+        unmark_entry(qx_, i);
         return;
       }
     }

@@ -9,6 +9,7 @@
 #include "dos/dos_path.hpp"
 #include "fileops/error_report.hpp"
 #include "fileops/tree.hpp"
+#include "panes/marks.hpp"
 #include "panes/paths.hpp"
 #include "panes/reader.hpp"
 #include "screen/confirmation.hpp"
@@ -129,8 +130,8 @@ bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr
     if (asks(option)) {
       qx.con.print_formatted("%s", msg::kMsgDelete);
       if (!ask_confirmation(qx.con)) {
-        const int i = entry_index(qx, path);
-        if (i != kNone) qx.file_table[qx.current_pane][i].attr &= ~kMarkBit;
+        // The file stays, and leaves the marked entries: its mark and its share of the totals.
+        unmark_entry(qx, entry_index(qx, path));
         return false;
       }
     }

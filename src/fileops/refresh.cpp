@@ -8,6 +8,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "fileops/tree.hpp"
+#include "panes/marks.hpp"
 #include "panes/reader.hpp"
 #include "panes/totals.hpp"
 #include "text/sjis.hpp"
@@ -41,7 +42,7 @@ void show_tree_size(Qx& qx, int index, std::uint64_t bytes) {
   std::memcpy(header.data(), text.c_str(), text.size() + 1);
 }
 
-bool refresh_directory(Qx& qx, int index, const std::string& path) {
+bool refresh_directory(Qx& qx, int index, const std::string& path, FileEntry fresh) {
   std::uint64_t bytes = 0;
   const TreeResult result = measure_tree(qx, path.c_str(), bytes);
   if (result == TreeResult::stopped) {
@@ -50,14 +51,13 @@ bool refresh_directory(Qx& qx, int index, const std::string& path) {
     return false;
   }
   if (result == TreeResult::failed) return true;
-  qx.file_table[qx.current_pane][index].size = saturated_kb(bytes);
+  fresh.size = saturated_kb(bytes);
+  update_entry(qx, index, fresh, EntryCopy::this_pane);
   show_tree_size(qx, index, bytes);
   return true;
 }
 
-void refresh_file(Qx& qx, int index, const std::string& path) {
-  const int p = qx.current_pane;
-  FileEntry& entry = qx.file_table[p][index];
+void refresh_file(Qx& qx, int index, const std::string& path, FileEntry fresh) {
   int handle = -1;
   // A file that cannot be read (its permissions, a FIFO) keeps its entry as it was.
   if (qx.dos.open(path.c_str(), dos::ShareMode::compatible, handle) != dos::kOk) {
@@ -67,17 +67,16 @@ void refresh_file(Qx& qx, int index, const std::string& path) {
   std::uint16_t date = 0;
   std::uint16_t time = 0;
   if (qx.dos.get_file_time(handle, date, time) == dos::kOk) {
-    entry.date = date;
-    entry.time = time;
+    fresh.date = date;
+    fresh.time = time;
   }
   std::uint32_t length = 0;
-  if (qx.dos.file_length(handle, length) == dos::kOk) entry.size = length;
+  if (qx.dos.file_length(handle, length) == dos::kOk) fresh.size = length;
   (void)qx.dos.close(handle);  // opened for reading only
-  if (qx.same_path) qx.file_table[p ^ 1][index] = entry;
+  update_entry(qx, index, fresh, EntryCopy::also_same_path);
   qx.header_cache[index][0] = '\0';
   qx.header_scan_index = static_cast<std::int16_t>(index);
-  count_pane_files(qx, p);
-  read_disk_free(qx, p);
+  read_disk_free(qx, qx.current_pane);
 }
 
 }  // namespace
@@ -86,17 +85,19 @@ bool refresh_entry(Qx& qx) {
   const int p = qx.current_pane;
   if (qx.pane[p].entry_count <= 0) return true;
   const int index = qx.pane[p].cursor;
-  FileEntry& entry = qx.file_table[p][index];
-  const std::string path = std::string(qx.pane[p].path) + entry.name + entry.ext;
+  FileEntry fresh = qx.file_table[p][index];
+  const std::string path = std::string(qx.pane[p].path) + fresh.name + fresh.ext;
   std::uint8_t attr = 0;
   if (qx.dos.get_attributes(path.c_str(), attr) != dos::kOk) return true;
   if ((attr & dos::kVolumeLabel) != 0) return true;
-  entry.attr = static_cast<std::uint8_t>(attr | (entry.attr & kMarkBit));
+  // The attributes are taken even when the rest cannot be measured.
+  fresh.attr = attr;
+  update_entry(qx, index, fresh, EntryCopy::this_pane);
   if ((attr & dos::kDirectory) == 0) {
-    refresh_file(qx, index, path);
+    refresh_file(qx, index, path, fresh);
     return true;
   }
-  return refresh_directory(qx, index, path);
+  return refresh_directory(qx, index, path, fresh);
 }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "panes/entry.hpp"
+#include "panes/marks.hpp"
 #include "panes/reader.hpp"
 #include "text/sjis.hpp"
 

@@ -9,6 +9,7 @@
 #include "core/qx.hpp"
 #include "panes/descriptions.hpp"
 #include "panes/entry.hpp"
+#include "panes/marks.hpp"
 #include "panes/sort.hpp"
 
 namespace qx {

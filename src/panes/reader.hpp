@@ -15,9 +15,6 @@ void read_pane(Qx& qx, int pane);
 // sizes raised to cluster multiples, in kB (units of 1000).
 void count_pane_files(Qx& qx, int pane);
 
-// marked_count and marked_kb over the current pane's marked entries (directories included).
-void count_marked(Qx& qx);
-
 // cluster_size and free_kb of the pane's drive, shared with the other pane on the same drive.
 // A refused request ends the program with "getdiskfree".
 void read_disk_free(Qx& qx, int pane);

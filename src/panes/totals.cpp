@@ -41,21 +41,6 @@ void count_pane_files(Qx& qx, int pane) {
   state.total_kb = saturated_kb(bytes);
 }
 
-void count_marked(Qx& qx) {
-  const int pane = qx.current_pane;
-  const PaneState& state = qx.pane[pane];
-  std::uint64_t bytes = 0;
-  std::int16_t marked = 0;
-  for (int i = 0; i < state.entry_count; ++i) {
-    const FileEntry& entry = qx.file_table[pane][i];
-    if ((entry.attr & kMarkBit) == 0) continue;
-    ++marked;
-    bytes += cluster_rounded(entry.size, state.cluster_size);
-  }
-  qx.marked_count = marked;
-  qx.marked_kb = saturated_kb(bytes);
-}
-
 void read_disk_free(Qx& qx, int pane) {
   PaneState& state = qx.pane[pane];
   dos::DiskFree figures;

@@ -4,6 +4,7 @@
 
 #include "core/messages.hpp"
 #include "pane_test.hpp"
+#include "panes/marks.hpp"
 #include "panes/reader.hpp"
 
 namespace qx::test {

@@ -5,6 +5,7 @@
 #include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "pane_test.hpp"
+#include "panes/marks.hpp"
 
 namespace qx::test {
 namespace {
