@@ -17,6 +17,7 @@
 #include "dos/host/host_clock.hpp"
 #include "dos/host/host_dos.hpp"
 #include "text/cp932.hpp"
+#include "text/host/magic_describer.hpp"
 
 namespace {
 
@@ -45,7 +46,9 @@ int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
   // A signal that ends qx ends the extraction program it waits for too.
   qx::terminal::set_end_hook(qx::dos::host::end_captured_program);
   try {
+    qx::kinds::MagicDescriber kinds;  // its database is loaded at the first binary file
     auto qx = std::make_unique<qx::Qx>(dos, *console, clock);
+    qx->kinds = &kinds;
     const int exit_code = qx::run_qx(*qx, command_words(dos.converter(), argc, argv));
     console->finish();
     return exit_code;

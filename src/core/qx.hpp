@@ -11,6 +11,7 @@
 #include "core/state.hpp"
 #include "dos/clock.hpp"
 #include "dos/dos.hpp"
+#include "text/kinds.hpp"
 
 namespace qx {
 
@@ -25,6 +26,9 @@ struct Qx {
   dos::Dos& dos;
   Console& con;
   dos::Clock& clock;
+  // Describes files whose first bytes are no text (the platform's, set by the program; none:
+  // such files get the header of their bytes).
+  kinds::Describer* kinds = nullptr;
 
   // Panes.
   std::int16_t current_pane = 0;

@@ -1,6 +1,7 @@
 #include "headers/extract.hpp"
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "headers/archive.hpp"
+#include "headers/binary_sample.hpp"
 #include "headers/filter.hpp"
 #include "headers/read_bytes.hpp"
 
@@ -33,6 +35,17 @@ std::string_view label_of(const Qx& qx, const ExtRule& rule) {
   return {rule.label, strnlen(rule.label, static_cast<std::size_t>(end - rule.label))};
 }
 
+// A file without a rule whose first bytes are no text: the description of its kind, cut to the
+// header; false when there is none to give.
+bool describe_kind(const Qx& qx, const Sample& sample, HeaderBuffer& header) {
+  if (qx.kinds == nullptr || !is_binary_sample(sample)) return false;
+  const std::string kind =
+      qx.kinds->describe(std::span(sample.bytes).subspan(sample.position, sample.count - sample.position));
+  if (kind.empty()) return false;
+  header.append_label(kind, kHeaderLimit);
+  return true;
+}
+
 // The header of an ordinary file by its rule, from the sample read.
 void make_by_rule(const Qx& qx, const ExtRule* rule, Sample& sample, HeaderBuffer& header) {
   std::uint8_t mode = rule ? rule->mode : kEndMode;
@@ -46,6 +59,7 @@ void make_by_rule(const Qx& qx, const ExtRule* rule, Sample& sample, HeaderBuffe
     header.append_label(label_of(qx, *rule), kHeaderLimit);
   }
   convert_utf8_sample(qx.dos.converter(), sample);
+  if (rule == nullptr && describe_kind(qx, sample, header)) return;
   if (mode == kModeRawLine) {
     copy_raw_line(sample, header);
   } else {

@@ -199,15 +199,16 @@ TEST_F(Pack, WhatCannotGoInIsReportedAndTheRestIsPacked) {
   fs::create_symlink("/etc/passwd", dir.path() / "tree/LINK.TXT");
   ASSERT_EQ(mkfifo((dir.path() / "tree/FIFO").c_str(), 0600), 0);
   dir.write("tree/SUB/INNER.TXT", "inner");
-  ChildResult a = qxlha_in(dir.path(), {"a", "A.LZH", "tree", "MISSING.TXT", "../tree/GOOD.TXT"});
+  ChildResult a = qxlha_in(dir.path(), {"a", "A.LZH", "tree", "MISSING.TXT", "tree/../tree/GOOD.TXT"});
   EXPECT_EQ(a.exit_code, 1);
-  EXPECT_EQ(a.out, "tree/GOOD.TXT\ntree/SUB/INNER.TXT\n");
-  for (const char* named : {"emoji", "back", "LINK.TXT", "FIFO", "MISSING.TXT", "../tree"}) {
+  // A file named is stored under its own name: the directories above it are not stored.
+  EXPECT_EQ(a.out, "tree/GOOD.TXT\ntree/SUB/INNER.TXT\nGOOD.TXT\n");
+  for (const char* named : {"emoji", "back", "LINK.TXT", "FIFO", "MISSING.TXT"}) {
     EXPECT_NE(a.err.find(named), std::string::npos) << named << "\n" << a.err;
   }
-  EXPECT_EQ(std::count(a.err.begin(), a.err.end(), '\n'), 6) << a.err;
+  EXPECT_EQ(std::count(a.err.begin(), a.err.end(), '\n'), 5) << a.err;
   ChildResult l = qxlha({"l", (dir.path() / "A.LZH").string()});
-  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 3) << l.out;
+  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 4) << l.out;
 }
 
 TEST_F(Pack, AnArchiveIsReplacedOnlyWhenAskedAndNeverLeftHalfMade) {
@@ -251,6 +252,32 @@ TEST_F(Pack, AnArchiveIsReplacedOnlyWhenAskedAndNeverLeftHalfMade) {
     EXPECT_EQ(qxlha_in(dir.path(), {"a", "locked/NEW.LZH", "A.TXT"}).exit_code, 1);
     EXPECT_TRUE(names_in(locked).empty());
   }
+}
+
+TEST_F(Pack, AddingGoesAfterTheMembersOfAnArchiveThatIsOne) {
+  dir.write("A.TXT", text_of(3000, 7));
+  dir.write("B.TXT", text_of(2000, 8));
+  dir.write("C.TXT", "third");
+  dir.write("NOT.LZH", "no archive at all");
+  for (const char* level : {"-0", "-2"}) {
+    const std::string archive = std::string("ADD") + level + ".LZH";
+    // Missing: made; there: added to, one file after the other (as a key does it for each
+    // marked file).
+    for (const char* file : {"A.TXT", "B.TXT", "C.TXT"}) {
+      ChildResult a = qxlha_in(dir.path(), {"a", "-u", level, archive, file});
+      EXPECT_EQ(a.exit_code, 0) << a.err;
+    }
+    EXPECT_EQ(run_child({kLhasa, "-t", (dir.path() / archive).string()}).exit_code, 0);
+    fs::path out = dir.mkdir(std::string("out") + level);
+    EXPECT_EQ(qxlha({"x", (dir.path() / archive).string(), out.string()}).exit_code, 0);
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT"}));
+    EXPECT_EQ(dir.read(fs::relative(out / "B.TXT", dir.path()).string()), dir.read("B.TXT"));
+  }
+  // A file that is no archive is not added to, and stays as it was.
+  ChildResult bad = qxlha_in(dir.path(), {"a", "-u", "NOT.LZH", "C.TXT"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("NOT.LZH"), std::string::npos);
+  EXPECT_EQ(dir.read("NOT.LZH"), "no archive at all");
 }
 
 }  // namespace

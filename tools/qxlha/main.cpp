@@ -3,7 +3,8 @@
 //   qxlha e ARCHIVE DEST MEMBER...   the named members into DEST, under upper-case 8.3 names
 //   qxlha x ARCHIVE DEST             every member, with its directories, below DEST
 //   qxlha l ARCHIVE                  the member list
-//   qxlha a [-0|-1|-2] [-f] ARCHIVE FILE...   files and directory trees into a new archive
+//   qxlha a [-0|-1|-2] [-f|-u] ARCHIVE FILE...   files and directory trees into a new archive
+//                                    (-f: replacing one of the name; -u: after its members)
 // It never writes outside DEST, never through a link, never over an existing file (an
 // archive only with -f), and never leaves a half-written file under a member's or archive's
 // name.
@@ -20,7 +21,7 @@
 
 namespace {
 
-// "a [-0|-1|-2] [-f] ARCHIVE FILE...": the options, then the words after them; nothing when
+// "a [-0|-1|-2] [-f|-u] ARCHIVE FILE...": the options, then the words after them; nothing when
 // an option is unknown or no file is named.
 std::optional<std::span<const std::string>> pack_words(std::span<const std::string> words,
                                                        qxlha::PackOptions& options) {
@@ -30,6 +31,8 @@ std::optional<std::span<const std::string>> pack_words(std::span<const std::stri
       options.level = c - '0';
     } else if (c == 'f') {
       options.replace = true;
+    } else if (c == 'u') {
+      options.append = true;
     } else {
       return std::nullopt;
     }

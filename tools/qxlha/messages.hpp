@@ -13,9 +13,10 @@ inline constexpr const char* kUsage =
     "使い方: qxlha e 書庫 ﾃﾞｨﾚｸﾄﾘ ﾒﾝﾊﾞ...  ﾒﾝﾊﾞを大文字の 8.3 の名前で取り出す\n"
     "        qxlha x 書庫 ﾃﾞｨﾚｸﾄﾘ         全部をﾃﾞｨﾚｸﾄﾘごと取り出す\n"
     "        qxlha l 書庫                  ﾒﾝﾊﾞの一覧\n"
-    "        qxlha a [-0|-1|-2] [-f] 書庫 ﾌｧｲﾙ...\n"
+    "        qxlha a [-0|-1|-2] [-f|-u] 書庫 ﾌｧｲﾙ...\n"
     "                ﾌｧｲﾙとﾃﾞｨﾚｸﾄﾘ(中身ごと)を -lh5- で新しい書庫にする\n"
-    "                (-0 -2: ﾍｯﾀﾞのﾚﾍﾞﾙ, 既定は 1; -f: 既にある書庫を置き換える)\n";
+    "                (-0 -2: ﾍｯﾀﾞのﾚﾍﾞﾙ, 既定は 1; -f: 既にある書庫を置き換える;\n"
+    "                 -u: 既にある書庫のﾒﾝﾊﾞの後に加える)\n";
 inline constexpr const char* kFmtArchiveOpen = "書庫 %s が開けません: %s";
 inline constexpr const char* kFmtNoMembers = "書庫 %s にﾒﾝﾊﾞがありません";
 inline constexpr const char* kFmtDestOpen = "ﾃﾞｨﾚｸﾄﾘ %s が開けません: %s";

@@ -20,6 +20,7 @@
 #include "new_file.hpp"
 #include "pack_messages.hpp"
 #include "text/host/iconv_converter.hpp"
+#include "archive_end.hpp"
 #include "write_member.hpp"
 
 namespace qxlha {
@@ -40,8 +41,9 @@ struct FileId {
 class Packer {
  public:
   // `skipped`: the archive being made and the one it replaces, never packed into it.
-  Packer(const PackOptions& options, int archive_fd, std::vector<FileId> skipped)
-      : options_(options), archive_fd_(archive_fd), skipped_(std::move(skipped)) {}
+  Packer(const PackOptions& options, int archive_fd, off_t offset, std::vector<FileId> skipped)
+      : options_(options), archive_fd_(archive_fd), skipped_(std::move(skipped)),
+        offset_(offset) {}
 
   void add_named(const std::string& path);
   int status() const { return status_; }
@@ -63,7 +65,7 @@ class Packer {
   }
 
   std::vector<FileId> skipped_;
-  off_t offset_ = 0;
+  off_t offset_;
   qx::cp932::IconvConverter converter_;
   int status_ = 0;
   int members_ = 0;
@@ -208,28 +210,20 @@ void Packer::add_tree(int dir_fd, std::vector<std::string>& parts, int depth) {
   }
 }
 
-// The parts of a path named on the command line: empty parts and "." left out (so an
-// absolute path is stored below its root), nothing when a part is "..".
-std::optional<std::vector<std::string>> parts_of(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    std::size_t slash = path.find('/', at);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(at, slash - at);
-    if (part == "..") return std::nullopt;
-    if (!part.empty() && part != ".") parts.push_back(part);
-    at = slash + 1;
-  }
-  return parts;
+// What a path named on the command line is stored as: its last name (the directories above it
+// are not stored, as DOS archivers do it), or nothing for "/", "." and "..", whose files are
+// stored without a directory of theirs.
+std::vector<std::string> parts_of(const std::string& path) {
+  std::string_view name = path;
+  while (name.size() > 1 && name.ends_with('/')) name.remove_suffix(1);
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  return {std::string(name)};
 }
 
 void Packer::add_named(const std::string& path) {
-  std::optional<std::vector<std::string>> parts = parts_of(path);
-  if (!parts) {
-    failed(msg::kFmtBadPath, {path});
-    return;
-  }
+  std::vector<std::string> parts = parts_of(path);
   // The user named it: a link to it is followed.
   UniqueFd fd = open_entry(AT_FDCWD, path.c_str(), true);
   struct stat st {};
@@ -238,13 +232,13 @@ void Packer::add_named(const std::string& path) {
     return;
   }
   if (S_ISDIR(st.st_mode)) {
-    add_tree(fd.get(), *parts, 0);
+    add_tree(fd.get(), parts, 0);
   } else if (!S_ISREG(st.st_mode)) {
     failed(msg::kFmtNotPlain, {path});
-  } else if (parts->empty()) {
-    failed(msg::kFmtBadPath, {path});
+  } else if (parts.empty()) {
+    failed(msg::kFmtNotPlain, {path});
   } else if (!is_skipped(st)) {
-    add_file(fd.get(), st, *parts);
+    add_file(fd.get(), st, parts);
   }
 }
 
@@ -253,6 +247,31 @@ std::pair<std::string, std::string> split_archive_path(const std::string& path) 
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Copies the members of the archive `name` in `dir_fd` (up to its end mark) to the start of
+// `to`: the offset after them, or nothing after a message.
+std::optional<off_t> copy_members(int dir_fd, const std::string& name, int to,
+                                  const std::string& archive) {
+  UniqueFd from(openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  std::optional<off_t> end = from.valid() ? members_end(from.get()) : std::nullopt;
+  if (!end) {
+    report(msg::kFmtNotArchive, printable(archive).c_str());
+    return std::nullopt;
+  }
+  std::vector<unsigned char> buffer(256 * 1024);
+  off_t at = 0;
+  while (at < *end) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(*end - at, buffer.size()));
+    ssize_t n = pread(from.get(), buffer.data(), want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || pwrite(to, buffer.data(), static_cast<std::size_t>(n), at) != n) {
+      report(msg::kFmtCreate, printable(archive).c_str(), std::strerror(n < 0 ? errno : EIO));
+      return std::nullopt;
+    }
+    at += n;
+  }
+  return end;
 }
 
 int fail_archive(const std::string& archive, int error) {
@@ -270,7 +289,7 @@ int pack_files(const PackOptions& options, const std::string& archive,
   if (!dir.valid()) return fail_archive(archive, errno);
   struct stat existing {};
   const bool exists = fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && !options.replace) {
+  if (exists && !options.replace && !options.append) {
     report(msg::kFmtArchiveExists, printable(archive).c_str());
     return 1;
   }
@@ -281,7 +300,13 @@ int pack_files(const PackOptions& options, const std::string& archive,
   if (fstat(file.fd(), &made) != 0) return fail_archive(archive, errno);
   std::vector<FileId> skipped = {{made.st_dev, made.st_ino}};
   if (exists) skipped.push_back({existing.st_dev, existing.st_ino});
-  Packer packer(options, file.fd(), std::move(skipped));
+  off_t start = 0;
+  if (exists && options.append) {
+    std::optional<off_t> end = copy_members(dir.get(), name, file.fd(), archive);
+    if (!end) return 1;
+    start = *end;
+  }
+  Packer packer(options, file.fd(), start, std::move(skipped));
   try {
     for (const std::string& f : files) packer.add_named(f);
   } catch (const std::system_error& e) {
@@ -297,7 +322,8 @@ int pack_files(const PackOptions& options, const std::string& archive,
       ftruncate(file.fd(), packer.offset() + 1) != 0 || fsync(file.fd()) != 0) {
     return fail_archive(archive, errno);
   }
-  const int result = options.replace ? file.replace(name) : file.publish(name);
+  const bool over = options.replace || (exists && options.append);
+  const int result = over ? file.replace(name) : file.publish(name);
   if (result == EEXIST) {
     report(msg::kFmtArchiveExists, printable(archive).c_str());
     return 1;

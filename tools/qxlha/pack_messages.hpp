@@ -11,9 +11,9 @@ inline constexpr const char* kFmtNameTooLong = "%s: 名前が長すぎるので�
 inline constexpr const char* kFmtTooLarge = "%s: 4 GiB 以上のﾌｧｲﾙは入れません";
 inline constexpr const char* kFmtNotPlain = "%s: 普通のﾌｧｲﾙでもﾃﾞｨﾚｸﾄﾘでもないので入れません";
 inline constexpr const char* kFmtLinkSkipped = "%s: ﾘﾝｸは入れません";
-inline constexpr const char* kFmtBadPath = "%s: \"..\" を含む名前は入れません";
 inline constexpr const char* kFmtTooDeep = "%s: ﾃﾞｨﾚｸﾄﾘが深すぎるので入れません";
 inline constexpr const char* kFmtChanged = "%s: 読む間に変わりました";
+inline constexpr const char* kFmtNotArchive = "%s は LZH 書庫として読めないので追加しません";
 inline constexpr const char* kFmtNothingPacked = "書庫 %s に入れるﾌｧｲﾙがありません";
 
 }  // namespace qxlha::msg
