@@ -16,6 +16,8 @@
 #include "dos/host/captured_program.hpp"
 #include "dos/host/host_clock.hpp"
 #include "dos/host/host_dos.hpp"
+#include "dos/host/partition_listing.hpp"
+#include "text/host/iconv_converter.hpp"
 #include "text/cp932.hpp"
 #include "text/host/magic_describer.hpp"
 
@@ -59,9 +61,32 @@ int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
   }
 }
 
+// qx --partitions IMAGE...: the partitions of each image, on standard output; no terminal.
+int list_partitions(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("qx: --partitions needs the path of an image file\n", stderr);
+    return 2;
+  }
+  qx::cp932::IconvConverter conv;
+  int code = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::string out, error;
+    if (!qx::dos::host::list_partitions(argv[i], conv, out, error)) {
+      std::fprintf(stderr, "qx: %s: %s\n", argv[i], error.c_str());
+      code = 1;
+      continue;
+    }
+    if (argc > 3) std::printf("%s:\n", argv[i]);
+    std::fputs(out.c_str(), stdout);
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? code : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --partitions looks at image files only: no terminal, no drive table.
+  if (argc >= 2 && std::string_view(argv[1]) == "--partitions") return list_partitions(argc, argv);
   // --help and --version answer before the terminal or the drives are looked at.
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (std::optional<qx::ProgramAnswer> answer = qx::answer_program_option(args)) {

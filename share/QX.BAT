@@ -13,7 +13,7 @@ dir=$(CDPATH='' cd -- "$(dirname -- "$self")" && pwd) || exit 1
 
 # Questions about qx itself go straight to it, whatever TMP and PATH are.
 case ${1-} in
-  --help | -h | --version) exec "$dir/qx" "$@" ;;
+  --help | -h | --version | --partitions) exec "$dir/qx" "$@" ;;
 esac
 
 # Whether no one but root and this user can swap an entry of the directories leading to "$1":

@@ -62,12 +62,15 @@ std::string usage_text() {
     text += "  " + names + std::string(option.help) + "\n";
   }
   text +=
+      "  --partitions IMAGE...\n"
+      "                print the partition table of each disk image and exit\n"
       "\n"
       "Environment:\n"
       "  TMP           temporary directory of this user's own, ending in /\n"
       "                (QX.BAT sets one up)\n"
       "  PATH          where QX.KEY, QX.EXT and the programs a key names are found\n"
       "  QX_DRIVES     the drives, X=/host/dir or X=/file.img separated by ;\n"
+      "                (X=/disk.hdi:2 the second partition of a hard disk image)\n"
       "                (default A=$HOME;Z=/)\n"
       "  QX_LABELS     volume labels of drives, X=LABEL separated by ;\n"
       "\n"

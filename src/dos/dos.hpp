@@ -12,12 +12,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dos/drive.hpp"
 #include "dos/errors.hpp"
 #include "dos/process.hpp"
 
 namespace qx::dos {
+
+// A drive of the drive table that names a partition of an image that cannot be a drive.
+struct RefusedDrive {
+  enum class Why {
+    unreadable,    // the image cannot be opened or read
+    no_volume,     // it holds no FAT volume at all
+    no_table,      // a partition is named, but the image has no partition table
+    no_partition,  // the table has no partition of that number
+    not_fat,       // the partition holds no FAT volume (`type` says what it is)
+    past_end,      // the partition reaches past the end of the image
+  };
+  int drive = 0;      // 0 = A
+  int partition = 0;  // as named, from 1; 0 when none was
+  std::string type;   // the table's type of the partition ("FreeBSD", "empty"), ASCII
+  Why why = Why::unreadable;
+};
 
 class Dos : public ProcessServices {
  public:
@@ -98,6 +115,10 @@ class Dos : public ProcessServices {
   virtual Status file_length(int handle, std::uint32_t& length) = 0;
   virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
   virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
+
+  // The drives that name a partition of an image that cannot be a drive, as the drive table
+  // was set up; each of those drives is unusable.
+  [[nodiscard]] virtual std::vector<RefusedDrive> refused_drives() { return {}; }
 };
 
 }  // namespace qx::dos

@@ -142,9 +142,16 @@ std::optional<DiskLayout> read_layout(ImageFile& file) {
   return raw;
 }
 
+void Disk::confine(std::uint64_t offset, std::uint64_t size) {
+  // Only ever narrower than before.
+  const std::uint64_t last = size > ~std::uint64_t{0} - offset ? ~std::uint64_t{0} : offset + size;
+  begin_ = std::max(begin_, offset);
+  end_ = std::max(begin_, std::min(end_, last));
+}
+
 template <typename Span, typename Op>
 bool Disk::each_piece(std::uint64_t offset, Span bytes, Op op) {
-  if (offset > size() || bytes.size() > size() - offset) return false;
+  if (offset < begin_ || offset > end_ || bytes.size() > end_ - offset) return false;
   if (layout_.sector_offsets.empty()) return op(layout_.data_offset + offset, bytes);
   std::uint64_t sector = layout_.sector_size;
   while (!bytes.empty()) {

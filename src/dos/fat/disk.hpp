@@ -33,9 +33,13 @@ std::optional<DiskLayout> read_layout(ImageFile& file);
 
 class Disk {
  public:
-  Disk(ImageFile& file, DiskLayout layout) : file_(file), layout_(std::move(layout)) {}
+  Disk(ImageFile& file, DiskLayout layout)
+      : file_(file), layout_(std::move(layout)), end_(layout_.data_size) {}
   const DiskLayout& layout() const { return layout_; }
   std::uint64_t size() const { return layout_.data_size; }
+  // From now on only the `size` bytes from `offset` (a partition) are read and written: the
+  // table and every other partition of the disk are out of reach.
+  void confine(std::uint64_t offset, std::uint64_t size);
   [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> out);
   [[nodiscard]] bool write(std::uint64_t offset, std::span<const std::uint8_t> data);
   [[nodiscard]] bool flush() { return file_.flush(); }
@@ -46,6 +50,8 @@ class Disk {
 
   ImageFile& file_;
   DiskLayout layout_;
+  std::uint64_t begin_ = 0;  // the bytes that may be reached
+  std::uint64_t end_;
 };
 
 }  // namespace qx::dos::fat

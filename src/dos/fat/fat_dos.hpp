@@ -22,9 +22,11 @@ class FatDos : public Drive {
   // The drive `drive` (0 = A) on the volume of `file`. Handles are numbered from
   // `first_handle`. `write_error` is the DOS error of every change (0: writable). `converter`
   // (the host boundary's, which outlives the drive) is the one that converter() gives.
+  // `partition` chooses the volume as Volume::mount does.
   static std::unique_ptr<FatDos> mount(int drive, std::unique_ptr<ImageFile> file,
                                        std::unique_ptr<Clock> clock, int write_error,
-                                       int first_handle, cp932::Converter& converter);
+                                       int first_handle, cp932::Converter& converter,
+                                       int partition = 0);
   ~FatDos() override;
 
   static constexpr int kMaxFiles = 64;  // open at once

@@ -11,9 +11,10 @@ namespace qx::dos::fat {
 
 std::unique_ptr<FatDos> FatDos::mount(int drive, std::unique_ptr<ImageFile> file,
                                       std::unique_ptr<Clock> clock, int write_error,
-                                      int first_handle, cp932::Converter& converter) {
+                                      int first_handle, cp932::Converter& converter,
+                                      int partition) {
   if (!file || !clock || drive < 0 || drive >= 26) return nullptr;
-  std::unique_ptr<Volume> volume = Volume::mount(*file, write_error);
+  std::unique_ptr<Volume> volume = Volume::mount(*file, write_error, partition);
   if (!volume) return nullptr;
   return std::unique_ptr<FatDos>(new FatDos(drive, std::move(file), std::move(volume),
                                             std::move(clock), first_handle, converter));

@@ -18,12 +18,13 @@ constexpr std::size_t kFsInfoBytes = 512;
 Volume::Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat)
     : file_(file), disk_(std::move(disk)), offset_(offset), layout_(layout), fat_(std::move(fat)) {}
 
-std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error) {
+std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int partition) {
   std::optional<DiskLayout> dl = read_layout(file);
   if (!dl) return nullptr;
   Disk disk(file, *dl);
-  std::optional<VolumePlace> place = locate_volume(disk);
+  std::optional<VolumePlace> place = locate_volume(disk, partition);
   if (!place) return nullptr;
+  disk.confine(place->offset, place->size);
   const FatLayout& l = place->layout;
   std::vector<std::uint8_t> first(l.fat_bytes);
   if (!disk.read(place->offset + l.fat_offset, first)) return nullptr;

@@ -42,9 +42,11 @@ struct Directory {
 
 class Volume {
  public:
-  // The FAT volume of an image, or null when it holds none. `write_error` is the DOS error
-  // that every change gets (0 when the image may be written).
-  static std::unique_ptr<Volume> mount(ImageFile& file, int write_error);
+  // The FAT volume of an image (of its partition `partition`, counted from 1; 0: the whole
+  // disk or its first FAT partition), or null when it holds none. `write_error` is the DOS
+  // error that every change gets (0 when the image may be written). Nothing outside the
+  // volume's partition is ever read or written through it.
+  static std::unique_ptr<Volume> mount(ImageFile& file, int write_error, int partition = 0);
   // At the start of each operation: when another program changed the image, its FAT is read
   // again and the tree checked again before the next change. True when it was.
   bool refresh();

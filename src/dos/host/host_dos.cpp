@@ -37,16 +37,26 @@ HostDos::HostDos(HostEnvironment env) {
     list.emplace_back(25, "/");
   }
   int first_image = -1;
+  host::ImageDrives images;  // each image opened once, however many drives it has
   for (auto& [drive, root] : list) {
     std::string canonical = host::canonical_host(root);
-    if (host::is_image_file(canonical)) {
-      auto image = host::open_image_drive(drive, canonical,
-                                          kFirstImageHandle + drive * kImageHandles, *conv);
-      if (image && first_image < 0) first_image = drive;
-      add_drive(std::move(image), {drive});
-    } else {
-      host.add(drive, canonical);
+    std::string image_path;
+    int partition = 0;
+    if (!host::is_image_file(canonical)) {
+      // "disk.hdi:2": a partition of an image, when the text before the number names one.
+      if (!host::split_partition(root, image_path, partition) ||
+          !host::is_image_file(image_path = host::canonical_host(image_path))) {
+        host.add(drive, canonical);
+        continue;
+      }
+      canonical = image_path;
     }
+    RefusedDrive refusal;
+    auto image = images.open(drive, canonical, partition,
+                             kFirstImageHandle + drive * kImageHandles, *conv, refusal);
+    if (!image && partition != 0) refused_.push_back(refusal);
+    if (image && first_image < 0) first_image = drive;
+    add_drive(std::move(image), {drive});
   }
   if (const std::string* labels = find_variable(env, "QX_LABELS")) {
     for (auto& [drive, text] : host::parse_drive_list(*labels)) host.set_label(drive, text);
@@ -66,7 +76,10 @@ HostDos::HostDos(HostEnvironment env) {
 HostDos::~HostDos() = default;
 
 HostDos::HostDos(HostDos&& other) noexcept
-    : HostConverter(std::move(other)), Router(std::move(other)), services_(other.services_) {
+    : HostConverter(std::move(other)),
+      Router(std::move(other)),
+      services_(other.services_),
+      refused_(std::move(other.refused_)) {
   if (services_ != nullptr) services_->bind(*this);
 }
 
@@ -74,6 +87,7 @@ HostDos& HostDos::operator=(HostDos&& other) noexcept {
   Router::operator=(std::move(other));
   HostConverter::operator=(std::move(other));
   services_ = other.services_;
+  refused_ = std::move(other.refused_);
   if (services_ != nullptr) services_->bind(*this);
   return *this;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "dos/host/host_drive.hpp"
 #include "dos/host/host_process.hpp"
@@ -24,8 +25,11 @@ class HostDos : private HostConverter, public Router {
   HostDos(HostDos&& other) noexcept;
   HostDos& operator=(HostDos&& other) noexcept;
 
+  std::vector<RefusedDrive> refused_drives() override { return refused_; }
+
  private:
   HostProcess* services_ = nullptr;  // held by the table
+  std::vector<RefusedDrive> refused_;
 };
 
 }  // namespace qx::dos

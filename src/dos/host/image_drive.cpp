@@ -1,88 +1,38 @@
 #include "dos/host/image_drive.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 
 #include "dos/errors.hpp"
+#include "dos/fat/disk.hpp"
 #include "dos/fat/fat_dos.hpp"
-#include "dos/fat/image_file.hpp"
+#include "dos/fat/partition_table.hpp"
+#include "dos/fat/volume_location.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/host/unique_fd.hpp"
+#include "dos/host/shared_image.hpp"
 
 namespace qx::dos::host {
 namespace {
 
-class HostImageFile : public fat::ImageFile {
- public:
-  HostImageFile(host::UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {
-    stamp_ = stamp();
-  }
-  std::uint64_t size() const override { return size_; }
+constexpr int kMaxPartitionNumber = 999;
 
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    std::size_t done = 0;
-    while (done < out.size()) {
-      ssize_t n = ::pread(fd_.get(), out.data() + done, out.size() - done,
-                          static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (offset > size_ || data.size() > size_ - offset) return false;  // the image never grows
-    std::size_t done = 0;
-    while (done < data.size()) {
-      ssize_t n = ::pwrite(fd_.get(), data.data() + done, data.size() - done,
-                           static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  bool flush() override {
-    bool ok = ::fdatasync(fd_.get()) == 0;
-    stamp_ = stamp();
-    return ok;
-  }
-
-  bool changed_elsewhere() override {
-    timespec now = stamp();
-    return now.tv_sec != stamp_.tv_sec || now.tv_nsec != stamp_.tv_nsec;
-  }
-
- private:
-  timespec stamp() const {
-    struct stat st {};
-    return ::fstat(fd_.get(), &st) == 0 ? st.st_mtim : timespec{};
-  }
-
-  host::UniqueFd fd_;
-  std::uint64_t size_;
-  timespec stamp_{};  // the modification time after this program's last flush
-};
-
-constexpr int kOpenFlags = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-
-// Opens the image: read-write and locked when it can, else read-only with the reason.
-host::UniqueFd open_image(const std::string& host, int& write_error) {
-  write_error = kOk;
-  host::UniqueFd fd(::open(host.c_str(), O_RDWR | kOpenFlags));
-  if (fd.valid()) {
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return fd;
-    write_error = kSharingViolation;  // another program holds the image
+// Why partition `number` of the disk is no volume.
+void describe_refusal(fat::Disk& disk, int number, RefusedDrive& refusal) {
+  refusal.partition = number;
+  refusal.why = RefusedDrive::Why::no_volume;
+  if (number == 0) return;
+  fat::PartitionTable table = fat::read_partition_table(disk);
+  const fat::Partition* p = fat::find_partition(table, number);
+  if (table.kind == fat::TableKind::none) {
+    refusal.why = RefusedDrive::Why::no_table;
+  } else if (p == nullptr) {
+    refusal.why = RefusedDrive::Why::no_partition;
   } else {
-    write_error = kWriteProtected;
+    refusal.type = p->type;
+    refusal.why = p->use == fat::PartitionUse::past_end ? RefusedDrive::Why::past_end
+                                                       : RefusedDrive::Why::not_fat;
   }
-  return host::UniqueFd(::open(host.c_str(), O_RDONLY | kOpenFlags));
 }
 
 }  // namespace
@@ -92,18 +42,70 @@ bool is_image_file(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool split_partition(const std::string& value, std::string& image, int& partition) {
+  std::size_t colon = value.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) return false;
+  std::string digits = value.substr(colon + 1);
+  if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  partition = std::stoi(digits);
+  image = value.substr(0, colon);
+  return partition >= 1 && partition <= kMaxPartitionNumber;
+}
+
+ImageDrives::ImageDrives() = default;
+ImageDrives::~ImageDrives() = default;
+ImageDrives::ImageDrives(ImageDrives&&) noexcept = default;
+ImageDrives& ImageDrives::operator=(ImageDrives&&) noexcept = default;
+
+// The image open already (the same file, by device and inode), else opened now.
+std::shared_ptr<SharedImage> ImageDrives::image_of(const std::string& host) {
+  struct stat st {};
+  if (::stat(host.c_str(), &st) == 0) {
+    for (const std::weak_ptr<SharedImage>& weak : images_) {
+      std::shared_ptr<SharedImage> image = weak.lock();
+      if (image && image->is(st.st_dev, st.st_ino)) return image;
+    }
+  }
+  std::shared_ptr<SharedImage> image = SharedImage::open(host);
+  if (image) images_.push_back(image);
+  return image;
+}
+
+std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host, int partition,
+                                       int first_handle, cp932::Converter& converter,
+                                       RefusedDrive& refusal) {
+  refusal = RefusedDrive{drive, partition, {}, RefusedDrive::Why::unreadable};
+  std::shared_ptr<SharedImage> image = image_of(host);
+  if (!image) return nullptr;
+  ImageView probe(image, 0);
+  std::optional<fat::DiskLayout> layout = fat::read_layout(probe);
+  if (!layout) return nullptr;
+  fat::Disk disk(probe, *layout);
+  std::optional<fat::VolumePlace> place = fat::locate_volume(disk, partition);
+  if (!place) {
+    describe_refusal(disk, partition, refusal);
+    return nullptr;
+  }
+  int write_error = image->write_error();
+  for (const Mounted& m : mounted_) {
+    if (m.image.lock() == image && m.volume == place->offset) write_error = kSharingViolation;
+  }
+  auto view = std::make_unique<ImageView>(image, place->offset);
+  std::unique_ptr<dos::Drive> mounted = fat::FatDos::mount(drive, std::move(view),
+                                                std::make_unique<HostClock>(), write_error,
+                                                first_handle, converter, place->partition);
+  if (mounted) mounted_.push_back({image, place->offset});
+  return mounted;
+}
+
 std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host, int first_handle,
                                       cp932::Converter& converter) {
-  int write_error = kOk;
-  host::UniqueFd fd = open_image(host, write_error);
-  struct stat st {};
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  int status = ::fcntl(fd.get(), F_GETFL);
-  if (status >= 0) ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK);
-  auto file =
-      std::make_unique<HostImageFile>(std::move(fd), static_cast<std::uint64_t>(st.st_size));
-  return fat::FatDos::mount(drive, std::move(file), std::make_unique<HostClock>(), write_error,
-                            first_handle, converter);
+  ImageDrives drives;
+  RefusedDrive refusal;
+  return drives.open(drive, host, 0, first_handle, converter, refusal);
 }
 
 }  // namespace qx::dos::host

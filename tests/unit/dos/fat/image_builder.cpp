@@ -204,6 +204,62 @@ Bytes partitioned(const Bytes& volume, Geometry g) {
   return disk;
 }
 
+Bytes pc98_disk(Geometry g, std::uint32_t cylinders, const std::vector<Pc98Entry>& entries) {
+  std::size_t cylinder = static_cast<std::size_t>(g.sector_size) * g.sectors * g.heads;
+  Bytes disk(cylinders * cylinder, 0);
+  disk[0] = 0xEB;
+  disk[1] = 0x0A;
+  std::memcpy(disk.data() + 4, "IPL1", 4);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Pc98Entry& e = entries[i];
+    std::size_t at = g.sector_size + 32 * i;
+    disk[at] = e.system;
+    disk[at + 1] = e.type;
+    put16(disk, at + 10, e.first_cylinder);
+    put16(disk, at + 14, e.last_cylinder);
+    std::string name = e.name;
+    name.resize(16, ' ');
+    std::memcpy(disk.data() + at + 16, name.data(), 16);
+  }
+  return disk;
+}
+
+void put_mbr(Bytes& disk, std::size_t at, const std::vector<MbrEntry>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t e = at + 446 + 16 * i;
+    disk[e + 4] = entries[i].type;
+    put32(disk, e + 8, entries[i].start);
+    put32(disk, e + 12, entries[i].count);
+  }
+  disk[at + 510] = 0x55;
+  disk[at + 511] = 0xAA;
+}
+
+void make_fat_at(const std::string& disk, std::uint64_t offset, std::uint32_t kib,
+                 const std::vector<std::string>& options) {
+  std::vector<std::string> argv = {"mkfs.fat", "-i", "12345678",
+                                   "--offset=" + std::to_string(offset / 512), "-h",
+                                   std::to_string(offset / 512)};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(disk);
+  argv.push_back(std::to_string(kib));
+  std::string out;
+  must(run_tool(argv, &out), argv, out);
+}
+
+std::string at_offset(const std::string& disk, std::uint64_t offset) {
+  return disk + "@@" + std::to_string(offset);
+}
+
+std::string cut_out(const std::string& from, std::uint64_t offset, std::uint64_t size,
+                    const std::string& to) {
+  Bytes all = read_bytes(from);
+  if (offset + size > all.size()) throw std::runtime_error("cut_out past the end of " + from);
+  write_bytes(to, Bytes(all.begin() + static_cast<std::ptrdiff_t>(offset),
+                        all.begin() + static_cast<std::ptrdiff_t>(offset + size)));
+  return to;
+}
+
 Bytes volume_of(const Bytes& disk, Geometry g, std::size_t volume_bytes) {
   std::size_t cylinder = static_cast<std::size_t>(g.sector_size) * g.sectors * g.heads;
   return Bytes(disk.begin() + static_cast<std::ptrdiff_t>(cylinder),

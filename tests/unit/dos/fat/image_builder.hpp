@@ -45,6 +45,37 @@ Bytes partitioned(const Bytes& volume, Geometry g);
 // The volume of a partitioned disk, back out of it.
 Bytes volume_of(const Bytes& disk, Geometry g, std::size_t volume_bytes);
 
+// One entry of a PC-9801 partition table: its system and type bytes, first and last cylinder
+// (head and sector 0: whole cylinders), and name.
+struct Pc98Entry {
+  std::uint8_t system = 0xA0;
+  std::uint8_t type = 0xA1;
+  std::uint32_t first_cylinder = 0;
+  std::uint32_t last_cylinder = 0;
+  std::string name;
+};
+// A blank PC-9801 hard disk of `cylinders` cylinders: the IPL and the table with these
+// entries in its first slots.
+Bytes pc98_disk(Geometry g, std::uint32_t cylinders, const std::vector<Pc98Entry>& entries);
+// One entry of an IBM PC partition record: type, first sector and sector count (of 512 bytes,
+// from the record's own base as the format counts them).
+struct MbrEntry {
+  std::uint8_t type = 0;
+  std::uint32_t start = 0;
+  std::uint32_t count = 0;
+};
+// Writes a partition record (up to four entries and the signature) at byte `at` of the disk.
+void put_mbr(Bytes& disk, std::size_t at, const std::vector<MbrEntry>& entries);
+// mkfs.fat of a FAT volume of `kib` KiB inside the disk file at byte `offset` (a multiple of
+// 512), with these options.
+void make_fat_at(const std::string& disk, std::uint64_t offset, std::uint32_t kib,
+                 const std::vector<std::string>& options);
+// "disk@@offset": the way mtools reaches a volume inside a disk file.
+std::string at_offset(const std::string& disk, std::uint64_t offset);
+// `size` bytes of a file from `offset`, into another file; its path.
+std::string cut_out(const std::string& from, std::uint64_t offset, std::uint64_t size,
+                    const std::string& to);
+
 }  // namespace qx::test
 
 namespace qx::test {

@@ -1,0 +1,78 @@
+// One image file of the host, open once however many drives use it: one descriptor and one
+// exclusive lock. Each drive reads and writes it through a view of its own, which tells that
+// drive about changes made by another program, or by another drive on the same volume.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dos/fat/image_file.hpp"
+#include "dos/host/unique_fd.hpp"
+
+namespace qx::dos::host {
+
+class SharedImage {
+ public:
+  // The image opened read-write and locked when it can be, else read only; null when it
+  // cannot be opened at all or is no regular file.
+  static std::shared_ptr<SharedImage> open(const std::string& host);
+  // Opened for reading only, without a lock (to look at it).
+  static std::shared_ptr<SharedImage> open_read_only(const std::string& host);
+
+  SharedImage(UniqueFd fd, std::uint64_t size, int write_error, dev_t device, ino_t inode);
+  std::uint64_t size() const { return size_; }
+  // The DOS error that every change gets (0: writable): held by another program, or not
+  // writable.
+  int write_error() const { return write_error_; }
+  bool is(dev_t device, ino_t inode) const { return device_ == device && inode_ == inode; }
+
+  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out);
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data);
+  // A flush by the drive of the volume at `volume`.
+  bool flush(std::uint64_t volume);
+  // Changes made by another program so far, counted.
+  std::uint64_t outside_changes();
+  // Flushes made by the drives of the volume at `volume` so far, counted.
+  std::uint64_t flushes_of(std::uint64_t volume) const;
+
+ private:
+  static std::shared_ptr<SharedImage> of(UniqueFd fd, int write_error);
+  timespec stamp() const;
+
+  UniqueFd fd_;
+  std::uint64_t size_;
+  int write_error_;
+  dev_t device_;
+  ino_t inode_;
+  timespec stamp_{};  // the modification time after this program's last flush
+  std::uint64_t outside_ = 0;
+  std::map<std::uint64_t, std::uint64_t> flushes_;
+};
+
+// A drive's view of a shared image: the volume at `volume` on it.
+class ImageView : public fat::ImageFile {
+ public:
+  ImageView(std::shared_ptr<SharedImage> image, std::uint64_t volume);
+  std::uint64_t size() const override { return image_->size(); }
+  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    return image_->read_at(offset, out);
+  }
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    return image_->write_at(offset, data);
+  }
+  bool flush() override;
+  bool changed_elsewhere() override;
+
+ private:
+  std::shared_ptr<SharedImage> image_;
+  std::uint64_t volume_;
+  std::uint64_t seen_outside_ = 0;
+  std::uint64_t seen_flushes_ = 0;  // of this volume, by every drive
+};
+
+}  // namespace qx::dos::host
