@@ -61,6 +61,16 @@ int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
   }
 }
 
+// A path as it may be shown: control bytes become '?'.
+std::string shown(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return out;
+}
+
 // qx --partitions IMAGE...: the partitions of each image, on standard output; no terminal.
 int list_partitions(int argc, char** argv) {
   if (argc < 3) {
@@ -72,11 +82,11 @@ int list_partitions(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     std::string out, error;
     if (!qx::dos::host::list_partitions(argv[i], conv, out, error)) {
-      std::fprintf(stderr, "qx: %s: %s\n", argv[i], error.c_str());
+      std::fprintf(stderr, "qx: %s: %s\n", shown(argv[i]).c_str(), error.c_str());
       code = 1;
       continue;
     }
-    if (argc > 3) std::printf("%s:\n", argv[i]);
+    if (argc > 3) std::printf("%s:\n", shown(argv[i]).c_str());
     std::fputs(out.c_str(), stdout);
   }
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? code : 1;

@@ -36,6 +36,12 @@ MESSAGES = [
     ("kFmtTooManyFiles", "\r\n1ﾃﾞｨﾚｸﾄﾘのﾌｧｲﾙ数が%i個をｵｰﾊﾞｰ"),
     ("kFmtDriveUnusable", "\r\nﾄﾞﾗｲﾌﾞ%c は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします"),
     ("kErrDirHeadOpen", "DIR_HEAD.QX ｵｰﾌﾟﾝ"),
+    # Drives on partitions of disk images that cannot be used (drive, partition, type).
+    ("kFmtPartitionNotFat", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i は %s で FAT ではありません。使えません"),
+    ("kFmtPartitionPastEnd", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i (%s) はｲﾒｰｼﾞの終わりを越えています。使えません"),
+    ("kFmtPartitionMissing", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i はｲﾒｰｼﾞにありません"),
+    ("kFmtPartitionNoTable", "\r\nﾄﾞﾗｲﾌﾞ%c: ｲﾒｰｼﾞにﾊﾟｰﾃｨｼｮﾝﾃｰﾌﾞﾙが無いのでﾊﾟｰﾃｨｼｮﾝ%i は使えません"),
+    ("kFmtPartitionUnreadable", "\r\nﾄﾞﾗｲﾌﾞ%c: ｲﾒｰｼﾞを読めないのでﾊﾟｰﾃｨｼｮﾝ%i は使えません"),
     # Title and status area.
     ("kFmtStatusMarked", "%4i%8lukBﾌﾘｰ%5lukB/%5lukB%3i/%3iｺ"),
     ("kFmtStatus", "%4i%8lukBﾌﾘｰ        %5lukB    %3iｺ"),

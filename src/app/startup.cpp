@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/dispatch.hpp"
+#include "app/refused_drives.hpp"
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "core/display_options.hpp"
@@ -126,6 +127,7 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   update_path_marks(qx);
   draw_title_status(qx);
   draw_file_list(qx);
+  report_refused_drives(qx);
 }
 
 }  // namespace qx

@@ -1,0 +1,33 @@
+#include "app/refused_drives.hpp"
+
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+
+namespace qx {
+
+void report_refused_drives(Qx& qx) {
+  using Why = dos::RefusedDrive::Why;
+  for (const dos::RefusedDrive& r : qx.dos.refused_drives()) {
+    const char letter = static_cast<char>('A' + r.drive);
+    switch (r.why) {
+      case Why::not_fat:
+        qx.con.print_formatted(msg::kFmtPartitionNotFat, letter, r.partition, r.type.c_str());
+        break;
+      case Why::past_end:
+        qx.con.print_formatted(msg::kFmtPartitionPastEnd, letter, r.partition, r.type.c_str());
+        break;
+      case Why::no_partition:
+        qx.con.print_formatted(msg::kFmtPartitionMissing, letter, r.partition);
+        break;
+      case Why::no_table:
+      case Why::no_volume:
+        qx.con.print_formatted(msg::kFmtPartitionNoTable, letter, r.partition);
+        break;
+      case Why::unreadable:
+        qx.con.print_formatted(msg::kFmtPartitionUnreadable, letter, r.partition);
+        break;
+    }
+  }
+}
+
+}  // namespace qx
