@@ -1,0 +1,90 @@
+// The idle scan's cost for the header of a binary file: the description of its kind from
+// libmagic (the database's first load apart), against the header of a text file of the same
+// size as the anchor. Prints "name: value unit" lines.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "console/memory_console.hpp"
+#include "core/qx.hpp"
+#include "dos/host/host_dos.hpp"
+#include "headers/extract.hpp"
+#include "text/host/magic_describer.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRounds = 50;
+
+struct FixedClock : qx::dos::Clock {
+  qx::dos::DateTime now() override { return {}; }
+};
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+double us_of(const std::function<void()>& run) {
+  auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double best_us(const std::function<void()>& run) {
+  double best = 1e300;
+  for (int i = 0; i < kRounds; ++i) best = std::min(best, us_of(run));
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  std::string dir = (fs::temp_directory_path() / "qx-bench-XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) return 1;
+  fs::create_directories(dir + "/tmp");
+  // The first 4 KiB of a program of this machine, and a text.
+  std::ifstream program("/bin/sh", std::ios::binary);
+  std::string elf(4096, '\0');
+  program.read(elf.data(), static_cast<std::streamsize>(elf.size()));
+  write_file(dir + "/PROG", elf);
+  std::string text;
+  while (text.size() < 4096) text += "A line of text in a file whose header is its first line.\r\n";
+  write_file(dir + "/TEXT", text);
+
+  qx::dos::HostEnvironment env;
+  env.variables = {{"QX_DRIVES", "A=" + dir}, {"TMP", dir + "/tmp/"}, {"PATH", "/usr/bin:/bin"}};
+  env.working_dir = dir;
+  qx::dos::HostDos dos(env);
+  qx::MemoryConsole console;
+  FixedClock clock;
+  qx::Qx qx(dos, console, clock);
+  qx::kinds::MagicDescriber kinds;
+  qx.kinds = &kinds;
+  std::strcpy(qx.pane[0].path, "A:\\");
+  qx.pane[0].entry_count = 2;
+  std::strcpy(qx.file_table[0][0].name, "PROG");
+  std::strcpy(qx.file_table[0][1].name, "TEXT");
+  auto header = [&](int i) {
+    qx.header_cache[static_cast<std::size_t>(i)][0] = '\0';
+    qx::extract_header(qx, i);
+  };
+
+  const double first_us = us_of([&] { header(0); });
+  const double binary_us = best_us([&] { header(0); });
+  const double text_us = best_us([&] { header(1); });
+  std::printf("binary_header_first_with_database_load: %.1f us\n", first_us);
+  std::printf("binary_header_described: %.1f us\n", binary_us);
+  std::printf("text_header_anchor: %.1f us\n", text_us);
+  std::printf("binary_header_ratio_to_text: %.1f x\n", binary_us / text_us);
+  fs::remove_all(dir);
+  return 0;
+}
