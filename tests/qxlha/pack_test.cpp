@@ -138,14 +138,16 @@ TEST_F(Pack, ArchivesOfEveryLevelUnpackByteForByteWithLhasaAndQxlha) {
 }
 
 TEST_F(Pack, ALargeFileRoundTrips) {
-  // 64 MiB in one member: many blocks, the window sliding over the whole file.
-  std::string big = text_of(1 << 20, 6);
+  // 64 MiB in one member: many blocks, the window sliding over the whole file. A text that
+  // repeats within the window, each time with a line of its own, so that packing it is quick
+  // under the sanitizers too.
   {
-    std::ofstream out(dir.path() / "BIG.DAT", std::ios::binary);
-    for (int i = 0; i < 64; ++i) {
-      out << big.substr(static_cast<std::size_t>(i) * 997, big.size() - 997 * 64) << i;
-      out << std::string(997 * 64 - std::to_string(i).size(), static_cast<char>('A' + i % 26));
-    }
+    const std::string text = text_of(5000, 6);
+    std::string big;
+    big.reserve((64u << 20) + 6000);
+    for (int i = 0; big.size() < (64u << 20); ++i) big += text + "block " + std::to_string(i) + "\r\n";
+    big.resize(64u << 20);
+    std::ofstream(dir.path() / "BIG.DAT", std::ios::binary) << big;
   }
   ASSERT_EQ(fs::file_size(dir.path() / "BIG.DAT"), 64u << 20);
   ChildResult a = qxlha_in(dir.path(), {"a", "BIG.LZH", "BIG.DAT"});
