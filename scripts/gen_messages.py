@@ -64,6 +64,7 @@ MESSAGES = [
     ("kMsgNoFittingFile", "\r\n該当ﾌｧｲﾙありません"),
     ("kMsgLineTooLong", "\r\nｺﾏﾝﾄﾞ行が長過ぎます"),
     ("kMsgMaskTooLong", "\r\nﾏｽｸが長過ぎます (15 文字まで)"),
+    ("kMsgNoShiftJis", "Shift-JIS に無い文字は入力出来ません"),
     # File operations.
     ("kMsgSameDirectory", " 同じﾃﾞｨﾚｸﾄﾘ！"),
     ("kMsgFullPath", " ﾌﾙﾊﾟｽで指定してください！"),

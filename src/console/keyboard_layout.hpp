@@ -28,6 +28,11 @@ inline constexpr std::uint8_t kHelp = 0x3F;     // End
 inline constexpr std::uint8_t kStop = 0x60;     // F11
 inline constexpr std::uint8_t kCopy = 0x61;     // F12
 inline constexpr std::uint8_t kF1 = 0x62;       // f1-f10: 0x62-0x6B
+// Text that no PC-9801 key types: half-width katakana (the character code is the byte), a
+// double-byte character (two keys in a row: the lead byte, then the trail byte), a character
+// CP932 cannot hold (character code 0), and every character of a bracketed paste, so that
+// pasted text types into the line editor but runs no binding.
+inline constexpr std::uint8_t kText = 0x7F;
 
 // A character key: its scan code and the characters it gives without and with SHIFT
 // (0 where SHIFT gives none).

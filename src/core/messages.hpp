@@ -108,6 +108,8 @@ inline constexpr char kMsgNoFittingFile[] = "\r\n\212Y\223\226\314\247\262\331\2
 inline constexpr char kMsgLineTooLong[] = "\r\n\272\317\335\304\336\215s\202\252\222\267\211\337\202\254\202\334\202\267";
 // \r\nﾏｽｸが長過ぎます (15 文字まで)
 inline constexpr char kMsgMaskTooLong[] = "\r\n\317\275\270\202\252\222\267\211\337\202\254\202\334\202\267 (15 \225\266\216\232\202\334\202\305)";
+// Shift-JIS に無い文字は入力出来ません
+inline constexpr char kMsgNoShiftJis[] = "Shift-JIS \202\311\226\263\202\242\225\266\216\232\202\315\223\374\227\315\217o\227\210\202\334\202\271\202\361";
 //  同じﾃﾞｨﾚｸﾄﾘ！
 inline constexpr char kMsgSameDirectory[] = " \223\257\202\266\303\336\250\332\270\304\330\201I";
 //  ﾌﾙﾊﾟｽで指定してください！

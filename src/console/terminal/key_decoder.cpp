@@ -6,6 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/terminal/key_sequences.hpp"
+#include "text/sjis.hpp"
 #include "text/utf8.hpp"
 
 namespace qx::terminal {
@@ -13,7 +14,11 @@ namespace {
 
 using Kind = InputEvent::Kind;
 
-constexpr std::size_t kMaxSequence = 64;  // a longer escape sequence is dropped as garbage
+constexpr std::size_t kMaxSequence = 64;
+
+// The marks around a bracketed paste: CSI 200 ~ and CSI 201 ~.
+constexpr int kPasteStart = 200;
+constexpr int kPasteEnd = 201;  // a longer escape sequence is dropped as garbage
 
 // The parameters of a CSI sequence: up to 4 fields separated by ';', each up to 3 numbers
 // separated by ':' (-1 where a number is left out).
@@ -141,6 +146,11 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
 }
 
 std::optional<InputEvent> KeyDecoder::next(std::int64_t now_ms) {
+  if (trail_) {
+    InputEvent trail = *trail_;
+    trail_.reset();
+    return trail;
+  }
   const bool timed_out = now_ms >= last_byte_ms_ + esc_timeout_ms_;
   while (!buffer_.empty()) {
     if (skipping_) {
@@ -160,6 +170,7 @@ std::optional<InputEvent> KeyDecoder::next(std::int64_t now_ms) {
 }
 
 KeyDecoder::Step KeyDecoder::decode(std::string_view bytes, bool final) {
+  if (pasting_) return decode_pasted(bytes, final);
   auto c = static_cast<unsigned char>(bytes[0]);
   if (c == 0x1B) return decode_escape(bytes, final);
   if (c >= 0x80) return decode_utf8(bytes, final);
@@ -238,6 +249,10 @@ KeyDecoder::Step KeyDecoder::decode_csi(std::string_view bytes, bool) {
   const std::uint8_t shift = modifier_bits(p.get(1, 0, 1));
   if (last == '~') {
     const int number = p.get(0, 0, 0);
+    if (number == kPasteStart || number == kPasteEnd) {
+      pasting_ = number == kPasteStart;
+      return {Status::consumed, length};
+    }
     if (number == 27) {  // xterm's modifyOtherKeys: CSI 27 ; modifiers ; character ~
       const int code = p.get(2, 0, 0);
       if (code > 0 && code < 0x80) return {Status::event, length, byte_event(code, shift)};
@@ -285,12 +300,43 @@ KeyDecoder::Step KeyDecoder::decode_utf8(std::string_view bytes, bool final) {
   if (utf8::decode(bytes.substr(0, length)) < 0) return {Status::consumed, 1};
   std::string sjis;
   InputEvent event = text_event(0, 0);
-  if (converter_.from_utf8(bytes.substr(0, length), sjis, "") && sjis.size() == 1) {
+  if (!converter_.from_utf8(bytes.substr(0, length), sjis, "")) sjis.clear();
+  if (sjis.size() == 1) {
     auto b = static_cast<unsigned char>(sjis[0]);
     if (b >= 0x20 && b < 0x7F) event = character_event(static_cast<char>(b), 0);
     if (b >= 0xA1 && b <= 0xDF) event = text_event(b, 0);
+  } else if (sjis.size() == 2 && sjis::is_lead_byte(sjis[0])) {
+    event = text_event(static_cast<std::uint8_t>(sjis[0]), 0);
+    trail_ = text_event(static_cast<std::uint8_t>(sjis[1]), 0);
   }
   return {Status::event, length, event};
+}
+
+// Inside a bracketed paste: characters are text, never keys (a pasted line end must not run
+// the line being edited); control characters are dropped; the end mark ends it.
+KeyDecoder::Step KeyDecoder::decode_pasted(std::string_view bytes, bool final) {
+  auto c = static_cast<unsigned char>(bytes[0]);
+  if (c == 0x1B) {
+    constexpr std::string_view kEnd = "\x1b[201~";
+    if (bytes.substr(0, kEnd.size()) == kEnd) {
+      pasting_ = false;
+      return {Status::consumed, kEnd.size()};
+    }
+    if (bytes.size() < kEnd.size() && kEnd.substr(0, bytes.size()) == bytes && !final) {
+      return {Status::incomplete};
+    }
+    return {Status::consumed, 1};
+  }
+  if (c >= 0x80) {
+    Step step = decode_utf8(bytes, final);
+    if (step.status == Status::event) step.event.shift = 0;
+    if (step.status == Status::event && (step.event.key >> 8) != kTextScan) {
+      step.event = text_event(static_cast<std::uint8_t>(step.event.key & 0xFF), 0);
+    }
+    return step;
+  }
+  if (c < 0x20 || c == 0x7F) return {Status::consumed, 1};
+  return {Status::event, 1, text_event(c, 0)};
 }
 
 // CSI code[:shifted[:base]] ; modifiers[:event] ; text u
@@ -317,8 +363,9 @@ KeyDecoder::Step KeyDecoder::decode_kitty(std::string_view params, std::size_t l
   if (char c = find_character(kProtocolKeypad, code)) {
     return {Status::event, length, character_event(c, shift)};
   }
-  if (code < 0x20 || code >= 57344 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    return {Status::consumed, length};  // other functional keys carry no PC-9801 key
+  if (code < 0x20 || (code >= 57344 && code <= 63743) || code > 0x10FFFF ||
+      (code >= 0xD800 && code <= 0xDFFF)) {
+    return {Status::consumed, length};  // other functional keys (private use) carry no key
   }
   // Text keys: with SHIFT, the shifted character decides (JIS layout: '*' is SHIFT+':').
   long cp = code;

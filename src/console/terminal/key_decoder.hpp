@@ -9,14 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/keyboard_layout.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::terminal {
 
-// Scan code given to text that no PC-9801 key types: half-width katakana (their character
-// code is the byte) and double-byte characters or characters CP932 cannot hold (character
-// code 0: a double-byte character is never delivered as two single bytes).
-inline constexpr std::uint8_t kTextScan = 0x7F;
+// Text that no key types comes with the scan code keys::kText (console/keyboard_layout.hpp).
+inline constexpr std::uint8_t kTextScan = keys::kText;
 
 struct InputEvent {
   enum class Kind : std::uint8_t {
@@ -45,6 +44,8 @@ class KeyDecoder {
   std::optional<std::int64_t> deadline() const;
   // The keyboard protocol was popped: releases are no longer reported, so nothing is held.
   void forget_held_modifiers() { held_left_ = held_right_ = 0; }
+  // The program screen was left: a paste that never ended ends here.
+  void forget_paste() { pasting_ = false; }
 
   static constexpr std::size_t kMaxBuffered = 4096;  // further bytes are dropped
 
@@ -62,6 +63,7 @@ class KeyDecoder {
   Step decode_csi(std::string_view bytes, bool final);
   Step decode_ss3(std::string_view bytes, bool final);
   Step decode_utf8(std::string_view bytes, bool final);
+  Step decode_pasted(std::string_view bytes, bool final);
   Step decode_kitty(std::string_view params, std::size_t length);
   Step kitty_modifier_key(int mod_bit, bool left, int event_type, std::size_t length);
 
@@ -69,6 +71,8 @@ class KeyDecoder {
   std::string buffer_;
   std::int64_t last_byte_ms_ = 0;
   bool skipping_ = false;       // inside an overlong escape sequence
+  bool pasting_ = false;        // between the start and end marks of a bracketed paste
+  std::optional<InputEvent> trail_;  // the second key of a double-byte character
   std::uint8_t held_left_ = 0;  // modifiers held on the left and right keys (protocol events)
   std::uint8_t held_right_ = 0;
   cp932::Converter& converter_;

@@ -27,9 +27,10 @@ constexpr int kShiftPollMs = 30;          // the Linux console's shift state is 
 constexpr std::size_t kOutLimit = 16384;  // written-through text is written out at this size
 constexpr int kFlushAfterMs = 50;         // output waits at most this long for a key wait
 
-// The program screen on the alternate screen, without autowrap (the last cell never scrolls).
-constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l";
-constexpr std::string_view kLeaveProgramScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The program screen on the alternate screen, without autowrap (the last cell never scrolls),
+// with bracketed paste.
+constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
+constexpr std::string_view kLeaveProgramScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1049l";
 constexpr std::string_view kResetCursorShape = "\x1b[0 q";
 // Progressive keyboard protocol: disambiguate, event types, alternate keys, all keys.
 constexpr std::string_view kPushProtocol = "\x1b[>15u";
@@ -198,6 +199,7 @@ void TerminalConsole::show_user_screen() {
   protocol_pushed_ = false;
   protocol_held_ = 0;
   decoder_.forget_held_modifiers();
+  decoder_.forget_paste();
   out_.clear();
   painter_.invalidate();
 }

@@ -20,7 +20,7 @@ constexpr std::array<int, 22> kEndSignals = {
     SIGSEGV,   SIGBUS,  SIGABRT, SIGFPE,  SIGILL,  SIGTRAP};
 constexpr std::size_t kCrashSignalsFrom = 16;  // SIGSEGV onwards are never held back
 
-constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l";
+constexpr std::string_view kEnterProgramScreen = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
 constexpr std::string_view kPushProtocol = "\x1b[>15u";
 
 // The one process-wide state (see the header): nothing else of the program is global.
@@ -262,7 +262,7 @@ void restore_terminal_now() {
   write_all(fd, "\x1b[0m\x1b[?25h");
   if (screen != static_cast<int>(ScreenState::user)) {
     if (state.cursor_shapes) write_all(fd, "\x1b[0 q");
-    write_all(fd, "\x1b[?7h\x1b[?1049l");
+    write_all(fd, "\x1b[?7h\x1b[?2004l\x1b[?1049l");
   }
   state.screen = static_cast<int>(ScreenState::user);
   tcsetattr(fd, TCSANOW, &state.original);

@@ -24,6 +24,10 @@ constexpr std::uint16_t kRight = key(keys::kRight);
 
 // The key that types a character (its scan code does not matter to the editor).
 constexpr std::uint16_t typed(char c) { return key(0x20, c); }
+// Text that no key types, as the keyboard delivers it: a double-byte character as its lead
+// byte and then its trail byte, a character with no Shift-JIS form as code 0.
+constexpr std::uint16_t text(char c) { return key(keys::kText, c); }
+constexpr std::uint16_t kNoShiftJis = key(keys::kText, 0);
 
 class EditLine : public CommandBufferTest {
  protected:
@@ -81,6 +85,62 @@ TEST_F(EditLine, EachKey) {
               c.result == "(cancelled)" ? PostCommand::cancelled : PostCommand::nothing)
         << c.what;
   }
+}
+
+TEST_F(EditLine, DoubleByteCharactersAreOneCharacterOfTwoBytes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int position;
+    std::vector<std::uint16_t> keys;
+    std::string result;
+  };
+  const std::string kan = "\x8A\xBF", ji = "\x8E\x9A", so = "\x83\x5C";  // 漢 字 ソ
+  const std::uint16_t K1 = text('\x8A'), K2 = text('\xBF'), J1 = text('\x8E'), J2 = text('\x9A');
+  const Case cases[] = {
+      {"typed", "", 0, {K1, K2, J1, J2, kReturn}, kan + ji},
+      {"inserted between bytes", "ab", 1, {K1, K2, kReturn}, "a" + kan + "b"},
+      {"BS removes the whole character", kan + ji, 4, {kBs, kReturn}, kan},
+      {"DEL removes the whole character", kan + ji, 0, {kDel, kReturn}, ji},
+      {"left steps over it", kan + ji, 4, {kLeft, typed('x'), kReturn}, kan + "x" + ji},
+      {"right steps over it", kan + ji, 0, {kRight, typed('x'), kReturn}, kan + "x" + ji},
+      {"a start inside one is its start", kan + ji, 1, {typed('x'), kReturn}, "x" + kan + ji},
+      {"overwritten by a byte", kan + ji, 0, {kIns, typed('x'), kReturn}, "x" + ji},
+      {"overwriting a byte", "abc", 0, {kIns, K1, K2, kReturn}, kan + "bc"},
+      {"a trail byte 0x5C is no character of its own", "a" + so, 3, {kBs, kReturn}, "a"},
+      {"a lead byte without its trail types nothing", "", 0, {K1, typed('y'), kReturn}, "y"},
+      {"a lead byte before RETURN", "a", 1, {K1, kReturn}, "a"},
+      {"a lead byte before ESC", "a", 1, {K1, kEsc}, "(cancelled)"},
+      {"no Shift-JIS form: refused, the rest taken", "", 0,
+       {typed('a'), kNoShiftJis, typed('b'), kReturn}, "ab"},
+      {"a full line takes no character", std::string(254, 'x'), 0, {K1, K2, kReturn},
+       std::string(254, 'x')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(edit(c.text, c.position, c.keys), c.result) << c.what;
+  }
+}
+
+TEST_F(EditLine, TheLimitAtColumn79NeverFallsInsideACharacter) {
+  // 77 bytes, then a double-byte character on positions 77 and 78.
+  const std::string line77 = std::string(77, 'x') + "\x8A\xBF" + "yz";
+  std::vector<std::uint16_t> keys(85, kRight);
+  keys.push_back(typed('B'));
+  keys.push_back(kReturn);
+  EXPECT_EQ(edit(line77, 0, keys), std::string(77, 'x') + "B\x8A\xBFyz");
+}
+
+TEST_F(EditLine, ACharacterWithNoShiftJisFormIsReportedUntilTheNextKey) {
+  std::strcpy(line.text.data(), "ab");
+  con.push_key(kNoShiftJis);
+  EXPECT_THROW((void)edit_line(qx, line, 2), KeyScriptExhausted);
+  EXPECT_EQ(row_trimmed(con, 25), "Shift-JIS に無い文字は入力出来ません");
+  EXPECT_EQ(row_trimmed(con, 24), "ab");
+  std::strcpy(line.text.data(), "ab");
+  con.push_key(kNoShiftJis);  // shown, then cleared by the next key
+  con.push_key(typed('c'));
+  EXPECT_THROW((void)edit_line(qx, line, 2), KeyScriptExhausted);
+  EXPECT_EQ(row_trimmed(con, 25), "");
 }
 
 TEST_F(EditLine, DrawsOnTheSecondRowOfTheMessageAreaReturnHidesTheCursor) {

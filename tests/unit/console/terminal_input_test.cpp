@@ -283,14 +283,30 @@ TEST(TerminalInput, Utf8TextBecomesCp932Characters) {
   };
   const TextCase cases[] = {
       {"\uFF71", 0x7FB1},  // half-width katakana: its byte as the character code
-      {"\u3042", 0x7F00},  // a double-byte character: one key, no character code
-      {"\u00E9", 0x7F00},  // not in CP932
+      {"\u00E9", 0x7F00},  // not in CP932: no character code
+      {"\U0001F600", 0x7F00},
       {"\u00A5", 0x0D5C},  // the yen sign is the yen key
   };
   for (const TextCase& c : cases) {
     std::vector<InputEvent> events = decode_all(c.bytes);
     ASSERT_EQ(events.size(), 1u) << c.bytes;
     EXPECT_EQ(events[0].key, c.key) << c.bytes;
+  }
+  // A double-byte character: two keys, its lead byte and then its trail byte.
+  struct DoubleCase {
+    const char* bytes;
+    std::vector<std::uint16_t> keys;
+  };
+  const DoubleCase doubles[] = {
+      {"\u3042", {0x7F82, 0x7FA0}},                  // あ
+      {"\u6F22\u5B57", {0x7F8A, 0x7FBF, 0x7F8E, 0x7F9A}},  // 漢字
+      {"\u30BD", {0x7F83, 0x7F5C}},                  // ソ: a trail byte 0x5C
+      {"\x1b[28450u", {0x7F8A, 0x7FBF}},             // a kitty text event: 漢
+  };
+  for (const DoubleCase& c : doubles) {
+    std::vector<std::uint16_t> keys;
+    for (const InputEvent& e : decode_all(c.bytes)) keys.push_back(e.key);
+    EXPECT_EQ(keys, c.keys) << c.bytes;
   }
   // A character split between two reads is one key.
   cp932::IconvConverter conv;
@@ -299,6 +315,40 @@ TEST(TerminalInput, Utf8TextBecomesCp932Characters) {
   EXPECT_FALSE(decoder.next(1));
   decoder.feed("\xB1", 2);
   EXPECT_EQ(decoder.next(2)->key, 0x7FB1);
+}
+
+TEST(TerminalInput, BracketedPasteIsTextThatRunsNoKey) {
+  struct PasteCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::uint16_t> keys;
+  };
+  const PasteCase cases[] = {
+      {"letters are text", "\x1b[200~aB\x1b[201~", {0x7F61, 0x7F42}},
+      {"line ends and controls are dropped", "\x1b[200~a\r\nb\t\x1b\x7F\x1b[201~", {0x7F61, 0x7F62}},
+      {"kanji are their Shift-JIS bytes", "\x1b[200~\u6F22\x1b[201~", {0x7F8A, 0x7FBF}},
+      {"no Shift-JIS form", "\x1b[200~\u00E9x\x1b[201~", {0x7F00, 0x7F78}},
+      {"keys again after the end", "\x1b[200~a\x1b[201~a\r", {0x7F61, 0x1D61, 0x1C0D}},
+  };
+  for (const PasteCase& c : cases) {
+    std::vector<std::uint16_t> keys;
+    for (const InputEvent& e : decode_all(c.bytes)) keys.push_back(e.key);
+    EXPECT_EQ(keys, c.keys) << c.what;
+  }
+  // The end mark split between two reads still ends the paste.
+  cp932::IconvConverter conv;
+  KeyDecoder decoder(kTimeoutMs, conv);
+  decoder.feed("\x1b[200~a\x1b[20", 0);
+  EXPECT_EQ(decoder.next(1)->key, 0x7F61);
+  EXPECT_FALSE(decoder.next(1));
+  decoder.feed("1~a", 2);
+  EXPECT_EQ(decoder.next(2)->key, 0x1D61);
+  // A paste that never ends is forgotten with the program screen.
+  decoder.feed("\x1b[200~", 3);
+  EXPECT_FALSE(decoder.next(3));
+  decoder.forget_paste();
+  decoder.feed("a", 4);
+  EXPECT_EQ(decoder.next(4)->key, 0x1D61);
 }
 
 TEST(TerminalInput, InvalidBytesGiveNoKey) {
@@ -335,7 +385,7 @@ TEST(TerminalInput, KeyboardProtocolKeys) {
       {"\x1b[57414u", 28},       // keypad Enter
       {"\x1b[1;5:1A", 0x103A},   // CTRL+up pressed
       {"\x1b[3;1:2~", 57},       // DEL repeated
-      {"\x1b[12354u", 0xFF},     // a double-byte character: no key of its own
+      {"\x1b[65393u", 0xFF},     // half-width katakana: text, no key of its own
   });
   EXPECT_TRUE(decode_all("\x1b[97;1:3u").empty());  // released keys give nothing
   EXPECT_TRUE(decode_all("\x1b[1;1:3A").empty());
