@@ -105,29 +105,29 @@ AliasParts alias_parts(std::string_view name) {
   return parts;
 }
 
-std::string numbered_alias(const AliasParts& parts, int n) {
-  std::string base = parts.base;
-  base.push_back('~');
-  base.push_back(static_cast<char>('0' + n));
-  return with_ext(std::move(base), parts.ext);
-}
-
-std::string hashed_alias(const AliasParts& parts, std::uint16_t hash, int n) {
+std::string hashed_alias(const AliasParts& parts, std::uint32_t hash) {
   std::string base = parts.base.substr(0, sjis::cut_length(parts.base, 2));
   constexpr std::string_view kHex = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4) base.push_back(kHex[(hash >> shift) & 0xF]);
   base.push_back('~');
-  base.push_back(static_cast<char>('0' + n));
+  base.push_back(static_cast<char>('1' + (hash >> 16) % 9));
   return with_ext(std::move(base), parts.ext);
 }
 
-std::uint16_t name_hash(std::string_view host_name) {
-  std::uint32_t h = 2166136261u;  // FNV-1a
+std::uint32_t name_hash(std::string_view host_name, std::uint32_t probe) {
+  std::uint64_t h = 14695981039346656037u;  // FNV-1a over the name, then the probe
   for (char c : host_name) {
     h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
+    h *= 1099511628211u;
   }
-  return static_cast<std::uint16_t>(h ^ (h >> 16));
+  h ^= probe;
+  h *= 1099511628211u;
+  h ^= h >> 33;  // the final mix of MurmurHash3
+  h *= 0xFF51AFD7ED558CCDu;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53u;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
 }
 
 std::string label_name(std::string_view label) {

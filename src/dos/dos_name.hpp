@@ -28,12 +28,13 @@ struct AliasParts {
   std::string ext;
 };
 AliasParts alias_parts(std::string_view name);
-// BASE~N.EXT (n 1-9).
-std::string numbered_alias(const AliasParts& parts, int n);
-// BA1F2C~N.EXT: the first 2 bytes of the base, 4 hex digits, ~N.
-std::string hashed_alias(const AliasParts& parts, std::uint16_t hash, int n);
-// The hash of a host name that the hashed alias shows.
-std::uint16_t name_hash(std::string_view host_name);
+// The alias of a host name: the first two bytes of the cleaned base (never half a double-byte
+// character), four hex digits and "~" with a digit 1-9, all three taken from `hash`, then the
+// cleaned extension: LO1F2C~3.TXT.
+std::string hashed_alias(const AliasParts& parts, std::uint32_t hash);
+// The hash of a host name's bytes for its `probe`-th alias: 0 first, the next one when that
+// alias is taken. It depends on the name and the probe alone.
+std::uint32_t name_hash(std::string_view host_name, std::uint32_t probe);
 
 // The DOS form of a volume label (at most 11 bytes): the first 8 bytes, then a dot and the rest.
 std::string label_name(std::string_view label);

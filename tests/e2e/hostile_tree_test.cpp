@@ -27,7 +27,7 @@ TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
   dir.write("tab\there", "x");
   dir.write(std::string(200, 'L') + ".txt", "a long name");
   dir.write("日本語のファイル名.txt", "日本語の本文です\n");
-  dir.write("DIR_HEAD.QX", "TAB_HE~1     \x1b[5;1H\x1b[41mEVIL\r\n");
+  dir.write("DIR_HEAD.QX", "TA0CF2~2     \x1b[5;1H\x1b[41mEVIL\r\n");
   ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
 
   PtyTerminal::Options o;
@@ -43,8 +43,8 @@ TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
   EXPECT_EQ(term.row(1).rfind("qx ", 0), 0u) << screen;  // nothing cleared or moved the screen
   EXPECT_EQ(term.row(3).substr(0, 6), "A:\\*.*") << screen;
   // The description's escape sequences show as text, their ESC bytes as blanks.
-  EXPECT_NE(screen.find("TAB_HE~1       [5;1H [41mEVIL"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("CLEAR_~1.TXT [2J [H wiped?"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("TA0CF2~2       [5;1H [41mEVIL"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("CLCB33~5.TXT [2J [H wiped?"), std::string::npos) << screen;
   EXPECT_NE(screen.find("FIFO         ｴﾗｰ"), std::string::npos) << screen;
   for (int row = 4; row <= 20; ++row) {
     for (int column = 1; column <= 80; ++column) {

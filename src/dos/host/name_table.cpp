@@ -1,7 +1,6 @@
 #include "dos/host/name_table.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "dos/dos_name.hpp"
 #include "text/sjis.hpp"
@@ -38,33 +37,18 @@ std::uint32_t hash_name(std::string_view name) {
   return h ^ (h >> 16);
 }
 
-// Gives aliases, remembering the bases whose numbered forms ~1 to ~4 are all taken.
-class Aliases {
- public:
-  bool give(std::uint32_t i, cp932::Converter& conv, DosNameIndex& index,
-            std::vector<NamedEntry>& entries) {
-    const std::string& host = entries[i].host;
-    AliasParts parts = alias_parts(host_name_to_sjis(host, conv));
-    std::string key = parts.base + "." + parts.ext;
-    if (!full_.contains(key)) {
-      for (int n = 1; n <= 4; ++n) {
-        if (index.take(numbered_alias(parts, n), i, entries)) return true;
-      }
-      full_.insert(key);
-    }
-    std::uint16_t hash = name_hash(host);
-    for (unsigned probe = 0; probe < 0x10000; ++probe) {
-      for (int n = 1; n <= 9; ++n) {
-        std::string name = hashed_alias(parts, static_cast<std::uint16_t>(hash + probe), n);
-        if (index.take(std::move(name), i, entries)) return true;
-      }
-    }
-    return false;
+// Gives entry `i` its alias: the first of the host name's own aliases (name_hash with probe
+// 0, 1, ...) that no entry holds yet.
+bool give_alias(std::uint32_t i, cp932::Converter& conv, DosNameIndex& index,
+                std::vector<NamedEntry>& entries) {
+  const std::string& host = entries[i].host;
+  const AliasParts parts = alias_parts(host_name_to_sjis(host, conv));
+  constexpr std::uint32_t kProbes = 1u << 20;  // far more than a directory holds names
+  for (std::uint32_t probe = 0; probe < kProbes; ++probe) {
+    if (index.take(hashed_alias(parts, name_hash(host, probe)), i, entries)) return true;
   }
-
- private:
-  std::unordered_set<std::string> full_;
-};
+  return false;
+}
 
 }  // namespace
 
@@ -127,9 +111,8 @@ NameAssignment assign_dos_names(std::vector<std::string> hosts,
       out.index.take(name, i, entries);
     }
   }
-  Aliases aliases;
   for (std::uint32_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].dos.empty()) aliases.give(i, conv, out.index, entries);
+    if (entries[i].dos.empty()) (void)give_alias(i, conv, out.index, entries);  // empty: none left
   }
   return out;
 }

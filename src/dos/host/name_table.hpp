@@ -2,8 +2,12 @@
 // (taken in byte order), never on the order the directory lists them:
 //   1. a host name that converts to CP932 and, upper-cased, is a legal 8.3 name not yet taken
 //      keeps it;
-//   2. every other name gets the lowest free alias BASE~1 .. BASE~4, then BAxxxx~1 (a hash of
-//      the host name; the next number or hash value when even that is taken).
+//   2. every other name gets an alias made from its own host name alone (its first two bytes,
+//      a hash of the whole name, its extension: LO1F2C~3.TXT), so that it is the same in every
+//      run whatever other names the directory holds. Two names whose alias is the same are
+//      told apart by the next alias of the same hash sequence: the one first in byte order
+//      keeps the first alias. Names added later change no alias but one that is exactly
+//      theirs (about one pair in 600,000 of names beginning alike).
 // Names assigned before (a rebuilt table) keep their DOS names.
 #pragma once
 

@@ -49,7 +49,7 @@ TEST_F(DosTest, PrefetchedAttributesAreTheEntriesOwn) {
   EXPECT_EQ(found["F04000.TXT"], kHidden);
   EXPECT_EQ(found["F00007.TXT"], kArchive | kReadOnly);
   EXPECT_EQ(found["F00008.TXT"], kArchive);
-  EXPECT_EQ(found["HIDDEN~1"], kHidden);
+  EXPECT_EQ(found["HI4C4D~1"], kHidden);
   EXPECT_EQ(found["SUB"], kDirectory);
   EXPECT_EQ(found["LINK"], kDirectory);  // a link shows as what it points to
 

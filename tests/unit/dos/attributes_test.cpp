@@ -34,10 +34,10 @@ TEST_F(DosTest, DefaultsWithoutTheExtendedAttribute) {
   };
   const Case cases[] = {
       {"A:\\PLAIN.TXT", kArchive},
-      {"A:\\PROFIL~1", kHidden},
+      {"A:\\PR73AC~7", kHidden},
       {"A:\\DIR_HEAD.QX", kHidden | kSystem},
       {"A:\\SUB", kDirectory},
-      {"A:\\CACHE~1", kDirectory | kHidden},
+      {"A:\\CA9C69~2", kDirectory | kHidden},
       {"A:\\RO.TXT", kArchive | kReadOnly},
       {"A:\\", kDirectory},
   };

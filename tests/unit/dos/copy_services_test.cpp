@@ -82,30 +82,31 @@ TEST_F(CopyServicesTest, CopyDataCopiesUpToTheEndOfTheSource) {
 
 TEST_F(CopyServicesTest, ACopyTakesTheOriginalsRealName) {
   bool exists = true;
-  EXPECT_EQ(place_of("A:\\LONG_F~1.TXT", "A:\\SAVE\\", exists), "A:\\SAVE\\LONG_F~1.TXT");
+  EXPECT_EQ(place_of("A:\\LO0354~1.TXT", "A:\\SAVE\\", exists), "A:\\SAVE\\LO0354~1.TXT");
   EXPECT_FALSE(exists);
-  copy_into("A:\\LONG_F~1.TXT", "A:\\SAVE\\");
+  copy_into("A:\\LO0354~1.TXT", "A:\\SAVE\\");
   copy_into("A:\\README.TXT", "A:\\SAVE\\");
   EXPECT_EQ(dir.read("SAVE/long_file_name.txt"), "long");
   EXPECT_EQ(dir.read("SAVE/readme.txt"), "readme");
-  EXPECT_EQ(place_of("A:\\LONG_F~1.TXT", "A:\\SAVE\\", exists), "A:\\SAVE\\LONG_F~1.TXT");
+  EXPECT_EQ(place_of("A:\\LO0354~1.TXT", "A:\\SAVE\\", exists), "A:\\SAVE\\LO0354~1.TXT");
   EXPECT_TRUE(exists);
   // Again: the copy replaces the file of that real name, and nothing else is left.
   dir.write("long_file_name.txt", "newer");
-  copy_into("A:\\LONG_F~1.TXT", "A:\\SAVE\\");
+  copy_into("A:\\LO0354~1.TXT", "A:\\SAVE\\");
   EXPECT_EQ(dir.read("SAVE/long_file_name.txt"), "newer");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "SAVE"), {}), 2);
 }
 
 TEST_F(CopyServicesTest, AnAliasNamesOnlyItsOwnRealNameAsAPlace) {
-  // LONG_F~1.TXT in SAVE is another long name: a copy of long_file_name.txt does not replace it.
-  dir.write("SAVE/long_file_other.txt", "other");
+  // LO0354~1.TXT in SAVE is another long name (its hash is the same): a copy of
+  // long_file_name.txt does not replace it.
+  dir.write("SAVE/long_file_567109.txt", "other");
   rebuild();
   bool exists = true;
-  place_of("A:\\LONG_F~1.TXT", "A:\\SAVE\\", exists);
+  place_of("A:\\LO0354~1.TXT", "A:\\SAVE\\", exists);
   EXPECT_FALSE(exists);
-  copy_into("A:\\LONG_F~1.TXT", "A:\\SAVE\\");
-  EXPECT_EQ(dir.read("SAVE/long_file_other.txt"), "other");
+  copy_into("A:\\LO0354~1.TXT", "A:\\SAVE\\");
+  EXPECT_EQ(dir.read("SAVE/long_file_567109.txt"), "other");
   EXPECT_EQ(dir.read("SAVE/long_file_name.txt"), "long");
   // An 8.3 name that is its real name finds the entry of that name, whatever its case.
   dir.write("SAVE/README.TXT", "old");
@@ -126,7 +127,7 @@ TEST_F(CopyServicesTest, PlaceCopyNeverReplacesADirectory) {
 }
 
 TEST_F(CopyServicesTest, AFileMovedUnderItsOwnNameKeepsItsRealName) {
-  EXPECT_EQ(dos.rename("A:\\LONG_F~1.TXT", "A:\\SAVE\\LONG_F~1.TXT"), dos::kOk);
+  EXPECT_EQ(dos.rename("A:\\LO0354~1.TXT", "A:\\SAVE\\LO0354~1.TXT"), dos::kOk);
   EXPECT_EQ(dir.read("SAVE/long_file_name.txt"), "long");
   // A new name is the name given.
   EXPECT_EQ(dos.rename("A:\\README.TXT", "A:\\SAVE\\OTHER.TXT"), dos::kOk);

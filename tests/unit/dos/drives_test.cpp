@@ -30,7 +30,7 @@ TEST_F(DosTest, StartsInTheWorkingDirectoryTranslated) {
   dos = dos::HostDos(env);
   std::string cwd;
   ASSERT_EQ(dos.get_current_dir(0, cwd), kOk);
-  EXPECT_EQ(cwd, "A:\\WORK\\SUBDIR~1");
+  EXPECT_EQ(cwd, "A:\\WORK\\SU689F~2");
 }
 
 TEST_F(DosTest, EachDriveKeepsItsCurrentDirectory) {

@@ -12,7 +12,7 @@ TEST_F(DosTest, EnvironmentInTheDosView) {
            {"GREETING", "\xE3\x81\x93\xE3\x82\x93"},  // こん in UTF-8
            {"MIXED", "a:b"}});
   EXPECT_EQ(dos.get_env("TMP"), "A:\\TMP\\");
-  EXPECT_EQ(dos.get_env("PATH"), "A:\\BIN;A:\\LONGDI~1");
+  EXPECT_EQ(dos.get_env("PATH"), "A:\\BIN;A:\\LO8D31~1");
   EXPECT_EQ(dos.get_env("EDITOR_HOME"), "A:\\BIN");
   EXPECT_EQ(dos.get_env("GREETING"), "\x82\xB1\x82\xF1");
   EXPECT_EQ(dos.get_env("MIXED"), "a:b");

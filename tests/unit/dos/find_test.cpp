@@ -71,9 +71,9 @@ TEST_F(DosTest, HiddenAndSystemEntriesNeedTheirMaskBits) {
   dir.write("s/DIR_HEAD.QX", "");
   dir.write("s/plain", "");
   EXPECT_EQ(list("A:\\S\\*.*", 0), (Names{"PLAIN"}));
-  EXPECT_EQ(list("A:\\S\\*.*", dos::kHidden), (Names{"HIDDEN~1", "PLAIN"}));
+  EXPECT_EQ(list("A:\\S\\*.*", dos::kHidden), (Names{"HI4C4D~1", "PLAIN"}));
   EXPECT_EQ(list("A:\\S\\*.*", dos::kHidden | dos::kSystem),
-            (Names{"HIDDEN~1", "DIR_HEAD.QX", "PLAIN"}));
+            (Names{"HI4C4D~1", "DIR_HEAD.QX", "PLAIN"}));
 }
 
 TEST_F(DosTest, RecordsCarrySizeDateAndLinks) {

@@ -19,18 +19,18 @@ TEST_F(DosTest, HostNamesMapToTheirDosNames) {
   };
   const Case cases[] = {
       {"README.TXT", "README.TXT"},
-      {"readme.txt", "README~1.TXT"},  // README.TXT is taken
+      {"readme.txt", "REE142~4.TXT"},  // README.TXT is taken
       {"memo", "MEMO"},
-      {"long_file_name.txt", "LONG_F~1.TXT"},
-      {".bashrc", "BASHRC~1"},
-      {"a b.c", "AB~1.C"},
-      {"x.tar.gz", "XTAR~1.GZ"},
-      {"q\"*?<>|:\\.x", "Q_____~1.X"},
-      {"ctl\x01\x1b.txt", "CTL__~1.TXT"},
+      {"long_file_name.txt", "LO0354~1.TXT"},
+      {".bashrc", "BA36F8~8"},
+      {"a b.c", "ABCB7D~1.C"},
+      {"x.tar.gz", "XT0D89~4.GZ"},
+      {"q\"*?<>|:\\.x", "Q_53EF~6.X"},
+      {"ctl\x01\x1b.txt", "CT286C~2.TXT"},
       {"\xE6\x96\x87\xE6\x9B\xB8.TXT", "\x95\xB6\x8F\x91.TXT"},  // 文書.TXT kept
       {"\xEF\xBD\xB1\xEF\xBD\xB2", "\xB1\xB2"},                  // half-width katakana
-      {"\xF0\x9F\x98\x80.txt", "_~1.TXT"},                       // an emoji: no CP932 form
-      {"bad\xFF.txt", "BAD_~1.TXT"},                             // not UTF-8
+      {"\xF0\x9F\x98\x80.txt", "_8BDA~2.TXT"},                   // an emoji: no CP932 form
+      {"bad\xFF.txt", "BA3106~1.TXT"},                           // not UTF-8
   };
   for (const Case& c : cases) dir.write(c.host, "x");
   for (const Case& c : cases) {
@@ -80,13 +80,76 @@ TEST_F(DosTest, MappingDependsOnlyOnTheSetOfNames) {
 TEST_F(DosTest, AliasesStayWhenASiblingAppears) {
   dir.write("d/readme.txt", "lower");
   dir.write("d/long_name_one.txt", "1");
-  EXPECT_EQ(list("A:\\D\\*.*", 0), (std::vector<std::string>{"LONG_N~1.TXT", "README.TXT"}));
+  EXPECT_EQ(list("A:\\D\\*.*", 0), (std::vector<std::string>{"LO90D7~2.TXT", "README.TXT"}));
   dir.write("d/README.TXT", "upper");   // would take README.TXT on a fresh read
-  dir.write("d/long_name_0.txt", "0");  // sorts first: would take ~1 on a fresh read
+  dir.write("d/long_name_0.txt", "0");
   EXPECT_EQ(read_all("A:\\D\\README.TXT"), "lower");
-  EXPECT_EQ(read_all("A:\\D\\README~1.TXT"), "upper");
-  EXPECT_EQ(read_all("A:\\D\\LONG_N~1.TXT"), "1");
-  EXPECT_EQ(read_all("A:\\D\\LONG_N~2.TXT"), "0");
+  EXPECT_EQ(read_all("A:\\D\\RE5C30~8.TXT"), "upper");
+  EXPECT_EQ(read_all("A:\\D\\LO90D7~2.TXT"), "1");
+  EXPECT_EQ(read_all("A:\\D\\LO877B~4.TXT"), "0");
+}
+
+// The alias a host name gets in a directory of its own.
+std::string alias_alone(const std::string& host, cp932::Converter& conv) {
+  return dos::host::assign_dos_names({host}, {}, conv).entries[0].dos;
+}
+
+TEST(NameTable, AnAliasDependsOnItsHostNameAlone) {
+  cp932::IconvConverter conv;
+  const std::vector<std::string> hosts = {"long_file_name.txt", "meeting notes.txt", ".bashrc",
+                                          "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3\xE3\x81\xAE"
+                                          "\xE3\x81\xBE\xE3\x81\xA8\xE3\x82\x81.txt"};
+  // The same names among hundreds of others that begin alike, in every run.
+  std::vector<std::string> crowd = hosts;
+  for (int i = 0; i < 300; ++i) crowd.push_back("long_file_" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 300; ++i) crowd.push_back("meeting " + std::to_string(i) + ".txt");
+  std::sort(crowd.begin(), crowd.end());
+  auto entries = dos::host::assign_dos_names(crowd, {}, conv).entries;
+  for (const std::string& h : hosts) {
+    auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& n) { return n.host == h; });
+    ASSERT_NE(e, entries.end());
+    EXPECT_EQ(e->dos, alias_alone(h, conv)) << h;
+  }
+  EXPECT_EQ(alias_alone("long_file_name.txt", conv), "LO0354~1.TXT");
+  // メモ帳のまとめ.txt: the first two bytes are one double-byte character.
+  EXPECT_EQ(alias_alone(hosts[3], conv).substr(0, 2), "\x83\x81");
+  EXPECT_EQ(alias_alone(hosts[3], conv).size(), 12u);
+}
+
+TEST(NameTable, ACollisionIsResolvedByTheTwoNamesAloneTheFirstInByteOrderKeepsItsAlias) {
+  cp932::IconvConverter conv;
+  // Two names whose first alias is the same: NO1DAF~7.TXT.
+  const std::string first = "notes 690.txt", second = "notes 959.txt";
+  ASSERT_EQ(alias_alone(first, conv), "NO1DAF~7.TXT");
+  ASSERT_EQ(alias_alone(second, conv), "NO1DAF~7.TXT");
+  struct Case {
+    const char* what;
+    std::vector<std::string> others;
+  };
+  const Case cases[] = {
+      {"the two alone", {}},
+      {"names added before and after them", {"notes 1.txt", "notes 7.txt", "notes zzz.txt", "a"}},
+      {"many names that begin alike", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> hosts = c.others;
+    if (c.others.empty() && std::string(c.what) != "the two alone") {
+      for (int i = 0; i < 600; ++i) hosts.push_back("notes " + std::to_string(i) + ".txt");
+    }
+    hosts.push_back(first);
+    hosts.push_back(second);
+    std::sort(hosts.begin(), hosts.end());
+    hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+    auto entries = dos::host::assign_dos_names(hosts, {}, conv).entries;
+    for (const auto& e : entries) {
+      if (e.host == first) {
+        EXPECT_EQ(e.dos, "NO1DAF~7.TXT") << c.what;
+      }
+      if (e.host == second) {
+        EXPECT_EQ(e.dos, "NO9080~8.TXT") << c.what;  // its second alias
+      }
+    }
+  }
 }
 
 TEST(NameTable, ManyCollisionsStillGetDistinctNames) {
@@ -100,9 +163,10 @@ TEST(NameTable, ManyCollisionsStillGetDistinctNames) {
   for (const auto& e : entries) names.push_back(e.dos);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
-  EXPECT_EQ(entries[0].dos, "DOCUME~1.TXT");
-  EXPECT_EQ(entries[4].dos.substr(0, 2), "DO");
-  EXPECT_EQ(entries[4].dos.size(), 12u);
+  for (const auto& e : entries) {
+    EXPECT_EQ(e.dos.substr(0, 2), "DO");
+    EXPECT_EQ(e.dos.size(), 12u);
+  }
 }
 
 TEST_F(DosTest, LowerCaseDosPathsFindUpperCaseNames) {

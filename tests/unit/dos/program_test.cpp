@@ -132,7 +132,7 @@ TEST_F(ProgramTest, ArgumentsAreTranslated) {
   dir.write("doc/long name.txt", "");
   dir.mkdir("work");
   dos::ProgramResult r =
-      run("ARGS", {"A:\\DOC\\*.TXT", "\\doc\\a.txt", "a:\\doc\\LONGNA~1.TXT", "A:\\DOC\\NEW.TXT",
+      run("ARGS", {"A:\\DOC\\*.TXT", "\\doc\\a.txt", "a:\\doc\\LO8180~7.TXT", "A:\\DOC\\NEW.TXT",
                    "A:\\DOC\\*.ZZZ", "/x", "-y", "plain", "\x95\x5C", "A:\\WORK\\"});
   ASSERT_EQ(r.error, kOk);
   std::string d = dir.path().string();

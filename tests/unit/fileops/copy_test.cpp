@@ -98,10 +98,10 @@ TEST_F(CopyTest, TheCopiedEntryLosesItsMark) {
 TEST_F(CopyTest, ACopyKeepsTheSourcesRealName) {
   fx.dir.write("DOC/long_file_name.txt", "long");
   start("A:\\DOC\\");
-  EXPECT_EQ(run("co A:\\DOC\\LONG_F~1.TXT B:\\SAVE\\"), Flow::next);
+  EXPECT_EQ(run("co A:\\DOC\\LO0354~1.TXT B:\\SAVE\\"), Flow::next);
   EXPECT_EQ(host_names("BD/SAVE"), "long_file_name.txt");
   fx.dir.write("DOC/long_file_name.txt", "longer");
-  EXPECT_EQ(run("co A:\\DOC\\LONG_F~1.TXT B:\\SAVE\\"), Flow::next);
+  EXPECT_EQ(run("co A:\\DOC\\LO0354~1.TXT B:\\SAVE\\"), Flow::next);
   EXPECT_EQ(fx.dir.read("BD/SAVE/long_file_name.txt"), "longer");
   EXPECT_EQ(host_names("BD/SAVE"), "long_file_name.txt");
 }

@@ -59,9 +59,9 @@ class ImageFileOpsTest : public FileOpsTest {
 TEST_F(ImageFileOpsTest, CopiesGoBothWaysByteForByteWithTheirDates) {
   set_time("A:\\DOC\\X.TXT", stamp(1999, 3, 4, 5, 6));
   EXPECT_EQ(run("co A:\\DOC\\X.TXT F:\\"), Flow::next) << messages();
-  EXPECT_EQ(run("co A:\\DOC\\LONG_F~1.TXT F:\\"), Flow::next) << messages();
+  EXPECT_EQ(run("co A:\\DOC\\LO0354~1.TXT F:\\"), Flow::next) << messages();
   EXPECT_EQ(mtype(image, "::/X.TXT"), "source text");
-  EXPECT_EQ(mtype(image, "::/LONG_F~1.TXT"), "long");  // the 8.3 name is the image's own
+  EXPECT_EQ(mtype(image, "::/LO0354~1.TXT"), "long");  // the 8.3 name is the image's own
   EXPECT_EQ(file_time("F:\\X.TXT").date, stamp(1999, 3, 4).date);
   EXPECT_EQ(file_time("F:\\X.TXT").time, stamp(1999, 3, 4, 5, 6).time);
   set_time("F:\\README.TXT", stamp(1991, 1, 2, 3, 4));
@@ -72,7 +72,7 @@ TEST_F(ImageFileOpsTest, CopiesGoBothWaysByteForByteWithTheirDates) {
   fx.dir.write("DOC/X.TXT", "a longer source text than before");
   EXPECT_EQ(run("co A:\\DOC\\X.TXT F:\\"), Flow::next) << messages();
   EXPECT_EQ(mtype(image, "::/X.TXT"), "a longer source text than before");
-  EXPECT_EQ(image_names("F:\\*.*"), "README.TXT X.TXT LONG_F~1.TXT");
+  EXPECT_EQ(image_names("F:\\*.*"), "README.TXT X.TXT LO0354~1.TXT");
   // And into a host file of the image's name again.
   write_file("F:\\README.TXT", "changed");
   EXPECT_EQ(run("co F:\\README.TXT A:\\DOC\\"), Flow::next) << messages();

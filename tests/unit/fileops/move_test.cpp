@@ -22,7 +22,7 @@ class MoveTest : public FileOpsTest {
 
 TEST_F(MoveTest, WithinADriveTheFileIsRenamedAndKeepsItsRealName) {
   const ino_t before = inode("DOC/long_file_name.txt");
-  EXPECT_EQ(run("mo A:\\DOC\\LONG_F~1.TXT A:\\DOC\\SUB\\"), Flow::next);
+  EXPECT_EQ(run("mo A:\\DOC\\LO0354~1.TXT A:\\DOC\\SUB\\"), Flow::next);
   EXPECT_EQ(inode("DOC/SUB/long_file_name.txt"), before);
   EXPECT_EQ(host_names("DOC"), "SUB X.TXT");
 }
@@ -30,7 +30,7 @@ TEST_F(MoveTest, WithinADriveTheFileIsRenamedAndKeepsItsRealName) {
 TEST_F(MoveTest, AcrossDrivesItCopiesAndDeletesTheSource) {
   qx->file_table[0][index_of(0, "X.TXT")].attr |= kMarkBit;
   EXPECT_EQ(run("mo A:\\DOC\\X.TXT B:\\"), Flow::next);
-  EXPECT_EQ(run("mo A:\\DOC\\LONG_F~1.TXT B:\\"), Flow::next);
+  EXPECT_EQ(run("mo A:\\DOC\\LO0354~1.TXT B:\\"), Flow::next);
   EXPECT_EQ(host_names("BD"), "X.TXT long_file_name.txt");
   EXPECT_EQ(fx.dir.read("BD/X.TXT"), "moved text");
   EXPECT_EQ(host_names("DOC"), "SUB");

@@ -1,5 +1,6 @@
 #include "panes/descriptions.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/exits.hpp"
@@ -194,6 +195,51 @@ TEST_F(DescriptionsTest, WritingAndReadingBackKeepsHeadersAndSizes) {
   EXPECT_EQ(header("MEMO.DOC"), "");
   EXPECT_EQ(header("SUB"), sized);
   EXPECT_EQ(entry(0, "SUB").size, 1234u);
+}
+
+TEST_F(DescriptionsTest, DescriptionsStayWithTheirFilesWhileOtherFilesComeAndGo) {
+  // Host names beyond 8.3 are listed under aliases; the descriptions are keyed by them.
+  const std::vector<std::string> described = {
+      "meeting notes.txt", "meeting plan.txt", "long_file_name.txt",
+      "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3\xE3\x81\xAE\xE3\x81\xBE\xE3\x81\xA8"
+      "\xE3\x82\x81.txt"};  // メモ帳のまとめ.txt
+  for (const std::string& h : described) fx.dir.write(h, h);
+  read_pane(*qx, 0);
+  auto host_of = [&](int i) {
+    const FileEntry& e = qx->file_table[0][i];
+    std::string host;
+    EXPECT_EQ(qx->dos.host_path(("A:\\" + std::string(e.name) + e.ext).c_str(), host), dos::kOk);
+    return host.substr(host.rfind('/') + 1);
+  };
+  for (int i = 0; i < qx->pane[0].entry_count; ++i) {
+    const std::string h = host_of(i);
+    if (std::find(described.begin(), described.end(), h) == described.end()) continue;
+    const std::string text = "about " + std::to_string(h.size());
+    std::strcpy(qx->header_cache[i].data(), (text + " " + h.substr(0, 8)).c_str());
+  }
+  write_descriptions(*qx);
+
+  // Files that sort before them, a removed one, and a new run with fresh name tables.
+  fx.dir.write("meeting a.txt", "new");
+  fx.dir.write("long_file_0.txt", "new");
+  fx.dir.write("\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3\xE3\x81\xAE\xE3\x81\x82"
+               "\xE3\x81\x84\xE3\x81\x86.txt", "new");  // メモ帳のあいう.txt
+  std::filesystem::remove(fx.host("meeting plan.txt"));
+  fx.rebuild();
+  use(fx.dos);
+  read_pane(*qx, 0);
+  int checked = 0;
+  for (int i = 0; i < qx->pane[0].entry_count; ++i) {
+    const std::string h = host_of(i);
+    if (h == "DIR_HEAD.QX" || (qx->file_table[0][i].attr & dos::kDirectory)) continue;
+    const bool was_described =
+        std::find(described.begin(), described.end(), h) != described.end();
+    const std::string expected =
+        was_described ? padded("about " + std::to_string(h.size()) + " " + h.substr(0, 8)) : "";
+    EXPECT_EQ(std::string(qx->header_cache[i].data()), expected) << h;
+    checked += was_described ? 1 : 0;
+  }
+  EXPECT_EQ(checked, 3);
 }
 
 TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
