@@ -1,6 +1,8 @@
 // A first session on the shipped configuration, started through QX.BAT as "make run" starts it:
 // RETURN opens a text file in the viewer and qx comes back; SHIFT+1 runs a typed shell command
-// through the hand-off and qx comes back on the same entry.
+// through the hand-off, in the directory the pane shows, and qx comes back on the same entry;
+// Japanese text is viewed and edited in its own encoding, and a kanji name typed on the UTF-8
+// terminal becomes the file's name.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,25 +17,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FirstSession, ViewAFileThenRunAShellCommandAndComeBack) {
-  if (access("/usr/bin/less", X_OK) != 0 && access("/bin/less", X_OK) != 0) {
-    GTEST_SKIP() << "no less on this system";
-  }
-  test::TempDir dir;
-  dir.mkdir("home");
-  dir.write("home/notes/README.TXT", "The first line of the readme\nsecond line\n");
-  dir.write("home/notes/ZZZ.TXT", "another file\n");
+// The shipped keys name these programs (scripts/deps.sh installs them).
+bool have(const char* program) {
+  return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
+}
+
+// qx started through QX.BAT in `cwd`, with the shipped configuration and HOME as drive A:.
+PtyTerminal::Options session(const test::TempDir& dir, const std::string& cwd) {
   PtyTerminal::Options o;
-  o.cwd = (dir.path() / "home/notes").string();
+  o.cwd = (dir.path() / cwd).string();
   o.env = {"QX_DRIVES=",
            "HOME=" + (dir.path() / "home").string(),
            "XDG_CONFIG_HOME=",
            "TMP=",
            "TMPDIR=" + dir.path().string(),
            "PATH=/usr/bin:/bin",
-           "LESS=",
+           "LV=",
            "SHELL=/bin/sh"};
-  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, o);
+  return o;
+}
+
+// A Shift-JIS text with CR LF line ends: 日本語のテキスト, 二行目.
+constexpr char kSjisText[] =
+    "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\r\n"
+    "\x93\xF1\x8D\x73\x96\xDA\r\n";
+
+TEST(FirstSession, ViewAFileThenRunAShellCommandAndComeBack) {
+  if (!have("lv")) GTEST_SKIP() << "no lv on this system";
+  test::TempDir dir;
+  dir.mkdir("home");
+  dir.write("home/notes/README.TXT", "The first line of the readme\nsecond line\n");
+  dir.write("home/notes/ZZZ.TXT", "another file\n");
+  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
   ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
   ASSERT_TRUE(term.wait_for_text("The first line of the readme")) << term.screen_text();
 
@@ -63,6 +78,80 @@ TEST(FirstSession, ViewAFileThenRunAShellCommandAndComeBack) {
   }
   ASSERT_GT(row, 0) << term.screen_text();
   EXPECT_TRUE(term.cell(1, row).underline) << term.screen_text();
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
+}
+
+TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
+  test::TempDir dir;
+  dir.mkdir("home/notes/deeper");
+  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home"));
+  ASSERT_TRUE(term.wait_for_text("NOTES")) << term.screen_text();
+  term.send("\r");  // into notes, then deeper: qx's own current directory stays home
+  ASSERT_TRUE(term.wait_for_text("DEEPER")) << term.screen_text();
+  term.send("\r");
+  ASSERT_TRUE(term.wait_for_text("\\NOTES\\DEEPER\\")) << term.screen_text();
+  term.send("!");
+  ASSERT_TRUE(term.wait_until([&] { return term.cursor_row() == 25; })) << term.screen_text();
+  term.send("pwd > where\r");
+  ASSERT_TRUE(term.wait_for_text("[ Hit RETURN ]")) << term.screen_text();
+  EXPECT_EQ(dir.read("home/notes/deeper/where"), (dir.path() / "home/notes/deeper").string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/where"));
+  term.send("\r");
+  ASSERT_TRUE(term.wait_for_text("WHERE")) << term.screen_text();
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
+}
+
+TEST(FirstSession, AShiftJisTextWithCrLfIsShownByTheViewKey) {
+  if (!have("lv")) GTEST_SKIP() << "no lv on this system";
+  test::TempDir dir;
+  dir.write("home/notes/SJIS.TXT", kSjisText);
+  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
+  ASSERT_TRUE(term.wait_for_text("SJIS    .TXT")) << term.screen_text();
+  term.send("v");
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.row(1) == "日本語のテキスト" && term.row(2) == "二行目";
+  })) << term.screen_text();
+  term.send("q");
+  ASSERT_TRUE(term.wait_for_text("SJIS    .TXT")) << term.screen_text();
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
+}
+
+TEST(FirstSession, TheEditKeyWritesAShiftJisTextBackInItsEncodingAndLineEnds) {
+  if (!have("vim")) GTEST_SKIP() << "no vim on this system";
+  test::TempDir dir;
+  dir.write("home/notes/SJIS.TXT", kSjisText);
+  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
+  ASSERT_TRUE(term.wait_for_text("SJIS    .TXT")) << term.screen_text();
+  term.send("e");
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.row(1) == "日本語のテキスト" && term.row(2) == "二行目";
+  })) << term.screen_text();
+  term.send("jA\xE3\x81\x82\x1b");  // あ at the end of the second line
+  ASSERT_TRUE(term.wait_for_text("二行目あ")) << term.screen_text();
+  term.send(":wq\r");
+  ASSERT_TRUE(term.wait_for_text("SJIS    .TXT")) << term.screen_text();
+  EXPECT_EQ(dir.read("home/notes/SJIS.TXT"),
+            "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\r\n"
+            "\x93\xF1\x8D\x73\x96\xDA\x82\xA0\r\n");
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
+}
+
+TEST(FirstSession, AFileRenamedToAKanjiNameTypedAsUtf8) {
+  test::TempDir dir;
+  dir.write("home/notes/memo.txt", "x");
+  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
+  ASSERT_TRUE(term.wait_for_text("MEMO    .TXT")) << term.screen_text();
+  term.send("r");
+  ASSERT_TRUE(term.wait_until([&] { return term.cursor_row() == 24; })) << term.screen_text();
+  term.send(std::string(8, '\x7f'));  // MEMO.TXT off the new name, then 漢字.TXT
+  term.send("\xE6\xBC\xA2\xE5\xAD\x97.TXT\r");
+  ASSERT_TRUE(term.wait_for_text("漢字    .TXT")) << term.screen_text();
+  EXPECT_EQ(dir.read("home/notes/\xE6\xBC\xA2\xE5\xAD\x97.TXT"), "x");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/notes/memo.txt"));
   term.send("\x11");
   EXPECT_EQ(term.wait_exit().code, 0);
 }
