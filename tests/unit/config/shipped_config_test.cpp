@@ -123,8 +123,12 @@ struct KnownProgram {
   const char* from;
 };
 constexpr KnownProgram kKnownPrograms[] = {
-    {"LESS", "less (important)"}, {"VI", "vim-tiny (important)"}, {"echo", "the shell"},
-    {"QXSS", "this project"},     {"QXLHA", "this project"},
+    {"LV", "lv (a dependency of the package)"},
+    {"VIM", "vim (a dependency of the package)"},
+    {"echo", "the shell"},
+    {"cd", "the shell"},
+    {"QXSS", "this project"},
+    {"QXLHA", "this project"},
 };
 
 // The program a command line names: its first word ("*" and "!" taken off); empty for a line
