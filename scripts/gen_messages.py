@@ -65,6 +65,10 @@ MESSAGES = [
     ("kMsgLineTooLong", "\r\nｺﾏﾝﾄﾞ行が長過ぎます"),
     ("kMsgMaskTooLong", "\r\nﾏｽｸが長過ぎます (15 文字まで)"),
     ("kMsgNoShiftJis", "Shift-JIS に無い文字は入力出来ません"),
+    ("kFmtNotOnADrive", "\r\n%s はどのﾄﾞﾗｲﾌﾞにもありません (QX_DRIVES)"),
+    ("kFmtNameCut", "\r\n名前を %s に切り詰めました"),
+    ("kFmtNameEndsAtBlank", "\r\n名前は空白の前までです: %s"),
+    ("kMsgNoHostName", "\r\nﾃﾞｨｽｸｲﾒｰｼﾞの中の名前です (ﾎｽﾄの名前はありません)"),
     # File operations.
     ("kMsgSameDirectory", " 同じﾃﾞｨﾚｸﾄﾘ！"),
     ("kMsgFullPath", " ﾌﾙﾊﾟｽで指定してください！"),

@@ -1,7 +1,10 @@
 // Internal commands: co mo de rm ge.
 #include <array>
+#include <optional>
+#include <string>
 
 #include "commands/internal.hpp"
+#include "commands/path_words.hpp"
 #include "commands/split_words.hpp"
 #include "fileops/copy.hpp"
 #include "fileops/delete.hpp"
@@ -12,12 +15,22 @@ namespace {
 
 Flow flow(bool go_on) { return go_on ? Flow::next : Flow::drop_rest; }
 
-// "co" source target: a copy that is not made drops the rest of the command.
-Flow copy_command(Qx& qx) { return flow(copy_file(qx, command_word(qx, 1), command_word(qx, 2))); }
+// "co" source target: a copy that is not made drops the rest of the command. Host paths are
+// taken in their DOS form; one on no drive drops the rest too.
+Flow copy_command(Qx& qx) {
+  const std::optional<std::string> from = dos_path_word(qx, command_word(qx, 1));
+  const std::optional<std::string> to = from ? dos_path_word(qx, command_word(qx, 2)) : from;
+  if (!from || !to) return Flow::drop_rest;
+  if (command_word(qx, 3)[0] != '\0') report_name(qx, to->c_str(), command_word(qx, 3));
+  return flow(copy_file(qx, from->c_str(), to->c_str()));
+}
 
 // "mo" source target option.
 Flow move_command(Qx& qx) {
-  return flow(move_file(qx, command_word(qx, 1), command_word(qx, 2), command_word(qx, 3)));
+  const std::optional<std::string> from = dos_path_word(qx, command_word(qx, 1));
+  const std::optional<std::string> to = from ? dos_path_word(qx, command_word(qx, 2)) : from;
+  if (!from || !to) return Flow::drop_rest;
+  return flow(move_file(qx, from->c_str(), to->c_str(), command_word(qx, 3)));
 }
 
 // "de" file option.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/internal.hpp"
+#include "commands/path_words.hpp"
 #include "commands/split_words.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
@@ -14,21 +15,21 @@
 namespace qx {
 namespace {
 
-// The argument as a target: nullptr (a plain re-read) when there is none.
-char* target_word(Qx& qx) {
-  char* word = command_word(qx, 1);
-  return word[0] != '\0' ? word : nullptr;
-}
-
-Flow current_dir(Qx& qx) {
-  set_pane_dir(qx, qx.current_pane, target_word(qx));
+// The pane to the argument (a host path in its DOS form), or re-read without one.
+Flow pane_dir(Qx& qx, int pane) {
+  const char* word = command_word(qx, 1);
+  if (word[0] == '\0') {
+    set_pane_dir(qx, pane, nullptr);
+    return Flow::next;
+  }
+  std::optional<std::string> target = dos_dir_word(qx, word);
+  if (target) set_pane_dir(qx, pane, target->data());
   return Flow::next;
 }
 
-Flow other_dir(Qx& qx) {
-  set_pane_dir(qx, qx.current_pane ^ 1, target_word(qx));
-  return Flow::next;
-}
+Flow current_dir(Qx& qx) { return pane_dir(qx, qx.current_pane); }
+
+Flow other_dir(Qx& qx) { return pane_dir(qx, qx.current_pane ^ 1); }
 
 // The current pane to the nearest drive letter below (kStep -1) or above (+1) its own that DOS
 // knows, so that gaps in the drive table (A and Z alone) are stepped over; from the first or
@@ -83,8 +84,11 @@ Flow other_pane(Qx& qx) {
 // The DOS current drive from the argument's first byte (even in a relative path such as FOO,
 // as stored key files expect), then the DOS current directory; either may fail unnoticed.
 Flow change_dir(Qx& qx) {
-  const char* path = command_word(qx, 1);
-  if (path[0] == '\0') return Flow::next;
+  const char* word = command_word(qx, 1);
+  if (word[0] == '\0') return Flow::next;
+  const std::optional<std::string> dos = dos_path_word(qx, word);
+  if (!dos) return Flow::next;
+  const char* path = dos->c_str();
   char letter = path[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter >= 'A' && letter <= 'Z') {
@@ -99,7 +103,9 @@ Flow change_dir(Qx& qx) {
 Flow make_dir(Qx& qx) {
   const char* path = command_word(qx, 1);
   if (path[0] == '\0') return Flow::next;
-  (void)qx.dos.make_dir(path);  // a failure is not reported; the panes are not read
+  // A failure is not reported; the panes are not read. A name that DOS took otherwise than
+  // typed is told.
+  if (qx.dos.make_dir(path).ok()) report_name(qx, path, command_word(qx, 2));
   return Flow::next;
 }
 

@@ -61,6 +61,10 @@ class ProcessServices {
   // The CP932 converter of the host boundary, for host text the program reads (UTF-8 files).
   virtual cp932::Converter& converter() = 0;
 
+  // The DOS path of an absolute host path (UTF-8) that lies on a drive, a final "/" kept as a
+  // final backslash; names below it that do not exist are taken as DOS names. None when it lies
+  // on no drive.
+  [[nodiscard]] virtual std::optional<std::string> dos_path_of_host(std::string_view host) = 0;
   // The host path that a DOS path names (where a DOS path reaches the host); 5 for a path
   // inside an image, which has none.
   virtual Status host_path(const char* path, std::string& host) = 0;

@@ -390,6 +390,10 @@ Status Router::host_path(const char* path, std::string& host) {
   return status.ok() ? process_->host_path(r.path.c_str(), host) : status;
 }
 
+std::optional<std::string> Router::dos_path_of_host(std::string_view host) {
+  return process_->dos_path_of_host(host);
+}
+
 bool Router::host_arguments(std::string_view word, std::vector<std::string>& out) {
   return process_->host_arguments(word, out);
 }

@@ -24,14 +24,18 @@ std::optional<std::string> HostProcess::get_env(std::string_view name) {
     return out;
   }
   if (!value->empty() && (*value)[0] == '/' && value->find(':') == std::string::npos) {
-    if (std::optional<std::string> dos = drives_.dos_path_of_host(*value)) {
-      if (value->size() > 1 && value->back() == '/' && !ends_in_backslash(*dos)) {
-        dos->push_back('\\');
-      }
-      return dos;
-    }
+    if (std::optional<std::string> dos = dos_path_of_host(*value)) return dos;
   }
   return host::host_name_to_sjis(*value, conv_);
+}
+
+std::optional<std::string> HostProcess::dos_path_of_host(std::string_view host) {
+  if (host.empty() || host[0] != '/') return std::nullopt;
+  std::optional<std::string> dos = drives_.dos_path_of_host(host);
+  if (dos && host.size() > 1 && host.back() == '/' && !ends_in_backslash(*dos)) {
+    dos->push_back('\\');
+  }
+  return dos;
 }
 
 // Along PATH only: the current directory is wherever the user browses, and a tree someone else

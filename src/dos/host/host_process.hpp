@@ -45,6 +45,7 @@ class HostProcess : public ProcessServices {
                              std::string& output, const std::function<bool()>& stop = {}) override;
   cp932::Converter& converter() override { return conv_; }
   Status host_path(const char* path, std::string& host) override;
+  std::optional<std::string> dos_path_of_host(std::string_view host) override;
   bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
 
  private:
