@@ -99,6 +99,16 @@ TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/where"));
   term.send("\r");
   ASSERT_TRUE(term.wait_for_text("WHERE")) << term.screen_text();
+  // The directory gone behind qx's back: nothing of the typed line runs, and qx comes back.
+  std::filesystem::remove_all(dir.path() / "home/notes/deeper");
+  term.send("!");  // the line editor on the message area's second row
+  ASSERT_TRUE(term.wait_until([&] { return term.row(24) == "!"; })) << term.screen_text();
+  term.send("pwd > where\r");
+  ASSERT_TRUE(term.wait_for_text("[ Hit RETURN ]")) << term.screen_text();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/where"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/notes/where"));
+  term.send("\r");
+  ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); })) << term.screen_text();
   term.send("\x11");
   EXPECT_EQ(term.wait_exit().code, 0);
 }

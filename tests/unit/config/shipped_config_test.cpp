@@ -127,6 +127,7 @@ constexpr KnownProgram kKnownPrograms[] = {
     {"VIM", "vim (a dependency of the package)"},
     {"echo", "the shell"},
     {"cd", "the shell"},
+    {"}", "the shell (the end of the group that cd begins)"},
     {"QXSS", "this project"},
     {"QXLHA", "this project"},
 };
