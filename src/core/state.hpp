@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "console/console.hpp"
+#include "dos/drive.hpp"
 #include "text/words.hpp"
 
 namespace qx {
@@ -63,6 +65,8 @@ struct PaneState {
   std::int32_t cluster_size = 1024;  // widened: a 32,768-byte cluster stays positive
   std::uint16_t path_attr = 0x0F;
   std::uint16_t drive_attr = 0x0F;
+  // The directory listed, held as it was read: the names the pane shows are reached through it.
+  std::shared_ptr<dos::DirHandle> held;
 };
 
 struct KeyBinding {

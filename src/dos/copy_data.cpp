@@ -1,5 +1,6 @@
 // The services' defaults: the plain copy between two handles (blocks read and written through
-// the handles' services), and the search below a directory found.
+// the handles' services), the search below a directory found, and holding a directory where
+// nothing needs holding.
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -52,6 +53,14 @@ Status Dos::find_first_below(const FindRecord& /*parent*/, const char* pattern,
 Status Drive::find_first_below(const FindRecord& /*parent*/, const char* pattern,
                                std::uint8_t attr_mask, FindRecord& record) {
   return find_first(pattern, attr_mask, record);
+}
+
+Status Drive::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
+  held.reset();
+  std::uint8_t attr = 0;
+  const Status status = get_attributes(path, attr);
+  if (!status.ok()) return status;
+  return (attr & kDirectory) != 0 ? Status(kOk) : Status(kPathNotFound);
 }
 
 }  // namespace qx::dos

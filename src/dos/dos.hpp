@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ class Dos : public ProcessServices {
   virtual Status disk_free(const char* path, DiskFree& out) = 0;
   // Same file or directory (device and inode), whatever names reach it.
   virtual Status same_file(const char* a, const char* b, bool& same) = 0;
+  // Holds the directory `path` for a pane (see Drive::hold_dir): names below that path are
+  // then reached through the directory as it was listed.
+  virtual Status hold_dir(const char* path, std::shared_ptr<DirHandle>& held) = 0;
   // Directory search with a DOS wildcard pattern and an attribute mask: "." and ".." (in a
   // subdirectory), the volume label (labelled root), then the entries in host byte order.
   virtual Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;

@@ -29,6 +29,14 @@ inline constexpr std::size_t kMaxFilePath = 127;
 // The DOS command tail: the arguments, each after one blank.
 inline constexpr std::size_t kMaxCommandTail = 126;
 
+// A directory held open as it was when it was listed (a pane's directory): while it is held,
+// operations on the names below its path reach them through it, whatever has been put in its
+// place or on the way to it since. Only the drive that gave it knows its insides.
+class DirHandle {
+ public:
+  virtual ~DirHandle() = default;
+};
+
 // What a search must tell of each entry besides its name: everything; the kind of entry
 // (directory, volume label, link), the read-only bit and the size; or the kind alone. What is
 // not asked for may be 0. Only a search whose attribute mask takes hidden, system and
@@ -44,6 +52,13 @@ struct FindRecord {
   std::uint32_t size = 0;  // saturated at 0xFFFFFFFF
   char name[13] = {};      // "NAME.EXT", or "NAME" without an extension
   bool link = false;       // a symbolic link, shown as what it points to (walks do not follow)
+  // Set before find_first by a walk that removes: the directory searched is reached with no
+  // symbolic link on the way below the drive's root, and only such a search (or one started
+  // by find_first_below) may remove what it found.
+  bool no_links = false;
+  // Set before find_first by a reader of a held directory (a pane): the pattern's directory is
+  // searched as that handle holds it, when the handle is of that path.
+  std::shared_ptr<DirHandle> in;
   std::shared_ptr<void> search;  // the layer's state between find_first and find_next
 };
 
@@ -99,6 +114,12 @@ class Drive {
   // default a plain find_first (a file system without links).
   virtual Status find_first_below(const FindRecord& parent, const char* pattern,
                                   std::uint8_t attr_mask, FindRecord& record);
+
+  // Holds the directory `path` (following links, as entering a directory does) in `held`. A
+  // handle that `held` has already of the same path is kept while its directory exists, so a
+  // pane read again lists, and its names reach, the directory it showed. By default nothing is
+  // held (a file system where nothing can be swapped for a link).
+  virtual Status hold_dir(const char* path, std::shared_ptr<DirHandle>& held);
 
   // Directories and names. The drive table has checked that both names of a rename or a
   // replacement lie on this drive and that a rename's new name is free.

@@ -135,6 +135,16 @@ Status Router::same_file(const char* a, const char* b, bool& same) {
   return status.ok() ? rb.drive->get_attributes(rb.path.c_str(), attr) : status;
 }
 
+Status Router::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
+  Routed r;
+  const Status status = route(path, r);
+  if (!status.ok()) {
+    held.reset();
+    return status;
+  }
+  return r.drive->hold_dir(r.path.c_str(), held);
+}
+
 Status Router::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
   record.search.reset();
   Routed r;

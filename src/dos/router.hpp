@@ -42,6 +42,7 @@ class Router : public Dos {
   Status disk_free(const char* path, DiskFree& out) override;
   Status same_file(const char* a, const char* b, bool& same) override;
 
+  Status hold_dir(const char* path, std::shared_ptr<DirHandle>& held) override;
   Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
   Status find_next(FindRecord& record) override;
   Status remove_found(const FindRecord& record) override;

@@ -42,6 +42,7 @@ class TreeRemoval {
     // The tree's own entry, so that its walk too reads that directory and never a link.
     dos::FindRecord top;
     top.detail = dos::FindDetail::kinds;
+    top.no_links = true;
     const bool named = qx_.dos.find_first(dir.c_str(), kNoLabel, top) == dos::kOk;
     const TreeResult result = remove_contents(dir, named ? &top : nullptr);
     if (result != TreeResult::done) return result;
@@ -59,6 +60,7 @@ class TreeRemoval {
     const std::string pattern = dir + "\\*.*";
     dos::FindRecord found;
     found.detail = dos::FindDetail::kinds;
+    found.no_links = true;
     std::int32_t counter = 0;
     if (parent == nullptr) {
       counter = next_dir_entry(qx_, pattern.c_str(), found, counter);

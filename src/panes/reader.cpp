@@ -27,13 +27,17 @@ void insert_entry(FileTable& table, int count, SortMode sort_mode, const FileEnt
 
 // Fills the pane's table from the search of path + mask; returns the number of entries.
 int read_entries(Qx& qx, int pane) {
-  const PaneState& state = qx.pane[pane];
+  PaneState& state = qx.pane[pane];
   char pattern[sizeof state.path + sizeof state.mask];
   std::snprintf(pattern, sizeof pattern, "%s%s", state.path, state.mask);
+  // Held before it is read: what the keys then reach is the directory listed. A directory
+  // that is not there holds nothing and lists nothing.
+  (void)qx.dos.hold_dir(state.path, state.held);
 
   FileTable& table = qx.file_table[pane];
   int n = 0;
   dos::FindRecord found;
+  found.in = state.held;
   for (int rc = qx.dos.find_first(pattern, kFindEverything, found); rc == dos::kOk;
        rc = qx.dos.find_next(found)) {
     if (is_dot_entry(found)) continue;
@@ -60,6 +64,7 @@ void copy_to_other_pane(Qx& qx, int pane) {
   to.entry_count = from.entry_count;
   to.total_kb = from.total_kb;
   to.file_count = from.file_count;
+  to.held = from.held;
   std::copy_n(qx.file_table[pane].begin(), from.entry_count, qx.file_table[other].begin());
   clamp_cursor(to);
 }

@@ -36,7 +36,10 @@ struct XattrArgs {  // struct xattr_args of getxattrat
 
 bool unsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
 
-std::string path_of(const AttrPlace& place) { return join_host(place.dir_host, place.host_name); }
+std::string path_of(const AttrPlace& place) {
+  return place.own_path != nullptr ? std::string(place.own_path)
+                                   : join_host(place.dir_host, place.host_name);
+}
 
 std::uint8_t base_attributes(const struct stat& st) {
   std::uint8_t attr = S_ISDIR(st.st_mode) ? kDirectory : 0;
@@ -108,6 +111,8 @@ int set_mode(const std::string& path, mode_t mode) {
 }
 
 }  // namespace
+
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::uint8_t default_attributes(const struct stat& st, std::string_view host_name,
                                 std::string_view dos_name) {

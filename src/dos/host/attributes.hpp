@@ -21,7 +21,13 @@ struct AttrPlace {
   const char* host_name = "";  // NUL-terminated
   std::string_view dos_name;
   bool fat = false;
+  // The entry's own path when it is held open (descriptor_path): used instead of the names,
+  // so that nothing put at the name since is reached.
+  const char* own_path = nullptr;
 };
+
+// The path through which the kernel reaches what descriptor `fd` holds ("/proc/self/fd/N").
+std::string descriptor_path(int fd);
 
 std::uint8_t default_attributes(const struct stat& st, std::string_view host_name,
                                 std::string_view dos_name);

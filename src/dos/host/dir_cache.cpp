@@ -26,6 +26,27 @@ std::shared_ptr<DirTable> DirCache::get(const std::string& path, const struct st
   return rebuild(path, id, conv, error);
 }
 
+std::shared_ptr<DirTable> DirCache::get_at(int dirfd, const struct stat& st,
+                                           cp932::Converter& conv, int& error) {
+  Id id{st.st_dev, st.st_ino};
+  auto it = slots_.find(id);
+  if (it != slots_.end() && !it->second.stale && it->second.table->key == dir_key(st)) {
+    uses_.splice(uses_.begin(), uses_, it->second.use);
+    return it->second.table;
+  }
+  return rebuild_from(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), id, conv, error);
+}
+
+std::shared_ptr<DirTable> DirCache::after_miss_at(int dirfd, const DirTable& table,
+                                                  cp932::Converter& conv) {
+  if (table.miss_rebuilt || table.built_ns - table.key.mtime_ns >= kClockDoubt_ns) return nullptr;
+  int error = 0;
+  auto rebuilt = rebuild_from(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                              {table.key.dev, table.key.ino}, conv, error);
+  if (rebuilt) rebuilt->miss_rebuilt = true;
+  return rebuilt;
+}
+
 std::shared_ptr<DirTable> DirCache::after_miss(const std::string& path, const DirTable& table,
                                                cp932::Converter& conv) {
   if (table.miss_rebuilt || table.built_ns - table.key.mtime_ns >= kClockDoubt_ns) return nullptr;
@@ -42,7 +63,11 @@ void DirCache::mark_stale(dev_t dev, ino_t ino) {
 
 std::shared_ptr<DirTable> DirCache::rebuild(const std::string& path, const Id& id,
                                             cp932::Converter& conv, int& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return rebuild_from(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), id, conv, error);
+}
+
+std::shared_ptr<DirTable> DirCache::rebuild_from(int fd, const Id& id, cp932::Converter& conv,
+                                                 int& error) {
   if (fd < 0) {
     error = dos_error(errno);
     return nullptr;

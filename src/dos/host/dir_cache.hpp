@@ -23,9 +23,15 @@ class DirCache {
   // The table of the host directory `path`, whose stat is `st`. Null and a DOS error on failure.
   std::shared_ptr<DirTable> get(const std::string& path, const struct stat& st,
                                 cp932::Converter& conv, int& error);
+  // The same for the directory open as `dirfd` (kept by the caller): read through it, never
+  // through a name that may lead elsewhere by now.
+  std::shared_ptr<DirTable> get_at(int dirfd, const struct stat& st, cp932::Converter& conv,
+                                   int& error);
   // After `table` missed a name: the rebuilt table when a rebuild is due, else null.
   std::shared_ptr<DirTable> after_miss(const std::string& path, const DirTable& table,
                                        cp932::Converter& conv);
+  std::shared_ptr<DirTable> after_miss_at(int dirfd, const DirTable& table,
+                                          cp932::Converter& conv);
   // The layer changed the directory: the next get rebuilds it.
   void mark_stale(dev_t dev, ino_t ino);
 
@@ -39,6 +45,9 @@ class DirCache {
 
   std::shared_ptr<DirTable> rebuild(const std::string& path, const Id& id, cp932::Converter& conv,
                                     int& error);
+  // Builds from `fd` (taken over).
+  std::shared_ptr<DirTable> rebuild_from(int fd, const Id& id, cp932::Converter& conv,
+                                         int& error);
   void store(const Id& id, std::shared_ptr<DirTable> table);
   void evict();
 

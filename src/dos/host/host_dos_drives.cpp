@@ -38,7 +38,9 @@ HostDrive::HostDrive(cp932::Converter& conv) : conv_(conv) {}
 HostDrive::~HostDrive() = default;
 
 void HostDrive::add(int drive, std::string root) {
-  if (drive >= 0 && drive < 26) drives_[drive] = host::Drive{std::move(root), {}, {}};
+  if (drive < 0 || drive >= 26) return;
+  drives_[drive] = host::Drive{std::move(root), {}, {}};
+  (void)root_fd(drive);  // opened now; a root missing at the start is opened when it is there
 }
 
 void HostDrive::set_label(int drive, std::string_view text) {
@@ -70,10 +72,13 @@ bool HostDrive::start_in(const std::string& host, int& drive) {
   while (dos_path_text(drive, parts).size() + 1 > kMaxDirPath) parts.pop_back();
   drives_[drive]->cwd = parts;
   entered_ = drive;
-  std::string dir;
-  struct stat st {};
-  if (host_dir_of(drive, parts, dir, st) == kOk && ::chdir(dir.c_str()) != 0) {
-    drives_[drive]->cwd.clear();
+  Located loc;
+  if (locate_parts(drive, parts, Want::existing, loc) == kOk && S_ISDIR(loc.st.st_mode)) {
+    if (::chdir(loc.host.c_str()) != 0) {
+      drives_[drive]->cwd.clear();
+    } else if (!loc.is_root()) {
+      cwd_held_[drive] = make_anchor(loc);
+    }
   }
   return on_a_drive;
 }
@@ -91,6 +96,7 @@ Status HostDrive::enter(int drive) {
   struct stat st {};
   if (host_dir_of(drive, drives_[drive]->cwd, host, st) != kOk) {
     drives_[drive]->cwd.clear();
+    cwd_held_[drive].reset();
     host = drives_[drive]->root;
   }
   if (::chdir(host.c_str()) != 0) return kInvalidDrive;
@@ -105,6 +111,7 @@ Status HostDrive::get_current_dir(int drive, bool entered, std::string& out) {
   if (host_dir_of(drive, drives_[drive]->cwd, host, st) != kOk) {
     // The directory went away: the drive's root, as after a change of disk.
     drives_[drive]->cwd.clear();
+    cwd_held_[drive].reset();
     if (entered && ::chdir(drives_[drive]->root.c_str()) != 0) return kInvalidDrive;
   }
   out = dos_path_text(drive, drives_[drive]->cwd);
@@ -121,6 +128,8 @@ Status HostDrive::change_dir(const char* path, bool entered) {
   if (entered && ::chdir(loc.host.c_str()) != 0) return host::dos_error(errno);
   if (entered) entered_ = loc.drive;
   drives_[loc.drive]->cwd = loc.parts;
+  // Names relative to it reach the directory changed to, as the process does.
+  cwd_held_[loc.drive] = loc.is_root() ? nullptr : make_anchor(loc);
   return kOk;
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "dos/dos_name.hpp"
+#include "dos/dos_path.hpp"
 #include "dos/host/attributes.hpp"
 #include "dos/host/dos_time.hpp"
 #include "dos/host/errno_map.hpp"
@@ -29,8 +31,8 @@ std::uint32_t saturate(std::uint64_t v) {
 
 // Opens a regular file, refusing anything else before and after the open (a FIFO never
 // blocks, a terminal is never taken).
-int open_regular(const std::string& path, int flags, mode_t mode, host::UniqueFd& out) {
-  host::UniqueFd fd(::open(path.c_str(), flags | kOpenFlags, mode));
+int open_regular(int dir, const std::string& path, int flags, mode_t mode, host::UniqueFd& out) {
+  host::UniqueFd fd(::openat(dir, path.c_str(), flags | kOpenFlags, mode));
   if (!fd.valid()) return host::dos_error(errno);
   struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
@@ -44,8 +46,9 @@ int open_regular(const std::string& path, int flags, mode_t mode, host::UniqueFd
 // O_EXCL, so a link or file planted there since the lookup is never written through). The open
 // descriptor must be a regular file of the user's own. `taken` is what a name found taken
 // gives.
-int open_written(const std::string& path, int flags, mode_t mode, int taken, host::UniqueFd& out) {
-  host::UniqueFd fd(::open(path.c_str(), flags | kOpenFlags | O_NOFOLLOW, mode));
+int open_written(int dir, const std::string& name, int flags, mode_t mode, int taken,
+                 host::UniqueFd& out) {
+  host::UniqueFd fd(::openat(dir, name.c_str(), flags | kOpenFlags | O_NOFOLLOW, mode));
   if (!fd.valid()) {
     if (errno == EEXIST) return taken;
     return errno == ELOOP ? kAccessDenied : host::dos_error(errno);
@@ -92,7 +95,8 @@ Status HostDrive::open(const char* path, ShareMode /*share*/, int& handle) {
   if (error != kOk) return error;
   if (!S_ISREG(loc.st.st_mode)) return kAccessDenied;
   host::UniqueFd fd;
-  error = open_regular(loc.host, O_RDONLY, 0, fd);
+  error = open_regular(loc.dir_fd.valid() ? loc.dir_fd.get() : AT_FDCWD,
+                       loc.dir_fd.valid() ? loc.name : loc.host, O_RDONLY, 0, fd);
   return error != kOk ? error : add_handle(std::move(fd), handle);
 }
 
@@ -107,38 +111,40 @@ Status HostDrive::create_new(const char* path, std::uint8_t attr, int& handle) {
 int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle) {
   const bool only_new = creation != Creation::replace;
   Located loc;
-  int error = locate(path, Want::parent, loc);
+  int error = locate_written(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   host::UniqueFd fd;
+  std::string name;
+  std::string dos;
   if (loc.exists) {
     if (only_new) return kFileExists;
     // A link at the name is someone else's pointer: never written through.
     if (loc.link || !S_ISREG(loc.st.st_mode) || (attributes_of(loc) & kReadOnly) != 0) {
       return kAccessDenied;
     }
+    name = loc.name;
+    dos = loc.entry->dos;
     // Emptied only once its attributes are written: a refused attribute leaves it whole.
-    error = open_written(loc.host, O_RDWR, 0, kAccessDenied, fd);
+    error = open_written(loc.dir_fd.get(), name, O_RDWR, 0, kAccessDenied, fd);
   } else {
-    std::string host = new_host_name(loc, error);
+    name = new_name(loc, error);
     if (error != kOk) return error;
+    dos = upper_dos(cut_to_83(loc.given));
     mode_t mode = (attr & kReadOnly) ? 0444 : 0666;
     if (creation == Creation::only_new_private) mode &= 0600;
     int taken = only_new ? kFileExists : kAccessDenied;
-    error = open_written(host, O_RDWR | O_CREAT | O_EXCL, mode, taken, fd);
+    error = open_written(loc.dir_fd.get(), name, O_RDWR | O_CREAT | O_EXCL, mode, taken, fd);
     mark_changed(loc);
-    bool special = (attr & (kHidden | kSystem)) != 0;
-    if (error == kOk && special) error = locate_parts(loc.drive, loc.parts, Want::existing, loc);
   }
   if (error != kOk) return error;
   if ((attr & (kHidden | kSystem)) != 0 || loc.exists) {
     struct stat st {};
     fstat(fd.get(), &st);
-    if (loc.entry != nullptr) {
-      host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos,
-                            loc.dir->fat};
-      error = host::write_attributes(place, st, static_cast<std::uint8_t>(attr | kArchive));
-      if (error != kOk) return error;
-    }
+    const std::string own = host::descriptor_path(fd.get());
+    host::AttrPlace place{loc.dir_host, -1, name.c_str(), dos, loc.dir && loc.dir->fat,
+                          own.c_str()};
+    error = host::write_attributes(place, st, static_cast<std::uint8_t>(attr | kArchive));
+    if (error != kOk) return error;
   }
   if (loc.exists && ftruncate(fd.get(), 0) != 0) return host::dos_error(errno);
   return add_handle(std::move(fd), handle);

@@ -35,6 +35,7 @@ struct HostDrive::SearchState {
   struct stat parent_st {};
   FindDetail detail = FindDetail::everything;
   std::size_t last = kNone;  // the entry found last, for remove_found
+  bool walked = false;  // the directory reached with no link on the way, or as held
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
 
@@ -78,12 +79,23 @@ Status HostDrive::find_first(const char* pattern, std::uint8_t attr_mask, FindRe
     return kPathNotFound;
   }
   auto s = std::make_shared<SearchState>();
-  int error = host_dir_of(drive, dir_parts, s->dir_host, s->dir_st);
-  if (error != kOk) return error;
-  s->table = cache_.get(s->dir_host, s->dir_st, conv_, error);
+  int error = kOk;
+  if (held_dir(record.in, drive, dir_parts, s->dir_fd, s->dir_host) ||
+      (record.no_links && open_dir_written(drive, dir_parts, s->dir_fd, s->dir_host) == kOk)) {
+    // The directory as the pane holds it, or as reached with no link on the way.
+    if (fstat(s->dir_fd.get(), &s->dir_st) != 0) return kPathNotFound;
+    s->table = cache_.get_at(s->dir_fd.get(), s->dir_st, conv_, error);
+    s->walked = true;
+  } else if (record.no_links) {
+    return kPathNotFound;
+  } else {
+    error = host_dir_of(drive, dir_parts, s->dir_host, s->dir_st);
+    if (error != kOk) return error;
+    s->table = cache_.get(s->dir_host, s->dir_st, conv_, error);
+    s->dir_fd.reset(::open(s->dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!s->dir_fd.valid()) return kPathNotFound;
+  }
   if (!s->table) return kPathNotFound;
-  s->dir_fd.reset(::open(s->dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!s->dir_fd.valid()) return kPathNotFound;
   s->detail = (attr_mask & kSearchBits) == kSearchBits ? record.detail : FindDetail::everything;
   if (last.find_first_of("*?") != std::string::npos &&
       s->detail == FindDetail::everything) {  // a listing, not one name
@@ -114,7 +126,8 @@ Status HostDrive::find_next(FindRecord& record) {
 
 Status HostDrive::remove_found(const FindRecord& record) {
   auto s = std::static_pointer_cast<SearchState>(record.search);
-  if (!s || s->owner != this || s->last == SearchState::kNone) return kAccessDenied;
+  // Only a walk's own directory: a listing's may have been reached through a link.
+  if (!s || s->owner != this || s->last == SearchState::kNone || !s->walked) return kAccessDenied;
   const char* name = s->table->entries[s->last].host.c_str();
   const int dir = s->dir_fd.get();
   int result = unlinkat(dir, name, 0);
@@ -133,10 +146,13 @@ Status HostDrive::remove_found(const FindRecord& record) {
 Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern,
                                  std::uint8_t attr_mask, FindRecord& record) {
   auto p = std::static_pointer_cast<SearchState>(parent.search);
-  if (!p || p->owner != this || p->last == SearchState::kNone) return kAccessDenied;
+  if (!p || p->owner != this || p->last == SearchState::kNone || !p->walked) return kAccessDenied;
   const std::string name = p->table->entries[p->last].host;
   const int parent_fd = p->dir_fd.get();
+  // Found by its path; then it must be the entry itself, as below.
+  record.no_links = false;
   const Status status = find_first(pattern, attr_mask, record);
+  record.no_links = true;
   if (!status.ok()) return status;
   // The directory this search holds open must be the entry found, as it is now and not
   // through a link: one put there since would lead the walk out of its tree.
@@ -147,7 +163,10 @@ Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern
                     fstatat(parent_fd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISDIR(found.st_mode) && fstat(s->dir_fd.get(), &opened) == 0 &&
                     found.st_dev == opened.st_dev && found.st_ino == opened.st_ino;
-  if (same) return kOk;
+  if (same) {
+    s->walked = true;
+    return kOk;
+  }
   record.search.reset();
   return kAccessDenied;
 }

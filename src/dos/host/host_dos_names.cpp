@@ -15,41 +15,49 @@
 namespace qx::dos {
 namespace {
 
-int rename_no_replace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
+int rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+  if (renameat2(from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
   if (errno != EINVAL && errno != ENOSYS)
     return errno == EEXIST ? kAccessDenied : host::dos_error(errno);
   // A file system without the no-replace rename: the target was looked up before.
   struct stat st {};
-  if (lstat(to.c_str(), &st) == 0) return kAccessDenied;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? kOk : host::dos_error(errno);
+  if (fstatat(to_dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return kAccessDenied;
+  return renameat(from_dir, from.c_str(), to_dir, to.c_str()) == 0 ? kOk : host::dos_error(errno);
+}
+
+// Whether the user could have written the file `st` (named `name` in `dir`) itself: its owner,
+// or one whom its mode lets write. A rename over it needs only the directory's permission,
+// which is not the file's.
+bool writable_by_user(int dir, const std::string& name, const struct stat& st) {
+  if (st.st_uid == geteuid()) return true;
+  return faccessat(dir, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
 
 Status HostDrive::make_dir(const char* path) {
   Located loc;
-  int error = locate(path, Want::parent, loc);
+  int error = locate_written(path, Want::parent, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (loc.exists || loc.is_root()) return kAccessDenied;
-  std::string host = new_host_name(loc, error);
+  std::string name = new_name(loc, error);
   if (error != kOk) return error;
   if (dos_path_text(loc.drive, loc.parts).size() + 1 > kMaxDirPath) return kPathNotFound;
-  if (::mkdir(host.c_str(), 0777) != 0) return host::dos_error(errno);
+  if (::mkdirat(loc.dir_fd.get(), name.c_str(), 0777) != 0) return host::dos_error(errno);
   mark_changed(loc);
   return kOk;
 }
 
 Status HostDrive::remove_dir(const char* path) {
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  int error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   if (loc.is_root()) return kCurrentDirectory;
   // No drive's current directory, whichever drive names it.
   if (!loc.link && is_current_dir(loc.st)) return kCurrentDirectory;
   // A link to a directory goes as the link itself.
-  int result = loc.link ? ::unlink(loc.host.c_str()) : ::rmdir(loc.host.c_str());
+  int result = unlinkat(loc.dir_fd.get(), loc.name.c_str(), loc.link ? 0 : AT_REMOVEDIR);
   if (result != 0) return host::dos_error(errno);
   mark_changed(loc);
   return kOk;
@@ -70,19 +78,18 @@ bool HostDrive::is_current_dir(const struct stat& st) {
 Status HostDrive::rename(const char* from, const char* to) {
   Located src;
   Located dst;
-  int error = locate(from, Want::existing, src);
+  int error = locate_written(from, Want::existing, src);
   if (error != kOk) return error;
   if (src.is_root()) return kAccessDenied;
-  error = locate(to, Want::parent, dst);
+  error = locate_written(to, Want::parent, dst);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
-  if (dst.drive != src.drive) return kNotSameDevice;
+  // A name taken since the drive table looked, or the one an 8.3 cut of it gives.
   if (dst.exists || dst.is_root()) return kAccessDenied;
   // Moved under its own 8.3 name, a file or directory keeps its real name.
   const bool own_name = src.entry != nullptr && dst.parts.back() == src.entry->dos;
-  std::string target =
-      own_name ? host::join_host(dst.dir_host, src.entry->host) : new_host_name(dst, error);
+  std::string target = own_name ? src.entry->host : new_name(dst, error);
   if (error != kOk) return error;
-  error = rename_no_replace(src.host, target);
+  error = rename_no_replace(src.dir_fd.get(), src.name, dst.dir_fd.get(), target);
   if (error != kOk) return error;
   mark_changed(src);
   mark_changed(dst);
@@ -92,17 +99,19 @@ Status HostDrive::rename(const char* from, const char* to) {
 Status HostDrive::replace_file(const char* from, const char* to) {
   Located src;
   Located dst;
-  int error = locate(from, Want::existing, src);
+  int error = locate_written(from, Want::existing, src);
   if (error != kOk) return error;
-  if (src.is_root() || !S_ISREG(src.st.st_mode)) return kAccessDenied;
-  error = locate(to, Want::parent, dst);
+  if (src.is_root() || src.link || !S_ISREG(src.st.st_mode)) return kAccessDenied;
+  error = locate_written(to, Want::parent, dst);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
-  if (dst.drive != src.drive) return kNotSameDevice;
   if (dst.is_root() || (dst.exists && (dst.link || S_ISDIR(dst.st.st_mode)))) return kAccessDenied;
-  std::string target = dst.exists ? dst.host : new_host_name(dst, error);
+  if (dst.exists && !writable_by_user(dst.dir_fd.get(), dst.name, dst.st)) return kAccessDenied;
+  std::string target = dst.exists ? dst.name : new_name(dst, error);
   if (error != kOk) return error;
   // rename(2) replaces the name itself: a link put there meanwhile is replaced, never followed.
-  if (::rename(src.host.c_str(), target.c_str()) != 0) return host::dos_error(errno);
+  if (renameat(src.dir_fd.get(), src.name.c_str(), dst.dir_fd.get(), target.c_str()) != 0) {
+    return host::dos_error(errno);
+  }
   mark_changed(src);
   mark_changed(dst);
   return kOk;
@@ -110,10 +119,10 @@ Status HostDrive::replace_file(const char* from, const char* to) {
 
 const host::NamedEntry* HostDrive::copy_entry(const CopyName& name,
                                               std::shared_ptr<host::DirTable>& table,
-                                              const std::string& dir_host) {
+                                              const std::string& dir_host, int dirfd) {
   if (const host::NamedEntry* e = table->find_host(name.real)) return e;
   if (!name.own) return nullptr;  // an alias: only the real name counts
-  return lookup(table, dir_host, name.dos);
+  return dirfd >= 0 ? lookup_at(table, dirfd, name.dos) : lookup(table, dir_host, name.dos);
 }
 
 Status HostDrive::copy_name(const char* path, CopyName& name) {
@@ -137,7 +146,7 @@ Status HostDrive::copy_place(const CopyName& name, const char* dir, std::string&
   if (!S_ISDIR(at.st.st_mode)) return kPathNotFound;
   auto table = cache_.get(at.host, at.st, conv_, error);
   if (!table) return kPathNotFound;
-  const host::NamedEntry* e = copy_entry(name, table, at.host);
+  const host::NamedEntry* e = copy_entry(name, table, at.host, -1);
   std::vector<std::string> parts = at.parts;
   parts.push_back(e != nullptr ? e->dos : upper_dos(name.dos));
   place = dos_path_text(at.drive, parts);
@@ -147,22 +156,25 @@ Status HostDrive::copy_place(const CopyName& name, const char* dir, std::string&
 
 Status HostDrive::place_copy(const char* from, const CopyName& name) {
   Located copy;
-  int error = locate(from, Want::existing, copy);
+  int error = locate_written(from, Want::existing, copy);
   if (error != kOk) return error;
   if (copy.is_root() || copy.link || !S_ISREG(copy.st.st_mode)) return kAccessDenied;
   if (name.dos.empty() || name.real.empty()) return kFileNotFound;
-  const host::NamedEntry* e = copy_entry(name, copy.dir, copy.dir_host);
+  const int dir = copy.dir_fd.get();
+  const host::NamedEntry* e = copy_entry(name, copy.dir, copy.dir_host, dir);
   if (e == nullptr) {
-    error = rename_no_replace(copy.host, host::join_host(copy.dir_host, name.real));
+    error = rename_no_replace(dir, copy.name, dir, name.real);
   } else {
-    const std::string target = host::join_host(copy.dir_host, e->host);
-    // A link there is someone else's pointer, and a directory no file's place.
+    // A link there is someone else's pointer, a directory no file's place, and a file the user
+    // could not have written is not theirs to replace.
     struct stat st {};
-    if (lstat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
+    if (fstatat(dir, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || !writable_by_user(dir, e->host, st))) {
       return kAccessDenied;
     }
     // rename(2) replaces the name itself: a link put there meanwhile is replaced, never followed.
-    error = ::rename(copy.host.c_str(), target.c_str()) == 0 ? kOk : host::dos_error(errno);
+    error = renameat(dir, copy.name.c_str(), dir, e->host.c_str()) == 0 ? kOk
+                                                                         : host::dos_error(errno);
   }
   mark_changed(copy);
   return error;
@@ -170,11 +182,11 @@ Status HostDrive::place_copy(const char* from, const CopyName& name) {
 
 Status HostDrive::remove_file(const char* path) {
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  int error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error;
   if (loc.is_root() || (S_ISDIR(loc.st.st_mode) && !loc.link)) return kAccessDenied;
   if (!loc.link && (attributes_of(loc) & kReadOnly) != 0) return kAccessDenied;
-  if (::unlink(loc.host.c_str()) != 0) return host::dos_error(errno);
+  if (unlinkat(loc.dir_fd.get(), loc.name.c_str(), 0) != 0) return host::dos_error(errno);
   mark_changed(loc);
   return kOk;
 }
@@ -189,12 +201,18 @@ Status HostDrive::get_attributes(const char* path, std::uint8_t& attr) {
 
 Status HostDrive::set_attributes(const char* path, std::uint8_t attr) {
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  int error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error;
   if ((attr & kVolumeLabel) != 0 || loc.is_root()) return kAccessDenied;
-  if (loc.link && !S_ISREG(loc.st.st_mode) && !S_ISDIR(loc.st.st_mode)) return kAccessDenied;
-  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos, loc.dir->fat};
-  return host::write_attributes(place, loc.st, attr);
+  // The entry itself, held while its attributes change: a link there is written through never.
+  host::UniqueFd entry(::openat(loc.dir_fd.get(), loc.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!entry.valid() || fstat(entry.get(), &st) != 0) return kFileNotFound;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return kAccessDenied;
+  const std::string own = host::descriptor_path(entry.get());
+  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos, loc.dir->fat,
+                        own.c_str()};
+  return host::write_attributes(place, st, attr);
 }
 
 }  // namespace qx::dos

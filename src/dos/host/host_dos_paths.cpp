@@ -42,28 +42,42 @@ const host::NamedEntry* HostDrive::lookup(std::shared_ptr<host::DirTable>& table
   return nullptr;
 }
 
-int HostDrive::locate(const char* path, Want want, Located& out) {
+int HostDrive::parse_path(const char* path, Want want, int& drive,
+                          std::vector<std::string>& parts, std::string& given) {
   DosPath parsed;
   if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
-  const int drive = parsed.drive;
+  drive = parsed.drive;
   if (drive < 0 || !drives_[drive]) return kInvalidDrive;
-  std::vector<std::string> parts;
   if (!absolute_parts(parsed, drives_[drive]->cwd, parts)) return kPathNotFound;
-  out.given = parsed.parts.empty() ? std::string() : parsed.parts.back();
+  given = parsed.parts.empty() ? std::string() : parsed.parts.back();
   if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
-  if (want == Want::parent && out.given != "." && out.given != "..") {
+  if (want == Want::parent && given != "." && given != "..") {
     // A name to be made is cut as DOS cuts it, and a file that has the cut name is that file.
-    std::string cut = cut_to_83(out.given);
-    if (!cut.empty() && cut != out.given) {
-      out.given = cut;
+    std::string cut = cut_to_83(given);
+    if (!cut.empty() && cut != given) {
+      given = cut;
       parts.back() = upper_dos(cut);
     }
   }
-  return locate_parts(drive, std::move(parts), want, out);
+  return kOk;
+}
+
+int HostDrive::locate(const char* path, Want want, Located& out) {
+  int drive = 0;
+  std::vector<std::string> parts;
+  const int error = parse_path(path, want, drive, parts, out.given);
+  return error != kOk ? error : locate_parts(drive, std::move(parts), want, out);
 }
 
 int HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out) {
   if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
+  // A name in a held directory (a pane's) is the one in the directory held.
+  int held_error = kOk;
+  const Anchor* held = start_of(drive, parts, held_error);
+  if (held_error != kOk) return held_error;
+  if (held != nullptr && held->parts.size() + 1 == parts.size()) {
+    return walk(drive, std::move(parts), want, out);
+  }
   out.drive = drive;
   out.parts = std::move(parts);
   out.dir.reset();
@@ -128,7 +142,7 @@ std::uint8_t HostDrive::attributes_of(Located& loc) {
   return host::entry_attributes(*loc.dir, loc.dir->index_of(loc.entry), place, loc.st);
 }
 
-std::string HostDrive::new_host_name(const Located& loc, int& error) {
+std::string HostDrive::new_name(const Located& loc, int& error) {
   std::string name = cut_to_83(loc.given);
   if (name.empty() || !is_legal_83(upper_dos(name)) || loc.is_root()) {
     error = kPathNotFound;
@@ -141,7 +155,12 @@ std::string HostDrive::new_host_name(const Located& loc, int& error) {
     return {};
   }
   error = kOk;
-  return host::join_host(loc.dir_host, utf8);
+  return utf8;
+}
+
+std::string HostDrive::new_host_name(const Located& loc, int& error) {
+  std::string name = new_name(loc, error);
+  return error == kOk ? host::join_host(loc.dir_host, name) : std::string();
 }
 
 void HostDrive::mark_changed(const Located& loc) {

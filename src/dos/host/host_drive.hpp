@@ -43,6 +43,7 @@ class HostDrive : public Drive {
   Status disk_free(const char* path, DiskFree& out) override;
   Status same_file(const char* a, const char* b, bool& same) override;
 
+  Status hold_dir(const char* path, std::shared_ptr<DirHandle>& held) override;
   Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) override;
   Status find_next(FindRecord& record) override;
   Status remove_found(const FindRecord& record) override;
@@ -92,6 +93,7 @@ class HostDrive : public Drive {
 
  private:
   struct SearchState;
+  struct Anchor;
 
   // A DOS path resolved to the host: the parent directory's table and the entry in it.
   struct Located {
@@ -106,9 +108,40 @@ class HostDrive : public Drive {
     bool link = false;  // the entry is a symbolic link
     std::string host;   // host path (when it exists)
     struct stat st {};
+    // Found for a change (locate_written): the parent directory open as reached with no link
+    // on the way (from the drive's root or a held directory), and the entry's host name in it
+    // (the name to be made for a new entry).
+    host::UniqueFd dir_fd;
+    std::string name;
     bool is_root() const { return parts.empty(); }
   };
   enum class Want { existing, parent };
+
+  // Resolution for a change (host_dir_walk.cpp): as locate, but every directory on the way
+  // opened in turn below the drive's root or the deepest held directory above the entry, none
+  // through a symbolic link; the tables read through those descriptors.
+  int locate_written(const char* path, Want want, Located& out);
+  int walk(int drive, std::vector<std::string> parts, Want want, Located& out);
+  // The drive, absolute components and last name as given of a path (a name to be made cut
+  // to 8.3 as DOS cuts it).
+  int parse_path(const char* path, Want want, int& drive, std::vector<std::string>& parts,
+                 std::string& given);
+  const host::NamedEntry* lookup_at(std::shared_ptr<host::DirTable>& table, int dirfd,
+                                    std::string_view dos);
+  // The held directory to start a walk of `parts` from: the deepest above the last part (null:
+  // the root). `error` 5 when two held directories of that path differ.
+  const Anchor* start_of(int drive, const std::vector<std::string>& parts, int& error);
+  std::shared_ptr<Anchor> make_anchor(const Located& loc);
+  // The directory `parts` as the handle `held` holds it, when it is one of this drive's of that
+  // path: a new descriptor of it and its host path.
+  bool held_dir(const std::shared_ptr<DirHandle>& held, int drive,
+                const std::vector<std::string>& parts, host::UniqueFd& fd, std::string& host);
+  // The directory `parts` itself, reached with no link on the way (or held).
+  int open_dir_written(int drive, const std::vector<std::string>& parts, host::UniqueFd& fd,
+                       std::string& host);
+  int root_fd(int drive);
+  // The directory open as `fd` (with its stat) as a search's own: its table read through it.
+  int open_search_dir(int fd, const struct stat& st, SearchState& s);
 
   // Resolution (host_dos_paths.cpp).
   int locate(const char* path, Want want, Located& out);
@@ -119,10 +152,13 @@ class HostDrive : public Drive {
                   struct stat& st);
   std::uint8_t attributes_of(Located& loc);
   std::string new_host_name(const Located& loc, int& error);
+  // The host name a new entry of `loc` gets in its directory.
+  std::string new_name(const Located& loc, int& error);
   void mark_changed(const Located& loc);
   // The entry of `table` (the directory `dir_host`) that a copy named `name` takes, or null.
+  // `dirfd` the directory's descriptor, or -1 to read it by its path.
   const host::NamedEntry* copy_entry(const CopyName& name, std::shared_ptr<host::DirTable>& table,
-                                     const std::string& dir_host);
+                                     const std::string& dir_host, int dirfd);
 
   // Search (host_dos_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);
@@ -139,10 +175,30 @@ class HostDrive : public Drive {
 
   cp932::Converter& conv_;
   host::Drives drives_;
+  std::array<host::UniqueFd, 26> roots_;  // each drive's root, opened once
+  std::array<std::shared_ptr<Anchor>, 26> cwd_held_;  // each drive's current directory
+  std::vector<std::weak_ptr<Anchor>> anchors_;  // every held directory, oldest first
   int entered_ = -1;  // the drive whose current directory the process is in, or -1
   host::DirCache cache_;
   std::vector<host::UniqueFd> files_;
   unsigned unique_serial_ = 0;  // names tried by create_unique
+};
+
+// A held directory: its path as it was held and the directory itself.
+struct HostDrive::Anchor : DirHandle {
+  int drive = 0;
+  std::vector<std::string> parts;  // absolute DOS components, upper-cased
+  host::UniqueFd fd;               // O_PATH of the directory
+  std::string host;                // its host path when it was held
+  dev_t dev = 0;
+  ino_t ino = 0;
+
+  bool same(const struct stat& st) const { return st.st_dev == dev && st.st_ino == ino; }
+  // Still a directory of the file system (not removed since).
+  bool exists() const {
+    struct stat st {};
+    return ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
+  }
 };
 
 }  // namespace qx::dos

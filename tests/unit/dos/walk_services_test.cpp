@@ -33,10 +33,11 @@ class WalkServicesTest : public DosTest {
     }
     return seen;
   }
-  // Runs a search of TREE and removes the entry named `name` through it.
+  // Runs a walk's search of TREE and removes the entry named `name` through it.
   dos::Status remove_named(const std::string& name) {
     dos::FindRecord r;
     r.detail = dos::FindDetail::kinds;
+    r.no_links = true;
     for (int e = dos.find_first("A:\\TREE\\*.*", 0xFF, r); e == dos::kOk; e = dos.find_next(r)) {
       if (r.name == name) return dos.remove_found(r);
     }
@@ -78,6 +79,7 @@ TEST_F(WalkServicesTest, TheEntryFoundIsRemovedWhateverItsAttributes) {
 
 TEST_F(WalkServicesTest, AnEntryAlreadyGoneCountsAsRemoved) {
   dos::FindRecord r;
+  r.no_links = true;
   ASSERT_EQ(dos.find_first("A:\\TREE\\FILE.TXT", 0xFF, r), dos::kOk);
   fs::remove(dir.path() / "TREE/FILE.TXT");
   EXPECT_EQ(dos.remove_found(r), dos::kOk);
