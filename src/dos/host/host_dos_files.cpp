@@ -90,6 +90,12 @@ int HostDrive::fd_of(int handle) {
 
 Status HostDrive::open(const char* path, ShareMode /*share*/, int& handle) {
   // The host has no deny-write mode: `share` counts on image drives only.
+  if (const Unnamed* u = unnamed_at(path)) {
+    host::UniqueFd fd;
+    const int error =
+        open_regular(AT_FDCWD, host::descriptor_path(u->file.get()), O_RDONLY, 0, fd);
+    return error != kOk ? error : add_handle(std::move(fd), handle);
+  }
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -152,6 +158,10 @@ int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creatio
 
 Status HostDrive::create_unique(const char* dir, int& handle, std::string& path) {
   if (dir == nullptr) return kPathNotFound;
+  // A file without a name where the file system makes one: nothing is left of it, however
+  // qx ends, until it is put in its place whole.
+  const int unnamed = create_unnamed(dir, handle, path);
+  if (unnamed != kInvalidFunction) return unnamed;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {

@@ -99,15 +99,23 @@ Status HostDrive::rename(const char* from, const char* to) {
 Status HostDrive::replace_file(const char* from, const char* to) {
   Located src;
   Located dst;
-  int error = locate_written(from, Want::existing, src);
+  Unnamed* unnamed = unnamed_at(from);
+  int error = unnamed != nullptr ? kOk : locate_written(from, Want::existing, src);
   if (error != kOk) return error;
-  if (src.is_root() || src.link || !S_ISREG(src.st.st_mode)) return kAccessDenied;
+  if (unnamed == nullptr && (src.is_root() || src.link || !S_ISREG(src.st.st_mode))) {
+    return kAccessDenied;
+  }
   error = locate_written(to, Want::parent, dst);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (dst.is_root() || (dst.exists && (dst.link || S_ISDIR(dst.st.st_mode)))) return kAccessDenied;
   if (dst.exists && !writable_by_user(dst.dir_fd.get(), dst.name, dst.st)) return kAccessDenied;
   std::string target = dst.exists ? dst.name : new_name(dst, error);
   if (error != kOk) return error;
+  if (unnamed != nullptr) {
+    error = link_unnamed(*unnamed, dst.dir_fd.get(), target, dst.exists);
+    if (error == kOk) mark_changed(dst);
+    return error;
+  }
   // rename(2) replaces the name itself: a link put there meanwhile is replaced, never followed.
   if (renameat(src.dir_fd.get(), src.name.c_str(), dst.dir_fd.get(), target.c_str()) != 0) {
     return host::dos_error(errno);
@@ -155,6 +163,7 @@ Status HostDrive::copy_place(const CopyName& name, const char* dir, std::string&
 }
 
 Status HostDrive::place_copy(const char* from, const CopyName& name) {
+  if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, name);
   Located copy;
   int error = locate_written(from, Want::existing, copy);
   if (error != kOk) return error;
@@ -180,7 +189,30 @@ Status HostDrive::place_copy(const char* from, const CopyName& name) {
   return error;
 }
 
+// The unnamed copy goes into its directory under the copy's place, as place_copy puts a named one.
+int HostDrive::place_unnamed(Unnamed& u, const CopyName& name) {
+  if (name.dos.empty() || name.real.empty()) return kFileNotFound;
+  struct stat dir_st {};
+  if (fstat(u.dir.get(), &dir_st) != 0) return kPathNotFound;
+  int error = kOk;
+  auto table = cache_.get_at(u.dir.get(), dir_st, conv_, error);
+  if (!table) return kPathNotFound;
+  const int dir = u.dir.get();
+  const host::NamedEntry* e = copy_entry(name, table, "", dir);
+  if (e == nullptr) return link_unnamed(u, dir, name.real, false);
+  struct stat st {};
+  if (fstatat(dir, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || !writable_by_user(dir, e->host, st))) {
+    return kAccessDenied;
+  }
+  return link_unnamed(u, dir, e->host, true);
+}
+
 Status HostDrive::remove_file(const char* path) {
+  if (const Unnamed* u = unnamed_at(path)) {
+    forget_unnamed(*u);  // it had no name: closed, it is gone
+    return kOk;
+  }
   Located loc;
   int error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -192,6 +224,15 @@ Status HostDrive::remove_file(const char* path) {
 }
 
 Status HostDrive::get_attributes(const char* path, std::uint8_t& attr) {
+  if (const Unnamed* u = unnamed_at(path)) {
+    struct stat st {};
+    if (fstat(u->file.get(), &st) != 0) return host::dos_error(errno);
+    const std::string own = host::descriptor_path(u->file.get());
+    host::AttrPlace place{"", -1, u->name.c_str(), u->parts.back(), u->fat, own.c_str()};
+    host::DirTable flags;
+    attr = host::read_attributes(place, st, flags);
+    return kOk;
+  }
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -200,6 +241,14 @@ Status HostDrive::get_attributes(const char* path, std::uint8_t& attr) {
 }
 
 Status HostDrive::set_attributes(const char* path, std::uint8_t attr) {
+  if (const Unnamed* u = unnamed_at(path)) {
+    if ((attr & kVolumeLabel) != 0) return kAccessDenied;
+    struct stat st {};
+    if (fstat(u->file.get(), &st) != 0) return host::dos_error(errno);
+    const std::string own = host::descriptor_path(u->file.get());
+    host::AttrPlace place{"", -1, u->name.c_str(), u->parts.back(), u->fat, own.c_str()};
+    return host::write_attributes(place, st, attr);
+  }
   Located loc;
   int error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error;

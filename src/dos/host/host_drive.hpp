@@ -170,6 +170,17 @@ class HostDrive : public Drive {
   // under a free name and readable by the user alone.
   enum class Creation { replace, only_new, only_new_private };
   int create_file(const char* path, std::uint8_t attr, Creation creation, int& handle);
+  // Unnamed files (host_unnamed_file.cpp): a file of create_unique made with O_TMPFILE, known
+  // by the path create_unique gave until it is linked into its place. kInvalidFunction where
+  // the file system cannot make one.
+  struct Unnamed;
+  int create_unnamed(const char* dir, int& handle, std::string& path);
+  Unnamed* unnamed_at(const char* path);
+  // Links the unnamed file `u` in as `target` of the directory `dir`, over a file there when
+  // `replace`; the file is then no longer unnamed.
+  int link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace);
+  void forget_unnamed(const Unnamed& u);
+  int place_unnamed(Unnamed& u, const CopyName& name);
   int add_handle(host::UniqueFd fd, int& handle);
   int fd_of(int handle);
 
@@ -182,6 +193,7 @@ class HostDrive : public Drive {
   host::DirCache cache_;
   std::vector<host::UniqueFd> files_;
   unsigned unique_serial_ = 0;  // names tried by create_unique
+  std::vector<std::unique_ptr<Unnamed>> unnamed_;
 };
 
 // A held directory: its path as it was held and the directory itself.
@@ -199,6 +211,16 @@ struct HostDrive::Anchor : DirHandle {
     struct stat st {};
     return ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
   }
+};
+
+// A copy's file made without a name, and the path that stands for it.
+struct HostDrive::Unnamed {
+  int drive = 0;
+  std::vector<std::string> parts;  // the path create_unique gave, upper-cased
+  std::string name;                // its last part: the name it is linked under to replace
+  host::UniqueFd file;             // the file itself, kept open after its handle is closed
+  host::UniqueFd dir;              // the directory it was made in
+  bool fat = false;
 };
 
 }  // namespace qx::dos

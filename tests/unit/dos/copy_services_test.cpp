@@ -2,7 +2,13 @@
 // place of a copy under the original's real name, and the commits.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <iterator>
 
 #include "dos_test_util.hpp"
 
@@ -132,6 +138,96 @@ TEST_F(CopyServicesTest, AFileMovedUnderItsOwnNameKeepsItsRealName) {
   // A new name is the name given.
   EXPECT_EQ(dos.rename("A:\\README.TXT", "A:\\SAVE\\OTHER.TXT"), dos::kOk);
   EXPECT_EQ(dir.read("SAVE/OTHER.TXT"), "readme");
+}
+
+}  // namespace
+}  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// Runs `body` in a child process and gives its exit code (-signal when a signal ended it).
+int in_child(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1000;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST_F(CopyServicesTest, ACopyCutShortLeavesNothingInTheTargetDirectory) {
+  // Killed outright half-way, as by SIGKILL, whether the copy is open or closed but not yet
+  // placed: the file never had a name.
+  for (bool closed : {false, true}) {
+    const int end = in_child([this, closed] {
+      int out = -1;
+      std::string temp;
+      if (dos.create_unique("A:\\SAVE\\", out, temp) != dos::kOk) return 1;
+      std::size_t n = 0;
+      const std::string half(1 << 20, 'h');
+      if (dos.write(out, half.data(), half.size(), n) != dos::kOk) return 2;
+      if (!fs::is_empty(dir.path() / "SAVE")) return 3;  // unnamed while it is written
+      if (closed && dos.close(out) != dos::kOk) return 4;
+      raise(SIGKILL);
+      return 5;
+    });
+    EXPECT_EQ(end, -SIGKILL) << closed;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "SAVE")) << closed;
+  }
+  // Put in its place, it is there whole, under its name alone; removed unplaced, it is gone.
+  copy_into("A:\\README.TXT", "A:\\SAVE\\");
+  EXPECT_EQ(dir.read("SAVE/readme.txt"), "readme");
+  int out = -1;
+  std::string temp;
+  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", out, temp), dos::kOk);
+  ASSERT_EQ(dos.close(out), dos::kOk);
+  ASSERT_EQ(dos.remove_file(temp.c_str()), dos::kOk);
+  EXPECT_EQ(fs::directory_iterator(dir.path() / "SAVE")->path().filename(), "readme.txt");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "SAVE"), {}), 1);
+}
+
+TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs another user's files";
+  // A directory everyone may write, as a shared one: its files are not everyone's.
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
+  fs::permissions(dir.path() / "SAVE", fs::perms::all);
+  struct Case {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"ROOT.TXT", 0, 0644, false},   // someone else's, not writable by the user
+      {"OPEN.TXT", 0, 0666, true},    // someone else's that the user may write
+      {"MINE.TXT", 65534, 0444, true},  // the user's own, read-only
+  };
+  for (const Case& c : cases) {
+    dir.write(std::string("SAVE/") + c.name, "old");
+    ASSERT_EQ(chown(host(std::string("SAVE/") + c.name).c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(host(std::string("SAVE/") + c.name).c_str(), c.mode), 0);
+  }
+  const dos::HostEnvironment env = environment();
+  for (const Case& c : cases) {
+    const int result = in_child([&env, &c]() -> int {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return 100;
+      dos::HostDos user(env);
+      int out = -1;
+      std::string temp;
+      if (user.create_unique("A:\\SAVE\\", out, temp) != dos::kOk) return 101;
+      std::size_t n = 0;
+      if (user.write(out, "new", 3, n) != dos::kOk || user.close(out) != dos::kOk) return 102;
+      const std::string target = std::string("A:\\SAVE\\") + c.name;  // as copied there
+      const dos::Status placed = user.replace_file(temp.c_str(), target.c_str());
+      if (!placed.ok()) (void)user.remove_file(temp.c_str());
+      return placed;
+    });
+    EXPECT_EQ(result, c.replaced ? dos::kOk : dos::kAccessDenied) << c.name;
+    EXPECT_EQ(dir.read(std::string("SAVE/") + c.name), c.replaced ? "new" : "old") << c.name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "SAVE"), {}), 3);
 }
 
 }  // namespace
