@@ -36,6 +36,9 @@ MESSAGES = [
     ("kFmtTooManyFiles", "\r\n1ﾃﾞｨﾚｸﾄﾘのﾌｧｲﾙ数が%i個をｵｰﾊﾞｰ"),
     ("kFmtDriveUnusable", "\r\nﾄﾞﾗｲﾌﾞ%c は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします"),
     ("kErrDirHeadOpen", "DIR_HEAD.QX ｵｰﾌﾟﾝ"),
+    ("kMsgDirHeadLink", "\r\nDIR_HEAD.QX はﾘﾝｸなので書きません"),
+    ("kMsgDirHeadRefused",
+     "\r\nDIR_HEAD.QX を書けません (自分のﾌｧｲﾙでないか、書けないﾃﾞｨﾚｸﾄﾘ)"),
     # Drives on partitions of disk images that cannot be used (drive, partition, type).
     ("kFmtPartitionNotFat", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i は %s で FAT ではありません。使えません"),
     ("kFmtPartitionPastEnd", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i (%s) はｲﾒｰｼﾞの終わりを越えています。使えません"),

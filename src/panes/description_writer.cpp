@@ -1,5 +1,9 @@
 // "wr": the description file is written under a temporary name in the same directory and put
 // in place only when it is complete, so a failure (a full disk) never costs the old file.
+// A DIR_HEAD.QX that is not the user's to replace (a link, a directory, a read-only file, one
+// of another user, one in a directory the user cannot write, a drive that refuses changes) is
+// refused with a message and the program goes on: a tree someone else made must not be able
+// to end the session. A write that fails on a file qx could open stays fatal.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,15 +30,23 @@ std::string file_in(const Qx& qx, const char* name) {
   return std::string(qx.pane[qx.current_pane].path) + name;
 }
 
+// Whether the DOS services refused a change as not the user's to make (rather than failing
+// at it).
+bool refused(int error) {
+  return error == dos::kAccessDenied || error == dos::kWriteProtected ||
+         error == dos::kSharingViolation;
+}
+
 // Creates the file under the first name of DIR_HEAD.~N0 to ~N9 that nothing has: a name found
 // taken (a file, a link, something put there since it was looked at) is skipped for the next.
-// Empty when none could be created.
-std::string create_spare(Qx& qx, dos::TextWriter& writer) {
+// Empty when none could be created, with the last error in `error`.
+std::string create_spare(Qx& qx, dos::TextWriter& writer, int& error) {
+  error = dos::kFileExists;
   for (int i = 0; i < kSpareNames; ++i) {
     char name[13];
     std::snprintf(name, sizeof name, "DIR_HEAD.~N%d", i);
     std::string path = file_in(qx, name);
-    int error = writer.create_new(path.c_str());
+    error = writer.create_new(path.c_str());
     if (error == dos::kOk) return path;
     if (error != dos::kFileExists) return {};
   }
@@ -60,30 +72,41 @@ bool write_lines(Qx& qx, dos::TextWriter& writer) {
   fatal_error(qx, msg::kErrWrite);
 }
 
-// Puts the written file in place of the old one in one step: the name always holds a whole
-// file, the old one until the new one has taken its place.
-void replace_old_file(Qx& qx, const std::string& new_file, const std::string& file) {
-  if (qx.dos.replace_file(new_file.c_str(), file.c_str()) != dos::kOk) fail_write(qx, new_file);
+// What stands at DIR_HEAD.QX, as far as replacing it goes.
+enum class OldFile { none_or_file, link, not_replaced };
+
+// A missing DIR_HEAD.QX or a plain file may be replaced; a link is left pointing where it
+// points (its target untouched), a directory, label or read-only file left as it is.
+OldFile old_file_at(Qx& qx, const std::string& file) {
+  dos::FindRecord record;
+  if (qx.dos.find_first(file.c_str(), kSearchAll, record) != dos::kOk) return OldFile::none_or_file;
+  if (record.link) return OldFile::link;
+  return (record.attr & kNotOverwritten) == 0 ? OldFile::none_or_file : OldFile::not_replaced;
 }
 
-// Whether DIR_HEAD.QX may be put in place: it is missing, or a file that is not read-only and
-// not a symbolic link (a link is left pointing where it points, its target untouched).
-bool may_overwrite(Qx& qx, const std::string& file) {
-  dos::FindRecord record;
-  if (qx.dos.find_first(file.c_str(), kSearchAll, record) != dos::kOk) return true;
-  return (record.attr & kNotOverwritten) == 0 && !record.link;
-}
+void refuse(Qx& qx, const char* message) { qx.con.put_string(message); }
 
 }  // namespace
 
 void write_descriptions(Qx& qx) {
   const std::string file = file_in(qx, kDescriptionFile);
-  if (!may_overwrite(qx, file)) fatal_error(qx, msg::kErrDirHeadOpen);
+  switch (old_file_at(qx, file)) {
+    case OldFile::link:
+      return refuse(qx, msg::kMsgDirHeadLink);
+    case OldFile::not_replaced:
+      return refuse(qx, msg::kMsgDirHeadRefused);
+    case OldFile::none_or_file:
+      break;
+  }
   std::string new_file;
   {
     dos::TextWriter writer(qx.dos);
-    new_file = create_spare(qx, writer);
-    if (new_file.empty()) fatal_error(qx, msg::kErrDirHeadOpen);
+    int error = dos::kOk;
+    new_file = create_spare(qx, writer, error);
+    if (new_file.empty()) {
+      if (refused(error)) return refuse(qx, msg::kMsgDirHeadRefused);
+      fatal_error(qx, msg::kErrDirHeadOpen);
+    }
     if (!write_lines(qx, writer)) {
       (void)writer.close();  // the write already failed
       fail_write(qx, new_file);
@@ -91,7 +114,13 @@ void write_descriptions(Qx& qx) {
   }
   // Where attributes cannot be stored, the name alone makes DIR_HEAD.QX hidden and system.
   (void)qx.dos.set_attributes(new_file.c_str(), kDescriptionAttr);
-  replace_old_file(qx, new_file, file);
+  // In one step: the name always holds a whole file, the old one until the new one has taken
+  // its place.
+  const int error = qx.dos.replace_file(new_file.c_str(), file.c_str());
+  if (error == dos::kOk) return;
+  if (!refused(error)) fail_write(qx, new_file);
+  (void)qx.dos.remove_file(new_file.c_str());  // the old file stays; the message says why
+  refuse(qx, msg::kMsgDirHeadRefused);
 }
 
 }  // namespace qx

@@ -40,6 +40,16 @@ class DescriptionsTest : public PaneTest {
     }
     EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, error)));
   }
+  // "wr" must refuse with `text` in the message area and return, the program going on.
+  void expect_write_refused_with(const char* text) {
+    con.text_mode_25();
+    try {
+      write_descriptions(*qx);
+    } catch (const ProgramEnd& end) {
+      ADD_FAILURE() << "the program ended with " << end.exit_code;
+    }
+    EXPECT_TRUE(screen_shows(message("%s", text))) << screen();
+  }
   std::string header(const std::string& name) const {
     int i = index_of(0, name);
     EXPECT_GE(i, 0) << name;
@@ -242,6 +252,7 @@ TEST_F(DescriptionsTest, DescriptionsStayWithTheirFilesWhileOtherFilesComeAndGo)
   EXPECT_EQ(checked, 3);
 }
 
+// Neither can a tree someone else made end the session with one.
 TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
   struct Case {
     const char* what;
@@ -258,7 +269,7 @@ TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
       description_file("README  .TXTkeep me\r\n", kHiddenSystem | dos::kReadOnly);
     }
     read_pane(*qx, 0);
-    expect_write_ends_with(msg::kErrDirHeadOpen);
+    expect_write_refused_with(msg::kMsgDirHeadRefused);
     if (c.directory) {
       EXPECT_EQ(fx.dir.read("DIR_HEAD.QX/KEEP.TXT"), "k");
     } else {
@@ -270,7 +281,8 @@ TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
 }
 
 // A symbolic link planted at DIR_HEAD.QX, or at the temporary names, points outside the drive:
-// each is left pointing where it pointed, and its target keeps its bytes.
+// each is left pointing where it pointed, and its target keeps its bytes. The link at
+// DIR_HEAD.QX is refused with a message; the program goes on.
 TEST_F(DescriptionsTest, APlantedLinkIsNeverWrittenThrough) {
   TempDir outside;
   const std::filesystem::path target = outside.write("target", "precious");
@@ -285,7 +297,7 @@ TEST_F(DescriptionsTest, APlantedLinkIsNeverWrittenThrough) {
     SCOPED_TRACE("at DIR_HEAD.QX");
     link_to_target("DIR_HEAD.QX");
     read_pane(*qx, 0);
-    expect_write_ends_with(msg::kErrDirHeadOpen);
+    expect_write_refused_with(msg::kMsgDirHeadLink);
     EXPECT_TRUE(points_to_target("DIR_HEAD.QX"));
     EXPECT_EQ(outside.read("target"), "precious");
     EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB");  // nothing left behind
@@ -311,11 +323,11 @@ class FaultyDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
   dos::Status create(const char* path, std::uint8_t attr, int& handle) override {
-    if (refuse_create) return dos::kAccessDenied;
+    if (create_error != dos::kOk) return create_error;
     return HostDos::create(path, attr, handle);
   }
   dos::Status create_new(const char* path, std::uint8_t attr, int& handle) override {
-    if (refuse_create) return dos::kAccessDenied;
+    if (create_error != dos::kOk) return create_error;
     return HostDos::create_new(path, attr, handle);
   }
   dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
@@ -327,26 +339,38 @@ class FaultyDos : public dos::HostDos {
     return HostDos::write(handle, data, size, count);
   }
   dos::Status replace_file(const char* from, const char* to) override {
-    if (refuse_rename_onto && std::string_view(to).ends_with("\\DIR_HEAD.QX")) {
-      return dos::kAccessDenied;
+    if (rename_error != dos::kOk && std::string_view(to).ends_with("\\DIR_HEAD.QX")) {
+      return rename_error;
     }
     return HostDos::replace_file(from, to);
   }
   int writes_left = -1;
-  bool refuse_create = false;
-  bool refuse_rename_onto = false;
+  int create_error = dos::kOk;
+  int rename_error = dos::kOk;
 };
 
-TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgram) {
+// A failed write of a file qx could open ends the program; a change the DOS services refuse as
+// not the user's to make (a directory the user cannot write, a file of another user, a drive
+// held by another program or read-only) is refused with a message. Either way the old file
+// stays as it was and nothing is left behind.
+TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgramARefusedOneGoesOn) {
   const std::string old = "README  .TXTkeep me\r\n";
   struct Case {
     const char* fault;
-    const char* error;
+    int writes_left;
+    int create_error;
+    int rename_error;
+    const char* fatal;    // the fatal error, or null
+    const char* refusal;  // else the message
   };
   const Case cases[] = {
-      {"full disk", msg::kErrWrite},
-      {"create", msg::kErrDirHeadOpen},
-      {"rename", msg::kErrWrite},
+      {"full disk", 1, dos::kOk, dos::kOk, msg::kErrWrite, nullptr},
+      {"create fails", -1, dos::kTooManyOpenFiles, dos::kOk, msg::kErrDirHeadOpen, nullptr},
+      {"rename fails", -1, dos::kOk, dos::kWriteFault, msg::kErrWrite, nullptr},
+      {"create denied", -1, dos::kAccessDenied, dos::kOk, nullptr, msg::kMsgDirHeadRefused},
+      {"replace denied", -1, dos::kOk, dos::kAccessDenied, nullptr, msg::kMsgDirHeadRefused},
+      {"image held", -1, dos::kSharingViolation, dos::kOk, nullptr, msg::kMsgDirHeadRefused},
+      {"read-only drive", -1, dos::kWriteProtected, dos::kOk, nullptr, msg::kMsgDirHeadRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -357,10 +381,14 @@ TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgram) {
     for (int i = 0; i < qx->pane[0].entry_count; ++i) {
       std::strcpy(qx->header_cache[i].data(), "new text");
     }
-    dos.writes_left = std::string_view(c.fault) == "full disk" ? 1 : -1;
-    dos.refuse_create = std::string_view(c.fault) == "create";
-    dos.refuse_rename_onto = std::string_view(c.fault) == "rename";
-    expect_write_ends_with(c.error);
+    dos.writes_left = c.writes_left;
+    dos.create_error = c.create_error;
+    dos.rename_error = c.rename_error;
+    if (c.fatal != nullptr) {
+      expect_write_ends_with(c.fatal);
+    } else {
+      expect_write_refused_with(c.refusal);
+    }
     EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), old);
     std::uint8_t attr = 0;
     EXPECT_EQ(dos.get_attributes("A:\\DIR_HEAD.QX", attr), dos::kOk);
