@@ -10,6 +10,7 @@
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "config_fixture.hpp"
+#include "dos/dos_name.hpp"
 #include "text/host/iconv_converter.hpp"
 #include "text/utf8.hpp"
 
@@ -61,8 +62,19 @@ TEST_F(ShippedConfig, KeyFileBindsKeysAndFillsEveryHelpRow) {
     EXPECT_EQ(std::strlen(qx.key_help_rows[i].data()), 80u) << i;
     EXPECT_NE(std::string(qx.key_help_rows[i].data()), std::string(80, ' ')) << i;
   }
-  ASSERT_NE(row_of(28), nullptr);  // RETURN
-  EXPECT_STREQ(row_of(28)->condition, "..");
+  ASSERT_NE(row_of(28), nullptr);  // RETURN: a directory is entered (BS is the way up)
+  EXPECT_STREQ(row_of(28)->condition, "\\");
+  // No row that can never run: an extension condition is "." (none) or one an entry can have
+  // (the listing holds no "." or ".." entries).
+  for (const KeyBinding& b : qx.bindings) {
+    if (b.code == kEndRow) break;
+    const std::string condition = b.condition;
+    if (condition.empty() || condition == "\t" || condition == "*" || condition == "_" ||
+        condition == "\\") {
+      continue;  // no extension, a further line of the command above, or one that can hold
+    }
+    EXPECT_TRUE(condition.starts_with('.') && dos::is_legal_83("X" + condition)) << condition;
+  }
   ASSERT_NE(row_of(114), nullptr);  // the idle key starts the screen saver
   EXPECT_STREQ(row_of(114)->command_text, "QXSS");
   ASSERT_NE(row_of(115), nullptr);  // the launcher table of "lz"
