@@ -30,6 +30,16 @@ bool idle_pass_has_work(const Qx& qx) {
   return qx.idle_minutes < kIdleMinutesBeforeIdleKey && header_scan_has_work(qx);
 }
 
+// The terminal's suspend character suspends qx as it suspends other programs, unless the key
+// file binds that key: then the key file's rows decide.
+bool is_unbound_suspend_key(Qx& qx, std::uint16_t code) {
+  const KeyEvent suspend = qx.con.suspend_key();
+  if (suspend.key == 0 || code != compose_key_code(suspend.key, suspend.shift)) return false;
+  bool has_rows = false;
+  (void)choose_binding(qx, code, &has_rows);  // only whether the key has rows counts
+  return !has_rows;
+}
+
 }  // namespace
 
 bool header_scan_has_work(const Qx& qx) {
@@ -68,6 +78,10 @@ Pass main_loop_pass(Qx& qx) {
     const std::uint16_t code = compose_key_code(key, qx.con.shift_state());
     qx.current_key = code;
     if (code == kQuitKey) normal_exit(qx);
+    if (is_unbound_suspend_key(qx, code)) {
+      qx.con.suspend();
+      return Pass::key;
+    }
     dispatch_key(qx, code);
     return Pass::key;
   }

@@ -28,6 +28,12 @@ inline constexpr std::uint8_t kCtrlBit = 0x10;
 
 using ScreenBuffer = std::array<std::uint8_t, kScreenSaveBytes>;
 
+// A key as the keyboard gives it (scan code << 8 | character) and the shift state with it.
+struct KeyEvent {
+  std::uint16_t key = 0;
+  std::uint8_t shift = 0;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -68,6 +74,13 @@ class Console {
   virtual std::uint8_t shift_state() = 0;
   // Whether a key is waiting to be read (it stays in the input). Never waits.
   virtual bool key_waiting() = 0;
+
+  // The terminal's suspend character (from its original modes, normally CTRL+Z) as the
+  // keyboard gives it: key 0 where there is none (no terminal, or signals off in those modes).
+  virtual KeyEvent suspend_key() { return {}; }
+  // Stops the program as that character stops it where the terminal sends signals: the
+  // terminal given back, the job stopped; returns once continued, the next draw a full one.
+  virtual void suspend() {}
 
   // Around an external program: the terminal gets its original modes, then raw mode again.
   virtual void external_program_starts() {}

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/exits.hpp"
 #include "console/keyboard_layout.hpp"
+#include "core/exits.hpp"
 #include "support/scenario.hpp"
 
 namespace qx::test {
@@ -23,6 +23,37 @@ TEST(MainLoop, CtrlQQuitsAtOnceButShiftCtrlQIsAnOrdinaryKey) {
   EXPECT_FALSE(s.exit_code);
   EXPECT_EQ(s.pass(), std::nullopt);
   EXPECT_EQ(s.exit_code, kExitNormal);
+}
+
+// The terminal's suspend character (here CTRL+Z) suspends qx unless the key file binds it, in
+// which case its row runs; another key, or a console without one, never suspends.
+TEST(MainLoop, TheSuspendCharacterSuspendsUnlessTheKeyFileBindsIt) {
+  const std::uint16_t ctrl_z =
+      static_cast<std::uint16_t>(keys::key_for_character('z')->scan << 8 | 0x1A);
+  struct Case {
+    const char* what;
+    const char* key_file;
+    KeyEvent suspend_key;
+    int suspends;
+  };
+  const Case cases[] = {
+      {"unbound", "A\t*\tzz a\r\n", {ctrl_z, kCtrlBit}, 1},
+      {"bound by the key file", "^Z\t*\tzz bound\r\n", {ctrl_z, kCtrlBit}, 0},
+      {"no suspend character", "A\t*\tzz a\r\n", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.fx.dir.write("QX.KEY", c.key_file);
+    s.con.set_suspend_key(c.suspend_key);
+    ASSERT_TRUE(s.start());
+    s.con.push_key(ctrl_z, kCtrlBit);
+    EXPECT_EQ(s.pass(), Pass::key);
+    EXPECT_EQ(s.con.suspends, c.suspends);
+    EXPECT_FALSE(s.exit_code);
+    const bool row_ran = s.row(25).find("zz bound") != std::string::npos;
+    EXPECT_EQ(row_ran, std::string_view(c.what) == "bound by the key file") << s.row(25);
+  }
 }
 
 TEST(MainLoop, HeldModifiersWithoutAKeyGoIntoTheKeyCode) {

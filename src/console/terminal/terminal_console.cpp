@@ -75,6 +75,18 @@ int kernel_shift_state(int fd) {
 
 int min_wait(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
+// The key the suspend character of the terminal's original modes gives (key 0 without one: the
+// character disabled, or signals off, where the terminal never stops the job by a key).
+KeyEvent suspend_key_of(const termios& original, int esc_timeout_ms, cp932::Converter& converter) {
+  const cc_t c = original.c_cc[VSUSP];
+  if ((original.c_lflag & ISIG) == 0 || c == _POSIX_VDISABLE) return {};
+  terminal::KeyDecoder decoder(esc_timeout_ms, converter);
+  decoder.feed(std::string(1, static_cast<char>(c)), 0);
+  const std::optional<terminal::InputEvent> event = decoder.next(esc_timeout_ms + 1);
+  if (!event || event->kind != terminal::InputEvent::Kind::key) return {};
+  return {event->key, event->shift};
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(const TerminalOptions& options,
@@ -121,6 +133,7 @@ TerminalConsole::TerminalConsole(int tty_fd, const termios& original, const term
       own_converter_(converter ? nullptr : std::make_unique<cp932::IconvConverter>()),
       converter_(converter ? *converter : *own_converter_),
       decoder_(options.esc_timeout_ms, converter_),
+      suspend_key_(suspend_key_of(original, options.esc_timeout_ms, converter_)),
       painter_(!linux_console, converter_) {}
 
 TerminalConsole::~TerminalConsole() { finish(); }
@@ -341,6 +354,14 @@ void TerminalConsole::external_program_starts() {
   painter_.invalidate();
   terminal::set_raw_modes_active(false);
   ::tcsetattr(tty_fd_, TCSADRAIN, &original_);
+}
+
+// As the terminal would on its suspend character: SIGTSTP to the whole job (a launcher
+// waiting for qx stops with it, so the shell sees the job stopped), the terminal given back
+// before that; SIGCONT takes it again.
+void TerminalConsole::suspend() {
+  flush();
+  terminal::stop_job();
 }
 
 void TerminalConsole::external_program_ended() {

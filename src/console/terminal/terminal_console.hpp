@@ -71,6 +71,8 @@ class TerminalConsole final : public CellConsole {
   std::uint16_t poll_key(int wait_ms = 0) override;
   std::uint8_t shift_state() override;
   bool key_waiting() override;
+  KeyEvent suspend_key() override { return suspend_key_; }
+  void suspend() override;
   void external_program_starts() override;
   void external_program_ended() override;
   void flush() override;
@@ -122,6 +124,7 @@ class TerminalConsole final : public CellConsole {
   std::unique_ptr<cp932::IconvConverter> own_converter_;  // when none was given
   cp932::Converter& converter_;
   terminal::KeyDecoder decoder_;
+  KeyEvent suspend_key_;
   terminal::ScreenPainter painter_;
   std::string out_;
   std::deque<terminal::InputEvent> peeked_;  // keys decoded by key_waiting, not yet read

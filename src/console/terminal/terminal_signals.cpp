@@ -78,18 +78,36 @@ void on_end_signal(int sig) {
 }
 
 void take_terminal_again();
+void write_leaving_sequences();
+
+// Leaves the program screen and gives the terminal its original modes, once, unless it is the
+// program's around an external program (in its original modes already). A stop sent to the
+// whole job stops a launcher waiting for qx at once, and the shell may take the terminal back
+// before this runs: then the shell's modes stay (no tcsetattr from the background) and nothing
+// here stops qx with SIGTTOU.
+void release_terminal() {
+  const int screen = state.screen;
+  if (state.released || (!state.raw_active && screen == static_cast<int>(ScreenState::user))) {
+    return;
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved {};
+  sigaction(SIGTTOU, &ignore, &saved);
+  const int fd = state.tty_fd;
+  write_leaving_sequences();
+  if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) tcsetattr(fd, TCSANOW, &state.original);
+  sigaction(SIGTTOU, &saved, nullptr);
+  state.released_screen = screen;
+  state.released = 1;
+}
 
 // Gives the terminal back and stops; SIGCONT takes it again. (A process group that no shell
 // controls is not stopped by the kernel: then the terminal is taken again at once.)
 void on_stop(int) {
   const int saved_errno = errno;
-  const int screen = state.screen;
-  // Around an external program the terminal is the program's, in its original modes already.
-  if (state.raw_active || screen != static_cast<int>(ScreenState::user)) {
-    restore_terminal_now();
-    state.released_screen = screen;
-    state.released = 1;
-  }
+  release_terminal();
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -257,6 +275,26 @@ HoldSignals::~HoldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 void restore_terminal_now() {
   const int fd = state.tty_fd;
   if (fd < 0) return;
+  write_leaving_sequences();
+  tcsetattr(fd, TCSANOW, &state.original);
+}
+
+void stop_job() {
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &tstp, &before);
+  release_terminal();  // before the launcher stops and the shell takes the terminal
+  kill(0, SIGTSTP);
+  sigprocmask(SIG_SETMASK, &before, nullptr);  // the handler stops qx here until SIGCONT
+}
+
+namespace {
+
+void write_leaving_sequences() {
+  const int fd = state.tty_fd;
+  if (fd < 0) return;
   const int screen = state.screen;
   if (screen == static_cast<int>(ScreenState::program_protocol)) write_all(fd, "\x1b[<u");
   write_all(fd, "\x1b[0m\x1b[?25h");
@@ -265,7 +303,8 @@ void restore_terminal_now() {
     write_all(fd, "\x1b[?7h\x1b[?2004l\x1b[?1049l");
   }
   state.screen = static_cast<int>(ScreenState::user);
-  tcsetattr(fd, TCSANOW, &state.original);
 }
+
+}  // namespace
 
 }  // namespace qx::terminal

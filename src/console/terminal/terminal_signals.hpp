@@ -70,4 +70,8 @@ class HoldSignals {
 // (async-signal-safe; also run at exit).
 void restore_terminal_now();
 
+// Stops the whole job as the terminal's suspend character does (SIGTSTP to the process group),
+// the terminal given back first; returns once continued.
+void stop_job();
+
 }  // namespace qx::terminal

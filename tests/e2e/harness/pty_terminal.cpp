@@ -228,6 +228,8 @@ void PtyTerminal::resize(int columns, int rows) {
 
 void PtyTerminal::signal(int sig) { ::kill(pid_, sig); }
 
+pid_t PtyTerminal::foreground_group() const { return ::tcgetpgrp(master_); }
+
 void PtyTerminal::reap(bool wait) {
   if (reaped_ || pid_ <= 0) return;
   int status = 0;

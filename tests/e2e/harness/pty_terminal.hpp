@@ -83,6 +83,8 @@ class PtyTerminal {
   // The modes of the terminal as the program left them (read from the terminal side).
   termios modes() const;
   pid_t pid() const { return pid_; }
+  // The terminal's foreground process group (the job a shell runs in the foreground).
+  pid_t foreground_group() const;
 
  private:
   // What the emulator reports of the terminal's modes.
