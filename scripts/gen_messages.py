@@ -36,6 +36,8 @@ MESSAGES = [
     ("kFmtTooManyFiles", "\r\n1ﾃﾞｨﾚｸﾄﾘのﾌｧｲﾙ数が%i個をｵｰﾊﾞｰ"),
     ("kFmtDriveUnusable", "\r\nﾄﾞﾗｲﾌﾞ%c は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします"),
     ("kErrDirHeadOpen", "DIR_HEAD.QX ｵｰﾌﾟﾝ"),
+    ("kFmtImageHeld", "\r\nｲﾒｰｼﾞが他で使用中なので変えられません (DOS ｴﾗｰ 32): %s"),
+    ("kFmtImageReadOnly", "\r\nｲﾒｰｼﾞに書き込めないので変えられません (DOS ｴﾗｰ 19): %s"),
     ("kMsgDirHeadLink", "\r\nDIR_HEAD.QX はﾘﾝｸなので書きません"),
     ("kMsgDirHeadRefused",
      "\r\nDIR_HEAD.QX を書けません (自分のﾌｧｲﾙでないか、書けないﾃﾞｨﾚｸﾄﾘ)"),

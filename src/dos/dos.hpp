@@ -79,6 +79,12 @@ class Dos : public ProcessServices {
   // is a file (never a directory or a symbolic link) and is replaced whole; there is no moment
   // without it.
   virtual Status replace_file(const char* from, const char* to) = 0;
+  // The image file that holds `path`'s drive, for messages (Shift-JIS); empty when the drive is
+  // a host directory or there is none.
+  virtual std::string image_name(const char* path) {
+    (void)path;
+    return {};
+  }
   // The place of a copy of the file `original` in the directory `dir` (ending in a backslash):
   // the entry there that has original's real name (the long name its 8.3 name may stand for)
   // or, when original's 8.3 name is its real name, the entry of that 8.3 name. `exists` false

@@ -106,6 +106,11 @@ Status Router::get_current_dir(char drive_letter, std::string& out) {
   return d->get_current_dir(drive, drive == current_, out);
 }
 
+std::string Router::image_name(const char* path) {
+  Routed r;
+  return route(path, r).ok() ? r.drive->image_name() : std::string();
+}
+
 Status Router::change_dir(const char* path) {
   Routed r;
   Status status = route(path, r);
@@ -186,8 +191,7 @@ Status Router::find_first_below(const FindRecord& parent, const char* pattern,
   FindRecord own = parent;
   own.search = p->inner;
   record.search.reset();
-  return wrap(*r.drive, r.drive->find_first_below(own, r.path.c_str(), attr_mask, record),
-              record);
+  return wrap(*r.drive, r.drive->find_first_below(own, r.path.c_str(), attr_mask, record), record);
 }
 
 Status Router::make_dir(const char* path) {
@@ -243,8 +247,7 @@ Status Router::replace_file(const char* from, const char* to) {
   return src.drive->replace_file(src.path.c_str(), dst.path.c_str());
 }
 
-Status Router::copy_place(const char* original, const char* dir, std::string& place,
-                          bool& exists) {
+Status Router::copy_place(const char* original, const char* dir, std::string& place, bool& exists) {
   exists = false;
   Routed src;
   Routed at;
@@ -374,7 +377,9 @@ Status Router::create_private(const char* path, int& handle) {
   return status.ok() ? process_->create_private(r.path.c_str(), handle) : status;
 }
 
-std::optional<std::string> Router::get_env(std::string_view name) { return process_->get_env(name); }
+std::optional<std::string> Router::get_env(std::string_view name) {
+  return process_->get_env(name);
+}
 
 std::optional<std::string> Router::find_on_path(std::string_view name) {
   return process_->find_on_path(name);

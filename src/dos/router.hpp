@@ -54,6 +54,7 @@ class Router : public Dos {
   Status rename(const char* from, const char* to) override;
   Status remove_file(const char* path) override;
   Status replace_file(const char* from, const char* to) override;
+  std::string image_name(const char* path) override;
   Status copy_place(const char* original, const char* dir, std::string& place,
                     bool& exists) override;
   Status place_copy(const char* from, const char* original) override;

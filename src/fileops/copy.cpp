@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "fileops/delete.hpp"
@@ -92,9 +93,12 @@ class Copy {
       qx_.con.print_formatted(msg::kFmtSourceOpenError, source_.c_str());
       return false;
     }
-    if ((place_attr_ & dos::kDirectory) != 0 ||
-        qx_.dos.create_unique(target_dir_.c_str(), out_, temp_) != dos::kOk) {
+    const int created = (place_attr_ & dos::kDirectory) != 0
+                            ? int{dos::kAccessDenied}
+                            : int{qx_.dos.create_unique(target_dir_.c_str(), out_, temp_)};
+    if (created != dos::kOk) {
       qx_.con.print_formatted(msg::kFmtOpenError, target_file_.c_str());
+      report_image_refusal(qx_, target_dir_.c_str(), created);
       close_source();
       return false;
     }

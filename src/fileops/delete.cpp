@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "dos/dos_path.hpp"
@@ -144,6 +145,7 @@ bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr
   // given back: the failure reported is the deletion's).
   if (!link && (attr & dos::kReadOnly) != 0) (void)qx.dos.set_attributes(path, attr);
   error_report(qx.con, msg::kMsgCannotDelete, status);
+  report_image_refusal(qx, path, status);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/exits.hpp"
+#include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "dos/text_file.hpp"
@@ -86,6 +87,11 @@ OldFile old_file_at(Qx& qx, const std::string& file) {
 
 void refuse(Qx& qx, const char* message) { qx.con.put_string(message); }
 
+// A change the DOS services refused: the image a drive stands for says why, if it is one.
+void refuse(Qx& qx, const std::string& file, int error) {
+  if (!report_image_refusal(qx, file.c_str(), error)) refuse(qx, msg::kMsgDirHeadRefused);
+}
+
 }  // namespace
 
 void write_descriptions(Qx& qx) {
@@ -104,7 +110,7 @@ void write_descriptions(Qx& qx) {
     int error = dos::kOk;
     new_file = create_spare(qx, writer, error);
     if (new_file.empty()) {
-      if (refused(error)) return refuse(qx, msg::kMsgDirHeadRefused);
+      if (refused(error)) return refuse(qx, file, error);
       fatal_error(qx, msg::kErrDirHeadOpen);
     }
     if (!write_lines(qx, writer)) {
@@ -120,7 +126,7 @@ void write_descriptions(Qx& qx) {
   if (error == dos::kOk) return;
   if (!refused(error)) fail_write(qx, new_file);
   (void)qx.dos.remove_file(new_file.c_str());  // the old file stays; the message says why
-  refuse(qx, msg::kMsgDirHeadRefused);
+  refuse(qx, file, error);
 }
 
 }  // namespace qx

@@ -34,6 +34,7 @@ class FatDos : public Drive {
   // The disk is the image, open for the whole run: always there; entering it moves no
   // process (the image has no host directory).
   bool usable(int drive) override;
+  std::string image_name() const override { return file_->name(); }
   Status enter(int drive) override;
   Status get_current_dir(int drive, bool entered, std::string& out) override;
   Status change_dir(const char* path, bool entered) override;
@@ -75,6 +76,7 @@ class FatDos : public Drive {
   Status file_length(int handle, std::uint32_t& length) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
+
  private:
   struct SearchState;
   struct OpenFile;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace qx::dos::fat {
 
@@ -20,6 +21,8 @@ class ImageFile {
   [[nodiscard]] virtual bool flush() = 0;
   // True when another program changed the file since the last flush (or the open).
   virtual bool changed_elsewhere() { return false; }
+  // The image's name for messages (Shift-JIS); empty when it has none.
+  virtual std::string name() const { return {}; }
 };
 
 }  // namespace qx::dos::fat

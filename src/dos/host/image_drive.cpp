@@ -10,6 +10,7 @@
 #include "dos/fat/partition_table.hpp"
 #include "dos/fat/volume_location.hpp"
 #include "dos/host/host_clock.hpp"
+#include "dos/host/name_table.hpp"
 #include "dos/host/shared_image.hpp"
 
 namespace qx::dos::host {
@@ -31,7 +32,7 @@ void describe_refusal(fat::Disk& disk, int number, RefusedDrive& refusal) {
   } else {
     refusal.type = p->type;
     refusal.why = p->use == fat::PartitionUse::past_end ? RefusedDrive::Why::past_end
-                                                       : RefusedDrive::Why::not_fat;
+                                                        : RefusedDrive::Why::not_fat;
   }
 }
 
@@ -46,8 +47,8 @@ bool split_partition(const std::string& value, std::string& image, int& partitio
   std::size_t colon = value.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) return false;
   std::string digits = value.substr(colon + 1);
-  if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits.size() > 3 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return false;
   }
   partition = std::stoi(digits);
@@ -75,8 +76,8 @@ std::shared_ptr<SharedImage> ImageDrives::image_of(const std::string& host) {
 }
 
 std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host, int partition,
-                                       int first_handle, cp932::Converter& converter,
-                                       RefusedDrive& refusal) {
+                                              int first_handle, cp932::Converter& converter,
+                                              RefusedDrive& refusal) {
   refusal = RefusedDrive{drive, partition, {}, RefusedDrive::Why::unreadable};
   std::shared_ptr<SharedImage> image = image_of(host);
   if (!image) return nullptr;
@@ -94,15 +95,16 @@ std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host
     if (m.image.lock() == image && m.volume == place->offset) write_error = kSharingViolation;
   }
   auto view = std::make_unique<ImageView>(image, place->offset);
-  std::unique_ptr<dos::Drive> mounted = fat::FatDos::mount(drive, std::move(view),
-                                                std::make_unique<HostClock>(), write_error,
-                                                first_handle, converter, place->partition);
+  view->set_name(host_name_to_sjis(host, converter));
+  std::unique_ptr<dos::Drive> mounted =
+      fat::FatDos::mount(drive, std::move(view), std::make_unique<HostClock>(), write_error,
+                         first_handle, converter, place->partition);
   if (mounted) mounted_.push_back({image, place->offset});
   return mounted;
 }
 
 std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host, int first_handle,
-                                      cp932::Converter& converter) {
+                                             cp932::Converter& converter) {
   ImageDrives drives;
   RefusedDrive refusal;
   return drives.open(drive, host, 0, first_handle, converter, refusal);

@@ -67,9 +67,12 @@ class ImageView : public fat::ImageFile {
   }
   bool flush() override;
   bool changed_elsewhere() override;
+  std::string name() const override { return name_; }
+  void set_name(std::string sjis) { name_ = std::move(sjis); }
 
  private:
   std::shared_ptr<SharedImage> image_;
+  std::string name_;
   std::uint64_t volume_;
   std::uint64_t seen_outside_ = 0;
   std::uint64_t seen_flushes_ = 0;  // of this volume, by every drive

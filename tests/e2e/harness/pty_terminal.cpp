@@ -1,6 +1,7 @@
 #include "e2e/harness/pty_terminal.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -111,6 +112,11 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& argv, const Options& op
     ::dup2(fd, 1);
     ::dup2(fd, 2);
     if (fd > 2) ::close(fd);
+    if (options.unprivileged && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGid) != 0 ||
+         ::setuid(kUnprivilegedUid) != 0)) {
+      ::_exit(125);
+    }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     ::execve(argv_c[0], argv_c.data(), env_c.data());
     ::_exit(127);

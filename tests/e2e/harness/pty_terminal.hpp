@@ -20,6 +20,10 @@ namespace qx::e2e {
 
 using namespace std::chrono_literals;
 
+// The user that Options::unprivileged runs a program as, where the tests run as root.
+inline constexpr uid_t kUnprivilegedUid = 65534;
+inline constexpr gid_t kUnprivilegedGid = 65534;
+
 // One cell of the emulated screen.
 struct ScreenCell {
   std::string text;  // UTF-8; "" for the right half of a double-width character
@@ -47,6 +51,9 @@ class PtyTerminal {
     std::string cwd;
     // Answer the progressive keyboard protocol query as kitty-like terminals do.
     bool keyboard_protocol = false;
+    // Run the program as an unprivileged user (nobody) where the tests run as root; elsewhere
+    // the tests' own user is one already.
+    bool unprivileged = false;
   };
 
   PtyTerminal(const std::vector<std::string>& argv, const Options& options);
