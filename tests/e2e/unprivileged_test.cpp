@@ -28,7 +28,7 @@ class Unprivileged : public ::testing::Test {
     dir.write("tree/README.TXT", "r\r\n");
     ::chmod((dir.path() / "tree").c_str(), 0755);
     ::chmod((dir.path() / "tree/README.TXT").c_str(), 0644);
-    dir.write("config/QX.KEY", "C\t*\tco $C F:\\\r\n");
+    dir.write("config/QX.KEY", "C\t*\tco $C F:\\\r\nW\t*\twr\r\n");
     dir.write("config/QX.EXT", "*QXLHA e\r\n");
     ::chmod((dir.path() / "config").c_str(), 0755);
     for (const char* f : {"config/QX.KEY", "config/QX.EXT"}) {
@@ -45,13 +45,15 @@ class Unprivileged : public ::testing::Test {
     return p;
   }
   // qx itself (not the launcher, which would replace a TMP it does not like) as the tested
-  // user in tree/, drives A: tree/ and Z: the root, a key file whose C copies onto F:.
-  std::unique_ptr<PtyTerminal> start(const std::string& tmp, const std::string& drives = "") {
+  // user in `tree`, drives A: `tree` and Z: the root, a key file whose C copies onto F: and
+  // whose W writes the descriptions.
+  std::unique_ptr<PtyTerminal> start(const std::string& tmp, const std::string& drives = "",
+                                     const std::string& tree = "tree") {
     PtyTerminal::Options o;
-    o.cwd = (dir.path() / "tree").string();
+    o.cwd = (dir.path() / tree).string();
     o.unprivileged = true;
     const fs::path bin = fs::path(bin_path("qx")).parent_path();
-    o.env = {"QX_DRIVES=A=" + (dir.path() / "tree").string() + ";Z=/" + drives,
+    o.env = {"QX_DRIVES=A=" + (dir.path() / tree).string() + ";Z=/" + drives,
              "HOME=" + (dir.path() / "home").string(), "TMP=" + tmp,
              "PATH=" + (dir.path() / "config").string() + ":/usr/bin:/bin"};
     return std::make_unique<PtyTerminal>(std::vector<std::string>{bin_path("qx")}, o);
@@ -122,6 +124,36 @@ TEST_F(Unprivileged, AnImageTheUserMayNotWriteIsReadOnlyAndSaysSo) {
   EXPECT_NE(term->screen_text().find("floppy.h"), std::string::npos) << term->screen_text();
   term->send("\x11");
   EXPECT_EQ(term->wait_exit().code, 0);
+}
+
+// "wr" where the user may not replace DIR_HEAD.QX: refused with a message, and qx goes on.
+TEST_F(Unprivileged, DescriptionsTheUserMayNotReplaceAreRefusedAndQxGoesOn) {
+  user_dir("mine", 0700);
+  struct Case {
+    const char* tree;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"roots", "a directory the user cannot write"},
+      {"others", "a DIR_HEAD.QX of another user"},
+  };
+  dir.write("roots/README.TXT", "r\r\n");
+  ::chmod((dir.path() / "roots").c_str(), 0755);
+  ::chmod((dir.path() / "roots/README.TXT").c_str(), 0644);
+  user_dir("others", 0755);
+  dir.write("others/DIR_HEAD.QX", "README  .TXTkept\r\n");
+  ::chmod((dir.path() / "others/DIR_HEAD.QX").c_str(), 0644);
+  if (::geteuid() != 0) GTEST_SKIP() << "needs files of another user";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::unique_ptr<PtyTerminal> term = start((dir.path() / "mine/").string(), "", c.tree);
+    ASSERT_TRUE(term->wait_for_text("End of dir")) << term->screen_text();
+    term->send("w");
+    ASSERT_TRUE(term->wait_for_text("DIR_HEAD.QX を書けません")) << term->screen_text();
+    term->send("\x11");
+    EXPECT_EQ(term->wait_exit().code, 0);
+  }
+  EXPECT_EQ(dir.read("others/DIR_HEAD.QX"), "README  .TXTkept\r\n");
 }
 
 }  // namespace
