@@ -4,21 +4,27 @@
 #include "commands/internal.hpp"
 #include "commands/path_words.hpp"
 #include "commands/split_words.hpp"
+#include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
-#include "text/sjis.hpp"
 #include "panes/descriptions.hpp"
+#include "text/sjis.hpp"
 
 namespace qx {
 namespace {
 
-// A rename that fails, or lacks a name, drops the rest of the command without a message: the
-// lines after it would act on a file that is not where they expect it.
+// A rename that fails, or lacks a name, drops the rest of the command without a message (the
+// lines after it would act on a file that is not where they expect it), unless an image drive
+// refused it: then the image says why.
 Flow rename(Qx& qx) {
   const char* old_name = command_word(qx, 1);
   const char* new_name = command_word(qx, 2);
   if (old_name[0] == '\0' || new_name[0] == '\0') return Flow::drop_rest;
-  if (!qx.dos.rename(old_name, new_name).ok()) return Flow::drop_rest;
+  const dos::Status status = qx.dos.rename(old_name, new_name);
+  if (!status.ok()) {
+    report_image_refusal(qx, old_name, status);
+    return Flow::drop_rest;
+  }
   report_name(qx, new_name, command_word(qx, 3));
   return Flow::next;
 }

@@ -7,6 +7,7 @@
 #include "commands/internal.hpp"
 #include "commands/path_words.hpp"
 #include "commands/split_words.hpp"
+#include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "panes/paths.hpp"
@@ -103,9 +104,14 @@ Flow change_dir(Qx& qx) {
 Flow make_dir(Qx& qx) {
   const char* path = command_word(qx, 1);
   if (path[0] == '\0') return Flow::next;
-  // A failure is not reported; the panes are not read. A name that DOS took otherwise than
-  // typed is told.
-  if (qx.dos.make_dir(path).ok()) report_name(qx, path, command_word(qx, 2));
+  // A failure is not reported (unless an image drive refused it: the image says why); the
+  // panes are not read. A name that DOS took otherwise than typed is told.
+  const dos::Status status = qx.dos.make_dir(path);
+  if (status.ok()) {
+    report_name(qx, path, command_word(qx, 2));
+  } else {
+    report_image_refusal(qx, path, status);
+  }
   return Flow::next;
 }
 
