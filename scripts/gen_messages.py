@@ -56,6 +56,7 @@ MESSAGES = [
     ("kErrComBufOver", "COM_BUF over"),
     ("kErrComMaxOver", "COM_MAX over"),
     ("kErrHandOffOpen", "QX_BAT.BAT ｵｰﾌﾟﾝ"),
+    ("kFmtHandOffElsewhere", "qx: ﾃﾞｨﾚｸﾄﾘ %s に移れないか qx が表示していたものと違うので、ｺﾏﾝﾄﾞを実行しませんでした"),
     ("kFmtNotOnPath", "プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！"),
     ("kMsgCannotRun", " 実行出来ませんでした"),
     ("kFmtExitStatus", " 終了ステータス:%i"),

@@ -91,11 +91,22 @@ bool whole_8_3_names(std::string_view path) {
   return true;
 }
 
-// One word (a run of bytes up to a blank the user wrote): a DOS path word becomes its host
-// paths; otherwise the user's bytes stay shell text and each inserted span is a literal.
+// Whether the bytes [begin, end) are all inserted, or all the user's.
+bool one_kind(const Span& word) {
+  for (std::size_t i = word.begin; i < word.end; ++i) {
+    if (word.inserted[i] != word.inserted[word.begin]) return false;
+  }
+  return true;
+}
+
+// One word (a run of bytes up to a blank the user wrote). A word wholly typed by the user, or
+// wholly inserted, that names a DOS path becomes its host paths. In any other word each inserted
+// span stands for itself (its host paths when it names a path, else a literal) and ends there:
+// what the user wrote right after it (")", a backquote, "&&", ";") stays shell syntax.
 std::string shell_word(Qx& qx, ShellContext& shell, const Span& word) {
   std::vector<std::string> hosts;
-  if (whole_8_3_names(word.bytes()) && qx.dos.host_arguments(word.bytes(), hosts)) {
+  if (one_kind(word) && whole_8_3_names(word.bytes()) &&
+      qx.dos.host_arguments(word.bytes(), hosts)) {
     return literals(shell, hosts);
   }
   std::string out;
@@ -110,12 +121,22 @@ std::string shell_word(Qx& qx, ShellContext& shell, const Span& word) {
   return out;
 }
 
+// The length of a line without the blanks the user left at its end (the editor's padding
+// among them); a blank after a backslash stays, as the blank it escapes.
+std::size_t trimmed_length(const char* line, const bool* inserted) {
+  const std::size_t whole = std::strlen(line);
+  std::size_t n = whole;
+  while (n > 0 && is_blank(line[n - 1]) && !inserted[n - 1]) --n;
+  if (n < whole && n > 0 && line[n - 1] == '\\' && !inserted[n - 1]) ++n;
+  return n;
+}
+
 // The shell text of one "!" line, `line` pointing into the command buffer after its "!" (so
 // that the inserted spans are known). Blanks the user wrote separate words.
 std::string shell_line(Qx& qx, ShellContext& shell, const char* line) {
   const std::size_t base = static_cast<std::size_t>(line - qx.com_buf.text.data());
   const bool* inserted = &qx.com_buf.inserted[base];
-  const std::size_t n = std::strlen(line);
+  const std::size_t n = trimmed_length(line, inserted);
   std::string out;
   for (std::size_t i = 0; i < n;) {
     if (is_blank(line[i]) && !inserted[i]) {
@@ -161,15 +182,6 @@ class HandOffFile {
   int handle_ = -1;
 };
 
-// The first line: to the current directory, where DOS ran the lines.
-std::string change_dir_line(Qx& qx) {
-  std::string dos_dir, host;
-  if (!qx.dos.get_current_dir(0, dos_dir).ok() || !qx.dos.host_path(dos_dir.c_str(), host).ok()) {
-    return {};
-  }
-  return "cd " + quoted(host) + "\n";
-}
-
 // A pane's position: its path, and the name and extension under its cursor.
 std::string position(const Qx& qx, int p) {
   const PaneState& pane = qx.pane[static_cast<std::size_t>(p)];
@@ -183,20 +195,55 @@ std::string position(const Qx& qx, int p) {
   return text;
 }
 
-// The restart line, its words written as literals where the lines before left the shell: an
-// open quote of the user's swallows them, but never turns a pane's path into shell syntax.
-std::string restart_line(Qx& qx, ShellContext& shell) {
+// The restart words of QX.BAT in host text: the options and both panes' positions.
+std::vector<std::string> restart_words(Qx& qx) {
   const std::string options = restart_options(qx);
-  const std::string words[] = {std::string(std::string_view(options).substr(0, 6)),
-                               std::string(std::string_view(options).substr(7)),
-                               position(qx, qx.current_pane), position(qx, qx.current_pane ^ 1)};
-  std::string line = "QX.BAT";
-  shell.user_text(line);
+  return {host_text(qx, std::string_view(options).substr(0, 6)),
+          host_text(qx, std::string_view(options).substr(7)),
+          host_text(qx, position(qx, qx.current_pane)),
+          host_text(qx, position(qx, qx.current_pane ^ 1))};
+}
+
+// The restart: QX.BAT in place of the shell (so hand-offs never nest), its words written as
+// literals where the text before left the shell: an open quote of the user's swallows them, but
+// never turns a pane's path into shell syntax.
+std::string restart_command(ShellContext& shell, const std::vector<std::string>& words) {
+  std::string text = "exec QX.BAT";
+  shell.user_text(text);
   for (const std::string& w : words) {
     shell.user_text(" ");
-    line += " " + shell.literal(host_text(qx, w));
+    text += " " + shell.literal(w);
   }
-  return line + "\n";
+  return text;
+}
+
+// The message of a hand-off that stopped before the user's lines, naming the DOS directory (whose
+// bytes are all printable), in host text.
+std::string elsewhere_message(Qx& qx, const std::string& dos_dir) {
+  std::string text = msg::kFmtHandOffElsewhere;
+  const std::size_t at = text.find("%s");
+  text.replace(at, 2, dos_dir);
+  return host_text(qx, text);
+}
+
+// The first line: to the current directory, where DOS ran the lines, going on only when it is
+// the directory qx was in (device and inode); anywhere else (a directory renamed away, or swapped
+// for a link to another) it says so and restarts qx without a line of the user's. The identity is
+// taken before the name is looked up again, which may move qx to the drive's root.
+std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
+  dos::DirIdentity id;
+  const bool known = qx.dos.working_dir_identity(id).ok();
+  std::string dos_dir, host;
+  const bool named = qx.dos.get_current_dir(0, dos_dir).ok() &&
+                     qx.dos.host_path(dos_dir.c_str(), host).ok();
+  std::string line;
+  if (known && named) {
+    line = "cd " + quoted(host) + " 2>/dev/null && [ \"$(command -p stat -c %d:%i .)\" = " +
+           std::to_string(id.device) + ":" + std::to_string(id.inode) + " ] || ";
+  }
+  ShellContext fresh;
+  return line + "{ printf '%s\\n' " + quoted(elsewhere_message(qx, dos_dir)) + " >&2; " +
+         restart_command(fresh, restart) + "; exit 1; }\n";
 }
 
 [[noreturn]] void show_user_screen_and_end(Qx& qx) {
@@ -224,7 +271,8 @@ std::string restart_options(const Qx& qx) {
 
 void hand_off_to_batch(Qx& qx, int n) {
   HandOffFile file(qx);
-  file.write(change_dir_line(qx));
+  const std::vector<std::string> restart = restart_words(qx);
+  file.write(guard_line(qx, restart));
   ShellContext shell;
   for (int k = n; k < qx.com_buf.line_count; ++k) {
     char* line = command_line(qx, k);
@@ -232,7 +280,7 @@ void hand_off_to_batch(Qx& qx, int n) {
     cut_comment(qx, line);
     file.write(shell_line(qx, shell, line + 1) + "\n");
   }
-  file.write(restart_line(qx, shell));
+  file.write(restart_command(shell, restart) + "\n");
   file.close();
   show_user_screen_and_end(qx);
 }

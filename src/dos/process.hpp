@@ -25,6 +25,13 @@ struct [[nodiscard]] ProgramResult {
   bool stopped = false;  // a captured program ended early because its caller asked
 };
 
+// Which directory a host path reaches: its device and inode, which a shell that changes there can
+// compare.
+struct DirIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 class ProcessServices {
  public:
   virtual ~ProcessServices() = default;
@@ -74,6 +81,10 @@ class ProcessServices {
   // word itself in host text. True when the word was taken as a path.
   [[nodiscard]] virtual bool host_arguments(std::string_view word,
                                             std::vector<std::string>& out) = 0;
+  // The directory that programs start in (the process's working directory, as it has been since
+  // the current directory last changed, not looked up again by its name): its identity. Fails
+  // (15) when the current drive has no host directory.
+  virtual Status working_dir_identity(DirIdentity& id) = 0;
 };
 
 }  // namespace qx::dos

@@ -413,4 +413,9 @@ bool Router::host_arguments(std::string_view word, std::vector<std::string>& out
   return process_->host_arguments(word, out);
 }
 
+Status Router::working_dir_identity(DirIdentity& id) {
+  if (started_off_drives_) return kInvalidDrive;  // no current directory yet
+  return process_->working_dir_identity(id);
+}
+
 }  // namespace qx::dos

@@ -89,6 +89,7 @@ class Router : public Dos {
   Status host_path(const char* path, std::string& host) override;
   std::optional<std::string> dos_path_of_host(std::string_view host) override;
   bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
+  Status working_dir_identity(DirIdentity& id) override;
 
  private:
   struct Routed;

@@ -51,6 +51,13 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// A directory's device and inode as "device:inode", the form the hand-off file checks.
+std::string identity(const fs::path& dir) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return "(none)";
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
@@ -127,6 +134,8 @@ class CaseRun {
     replace_all(text, "{A}", drive().string());
     replace_all(text, "{B}", sys().string());
     replace_all(text, "{ROOT}", root_.path().string());
+    replace_all(text, "{A:ID}", identity(drive()));
+    replace_all(text, "{B:ID}", identity(sys()));
     return text;
   }
 

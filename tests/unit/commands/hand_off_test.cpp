@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "commands/hand_off.hpp"
 #include "console/console.hpp"
+#include "core/messages.hpp"
 #include "dos/host/host_dos.hpp"
 #include "program_fixture.hpp"
 #include "support/child_process.hpp"
@@ -37,6 +39,19 @@ class HandOff : public CommandTest {
     std::strcpy(e.ext, ext);
   }
   std::string hand_off_file() const { return fx.dir.read("tmp/qx_bat.bat"); }
+  // The file qx writes in the host directory `dir` (the DOS current directory `dos_dir`): the
+  // check of the directory, the shell lines `body`, and the restart with the words `restart`.
+  std::string expected_file(const std::string& dir, const std::string& dos_dir,
+                            const std::string& body, const std::string& restart) const {
+    struct stat st {};
+    EXPECT_EQ(stat(dir.c_str(), &st), 0) << dir;
+    std::string message = utf8_of(msg::kFmtHandOffElsewhere);
+    message.replace(message.find("%s"), 2, dos_dir);
+    return "cd '" + dir + "' 2>/dev/null && [ \"$(command -p stat -c %d:%i .)\" = " +
+           std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
+           " ] || { printf '%s\\n' '" + message + "' >&2; exec QX.BAT " + restart +
+           "; exit 1; }\n" + body + "exec QX.BAT " + restart + "\n";
+  }
   std::string root() const { return fx.dir.path().string(); }
   static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
   bool screen_has(std::string_view utf8) const {
@@ -58,16 +73,11 @@ TEST_F(HandOff, WritesTheExampleAsAShellScriptAndEndsWithNinetyNine) {
   qx.user_screen = std::make_unique<ScreenBuffer>();
   set_lines({"!LHA a B:\\ARC A:\\DOC\\*.TXT", "!DIR B:\\", "EXIT0"});
   EXPECT_EQ(run(), 99);
-  EXPECT_EQ(hand_off_file(), "cd '" + root() +
-                                 "'\n"
-                                 "LHA a '" +
-                                 root() + "/bdrive/ARC' '" + root() + "/DOC/README.TXT' '" +
-                                 root() +
-                                 "/DOC/notes.txt'\n"
-                                 "DIR '" +
-                                 root() +
-                                 "/bdrive/'\n"
-                                 "QX.BAT '-oU_D_' '-s1' 'A:\\DOC\\README.TXT' 'B:\\ARC.LZH'\n");
+  EXPECT_EQ(hand_off_file(),
+            expected_file(root(), "A:\\",
+                          "LHA a '" + root() + "/bdrive/ARC' '" + root() + "/DOC/README.TXT' '" +
+                              root() + "/DOC/notes.txt'\nDIR '" + root() + "/bdrive/'\n",
+                          "'-oU_D_' '-s1' 'A:\\DOC\\README.TXT' 'B:\\ARC.LZH'"));
   struct stat st {};
   ASSERT_EQ(lstat(fx.host("tmp/qx_bat.bat").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -89,15 +99,15 @@ TEST_F(HandOff, QuotesEveryInsertedSpanAndEveryTranslatedPath) {
       {"!CAT " + path + " | wc -l", "CAT '" + host + "' | wc -l"},  // the user's pipe stays
       {"!echo \"" + ins(path) + "\"", "echo \"" + root() + "/\\$(id)/it's.txt\""},  // in "..."
       {"!echo x" + ins("$(touch P); `id`") + "y", "echo x'$(touch P); `id`'y"},
-      {"!echo " + ins("a'b") + " ;; a comment", "echo 'a'\\''b' "},
+      {"!echo " + ins("a'b") + " ;; a comment", "echo 'a'\\''b'"},
       {"!echo -x /y " + ins("-z"), "echo -x /y '-z'"},
   };
   for (const Case& c : cases) {
     fs::remove(fx.host("tmp/qx_bat.bat"));
     set_lines({c.line});
     ASSERT_EQ(run(), 99) << c.line;
-    EXPECT_EQ(hand_off_file(), "cd '" + root() + "'\n" + c.shell + "\nQX.BAT '-o____' '-s1' '" +
-                                   "A:\\$(ID)\\IT'\\''S.TXT' 'A:\\'\n")
+    EXPECT_EQ(hand_off_file(), expected_file(root(), "A:\\", c.shell + "\n",
+                                             "'-o____' '-s1' 'A:\\$(ID)\\IT'\\''S.TXT' 'A:\\'"))
         << c.line;
   }
 }
@@ -198,6 +208,167 @@ TEST_F(HandOff, AQuoteTheUserLeftOpenNeverTurnsTheRestartWordsIntoShellSyntax) {
   }
 }
 
+// The shells the hand-off file is tried in: the system's sh, and dash and bash by name.
+const char* const kShells[] = {"/bin/sh", "/bin/dash", "/bin/bash"};
+
+// The file run by real shells in the directory qx changed into: the user's line runs there only
+// while it is that same directory; renamed away, swapped for a link or for another directory of
+// its name, the file says so, runs none of the user's lines and still restarts qx.
+TEST_F(HandOff, RunsTheUsersLinesOnlyInTheDirectoryQxWasIn) {
+  program("QX.BAT", "echo restart \"$@\"\n");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"the same directory", [] {}, true},
+      {"renamed away", [&] { fs::rename(fx.host("work"), fx.host("moved")); }, false},
+      {"swapped for a link",
+       [&] {
+         fs::rename(fx.host("work"), fx.host("moved"));
+         fs::create_directory_symlink(fx.host("victim"), fx.host("work"));
+       },
+       false},
+      {"swapped for another directory",
+       [&] {
+         fs::rename(fx.host("work"), fx.host("moved"));
+         fs::create_directory(fx.host("work"));
+       },
+       false},
+  };
+  for (const char* shell : kShells) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(shell) + ", " + c.what;
+      for (const char* d : {"work", "moved", "victim"}) fs::remove_all(fx.host(d));
+      fs::remove(fx.host("tmp/qx_bat.bat"));
+      fx.dir.mkdir("work");
+      fx.dir.mkdir("victim");
+      fx.dir.write("victim/keep", "k");
+      ASSERT_TRUE(qx.dos.change_dir("A:\\WORK").ok()) << what;
+      pane(0, "A:\\WORK\\");
+      pane(1, "A:\\");
+      set_lines({"!touch RAN; rm -f keep"});
+      ASSERT_EQ(run(), 99) << what;
+      c.change();
+      const ChildResult sh = run_child(
+          {"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin", shell,
+           fx.host("tmp/qx_bat.bat")});
+      EXPECT_EQ(sh.out, "restart -o____ -s1 A:\\WORK\\ A:\\\n") << what << "\n" << sh.err;
+      EXPECT_EQ(sh.exit_code, 0) << what;
+      EXPECT_TRUE(fs::exists(fx.host("victim/keep"))) << what;
+      EXPECT_EQ(fs::exists(fx.host("work/RAN")) || fs::exists(fx.host("moved/RAN")), c.runs)
+          << what;
+      EXPECT_FALSE(fs::exists(fx.host("RAN")) || fs::exists(fx.host("victim/RAN"))) << what;
+      const std::string message = utf8_of(msg::kFmtHandOffElsewhere).substr(0, 10);
+      EXPECT_EQ(sh.err.find(message) != std::string::npos, !c.runs) << what << "\n" << sh.err;
+      ASSERT_TRUE(qx.dos.change_dir("A:\\").ok());
+    }
+  }
+}
+
+// A current directory that is no host directory (inside a disk image) is no place the shell can
+// reach: the file runs none of the user's lines.
+TEST_F(HandOff, ACurrentDirectoryOutsideTheHostRunsNothing) {
+  program("QX.BAT", "echo restart\n");
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  set_lines({"!touch RAN"});
+  // Started from a directory on no drive: DOS has no current directory to name.
+  dos::HostDos off(dos::HostEnvironment{fx.environment().variables, "/"});
+  Qx q(off, con, clock);
+  std::strcpy(q.tmp_dir, "A:\\TMP\\");
+  q.pane = qx.pane;
+  q.file_table = qx.file_table;
+  q.com_buf = qx.com_buf;
+  int code = -1;
+  try {
+    run_command_lines(q);
+  } catch (const ProgramEnd& end) {
+    code = end.exit_code;
+  }
+  ASSERT_EQ(code, 99);
+  const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
+                                    "sh", fx.host("tmp/qx_bat.bat")});
+  EXPECT_EQ(sh.out, "restart\n") << hand_off_file();
+  EXPECT_FALSE(fs::exists(fx.host("RAN")));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "RAN"));
+}
+
+// The restart takes the shell's place: however many hand-offs follow, no shell waits behind QX.BAT.
+TEST_F(HandOff, TheRestartReplacesTheShell) {
+  program("QX.BAT", "echo \"restart $$\"\n");
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  set_lines({"!echo \"shell $$\""});
+  ASSERT_EQ(run(), 99);
+  for (const char* shell : kShells) {
+    const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
+                                      shell, fx.host("tmp/qx_bat.bat")});
+    const std::size_t cut = sh.out.find('\n');
+    ASSERT_NE(cut, std::string::npos) << shell << sh.err;
+    const std::string pid = sh.out.substr(6, cut - 6);
+    EXPECT_EQ(sh.out, "shell " + pid + "\nrestart " + pid + "\n") << shell;
+  }
+}
+
+// What the user wrote right after an inserted path stays shell syntax, for names of every length
+// of extension (a name and what follows it once fitted 8.3 together and were taken as one path).
+TEST_F(HandOff, UserSyntaxRightAfterAnInsertedPathStaysShellSyntax) {
+  program("args", "for a; do printf '[%s]\\n' \"$a\"; done\n");
+  program("QX.BAT", "echo restart\n");
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  for (const char* name : {"foo", "foo.c", "foo.cc", "foo.txt"}) {
+    fx.dir.write(std::string("sub/") + name, "x");
+  }
+  const std::string sub = root() + "/sub/";
+  for (const char* name : {"FOO", "FOO.C", "FOO.CC", "FOO.TXT"}) {
+    std::string host = std::string(name);
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string path = ins(std::string("A:\\SUB\\") + name);
+    struct Case {
+      std::string line;
+      std::string output;
+    };
+    const Case cases[] = {
+        {"!echo `basename " + path + "`", host + "\n"},
+        {"!args \"`basename " + path + "`\"", "[" + host + "]\n"},
+        {"!args $(echo " + path + ")", "[" + sub + host + "]\n"},
+        {"!args $(echo " + ins("\\SUB\\") + ")", "[" + sub + "]\n"},
+        {"!test -f " + path + "&& echo yes", "yes\n"},
+        {"!args " + path + ";echo next", "[" + sub + host + "]\nnext\n"},
+        {"!args " + path + "|wc -l", "1\n"},
+        {"!args " + path + ">../OUT;cat ../OUT", "[" + sub + host + "]\n"},
+        {"!cd " + ins("A:\\SUB\\") + "&&args " + path, "[" + sub + host + "]\n"},
+    };
+    for (const Case& c : cases) {
+      fs::remove(fx.host("tmp/qx_bat.bat"));
+      set_lines({c.line});
+      ASSERT_EQ(run(), 99) << c.line;
+      for (const char* shell : kShells) {
+        const ChildResult sh = run_child({"/usr/bin/env",
+                                          "PATH=" + fx.host("bin") + ":/usr/bin:/bin", shell,
+                                          fx.host("tmp/qx_bat.bat")});
+        EXPECT_EQ(sh.out, c.output + "restart\n")
+            << shell << ": " << c.line << "\n" << hand_off_file() << sh.err;
+      }
+    }
+  }
+}
+
+// The editor's padding and the blanks the user left at a line's end never reach the file; a
+// blank that the expansion inserted stays.
+TEST_F(HandOff, BlanksAtTheEndOfALineAreCut) {
+  pane(0, "A:\\");
+  pane(1, "A:\\");
+  set_lines({"!echo a" + std::string(37, ' '), "!echo b \t ", "!echo " + ins("c ") + "  "});
+  ASSERT_EQ(run(), 99);
+  const std::string file = hand_off_file();
+  const std::size_t body = file.find('\n') + 1;
+  EXPECT_EQ(file.substr(body, file.rfind("exec") - body), "echo a\necho b\necho 'c '\n");
+}
+
 TEST_F(HandOff, RunsTheLinesBeforeCutsEveryCommentAndStopsAtTheFirstOtherLine) {
   pane(0, "A:\\");
   pane(1, "A:\\");
@@ -207,9 +378,8 @@ TEST_F(HandOff, RunsTheLinesBeforeCutsEveryCommentAndStopsAtTheFirstOtherLine) {
   ASSERT_EQ(run(), 99);
   EXPECT_TRUE(fs::exists(fx.host("BEFORE")));  // the lines before the hand-off ran
   EXPECT_FALSE(fs::exists(fx.host("AFTER")));
-  EXPECT_EQ(hand_off_file(), "cd '" + root() +
-                                 "'\necho one \necho two\nQX.BAT '-o____' '-s1' "
-                                 "'A:\\' 'A:\\'\n");
+  EXPECT_EQ(hand_off_file(),
+            expected_file(root(), "A:\\", "echo one\necho two\n", "'-o____' '-s1' 'A:\\' 'A:\\'"));
 }
 
 // Only a "!" and a ";;" that the user wrote count: an inserted ";;" stays in its quoted span,
@@ -219,9 +389,8 @@ TEST_F(HandOff, InsertedBytesMakeNoCommentAndNoHandOffLine) {
   pane(1, "A:\\");
   set_lines({"!echo " + ins("x;;y") + " z;;cut", ins("!echo two"), "!echo three"});
   ASSERT_EQ(run(), 99);
-  EXPECT_EQ(hand_off_file(), "cd '" + root() +
-                                 "'\necho 'x;;y' z\nQX.BAT '-o____' '-s1' "
-                                 "'A:\\' 'A:\\'\n");
+  EXPECT_EQ(hand_off_file(),
+            expected_file(root(), "A:\\", "echo 'x;;y' z\n", "'-o____' '-s1' 'A:\\' 'A:\\'"));
 }
 
 TEST_F(HandOff, WritesUtf8AndChangesToTheCurrentDirectory) {
@@ -236,8 +405,8 @@ TEST_F(HandOff, WritesUtf8AndChangesToTheCurrentDirectory) {
   set_lines({sjis("!echo 漢字 ") + ins(sjis("A:\\ﾃｽﾄ\\日本.TXT"))});
   ASSERT_EQ(run(), 99);
   EXPECT_EQ(hand_off_file(),
-            "cd '" + root() + "/ﾃｽﾄ'\necho 漢字 '" + root() +
-                "/ﾃｽﾄ/日本.txt'\nQX.BAT '-o_STA' '-s4' 'A:\\ﾃｽﾄ\\日本.TXT' 'A:\\'\n");
+            expected_file(root() + "/ﾃｽﾄ", "A:\\ﾃｽﾄ", "echo 漢字 '" + root() + "/ﾃｽﾄ/日本.txt'\n",
+                          "'-o_STA' '-s4' 'A:\\ﾃｽﾄ\\日本.TXT' 'A:\\'"));
 }
 
 TEST_F(HandOff, RestartOptionsFollowTheDisplayAndSortMode) {
