@@ -60,6 +60,18 @@ class Signals : public ::testing::Test {
     EXPECT_TRUE(term.wait_until([&] { return std::filesystem::exists(pid_file); }));
     return std::stoi(dir.read("hang.pid"));
   }
+  // Such a program that first starts a daemon (a session of its own, its parent gone): the
+  // daemon's pid.
+  pid_t extraction_with_daemon(PtyTerminal& term) {
+    const std::string daemon_file = (dir.path() / "daemon.pid").string();
+    std::filesystem::permissions(
+        dir.write("conf/HANG", "#!/bin/sh\n( setsid sh -c 'echo $$ > " + daemon_file +
+                                   ".new; mv " + daemon_file + ".new " + daemon_file +
+                                   "; exec sleep 1000' & )\nexec sleep 1000\n"),
+        std::filesystem::perms::owner_all);
+    EXPECT_TRUE(term.wait_until([&] { return std::filesystem::exists(daemon_file); }));
+    return std::stoi(dir.read("daemon.pid"));
+  }
   void write_archive() {
     dir.write("ARC.LZH", test::lzh_archive(test::LzhMember{"README.DOC", "text", 0}));
   }
@@ -162,6 +174,22 @@ TEST_F(Signals, NoExtractionProgramOutlivesQx) {
     const ExitStatus status = term.wait_exit();
     EXPECT_EQ(status.signal, sig);
     EXPECT_TRUE(term.wait_until([&] { return gone(hang); }, std::chrono::seconds(2)));
+  }
+}
+
+// A daemon that the program started in a session of its own ends too, whichever signal that qx
+// can catch ends qx.
+TEST_F(Signals, NoDaemonOfTheExtractionProgramOutlivesQx) {
+  write_archive();
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove(dir.path() / "daemon.pid");
+    PtyTerminal term({bin_path("qx")}, options());
+    const pid_t daemon = extraction_with_daemon(term);
+    ASSERT_FALSE(gone(daemon));
+    term.signal(sig);
+    EXPECT_EQ(term.wait_exit().signal, sig);
+    EXPECT_TRUE(gone(daemon));  // ended before qx itself
   }
 }
 

@@ -4,11 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <chrono>
 
 #include "dos/host/errno_map.hpp"
@@ -21,10 +23,130 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kExitCheckMs = 50;  // how often the program's end is looked at while it runs
+constexpr int kEndPollMs = 2;     // how often the end of what is left is looked at
+constexpr int kMaxChildren = 512;  // children handled in one round (the rest in the next)
+constexpr int kKillRounds = 1000;  // rounds of SIGKILL at most (each reaps what it killed)
 
 // The process group of the captured program while it runs (its leader's pid), else 0. One of
 // the few process-wide values: the signal handlers that end qx must reach it.
 volatile sig_atomic_t running_group = 0;
+
+// Everything below runs in signal handlers too: system calls only, no allocation.
+
+void sleep_ms(int ms) {
+  timespec t{0, static_cast<long>(ms) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long>(t.tv_sec) * 1000L + t.tv_nsec / 1000000L;
+}
+
+// "/proc/<pid>/task/<pid>/children" into `out` (room for 64 bytes).
+void children_path(pid_t pid, char* out) {
+  char digits[16];
+  int n = 0;
+  for (auto v = static_cast<unsigned long>(pid); n == 0 || v > 0; v /= 10) {
+    digits[n++] = static_cast<char>('0' + v % 10);
+  }
+  char* p = out;
+  auto put = [&p](const char* text) {
+    while (*text != '\0') *p++ = *text++;
+  };
+  auto put_pid = [&] {
+    for (int i = n - 1; i >= 0; --i) *p++ = digits[i];
+  };
+  put("/proc/");
+  put_pid();
+  put("/task/");
+  put_pid();
+  put("/children");
+  *p = '\0';
+}
+
+// The children of this process (its own and those it inherited as subreaper), at most
+// kMaxChildren of them: their number.
+int list_children(pid_t* out) {
+  char path[64];
+  children_path(getpid(), path);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buffer[4096];
+  int count = 0;
+  long value = -1;
+  while (count < kMaxChildren) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n && count < kMaxChildren; ++i) {
+      if (buffer[i] >= '0' && buffer[i] <= '9') {
+        value = (value < 0 ? 0 : value * 10) + (buffer[i] - '0');
+      } else if (value >= 0) {
+        out[count++] = static_cast<pid_t>(value);
+        value = -1;
+      }
+    }
+  }
+  if (value >= 0 && count < kMaxChildren) out[count++] = static_cast<pid_t>(value);
+  close(fd);
+  return count;
+}
+
+// Sends `sig` to the program's group and to each child other than the program (and to the
+// group each of them leads: a child that began a session of its own leads one). The children
+// other than the program that have ended are reaped; their number that are left.
+int signal_rest(pid_t program, int sig) {
+  kill(-program, sig);
+  pid_t children[kMaxChildren];
+  const int count = list_children(children);
+  int left = 0;
+  for (int i = 0; i < count; ++i) {
+    const pid_t c = children[i];
+    if (c == program) continue;
+    kill(-c, sig);
+    kill(c, sig);
+    if (waitpid(c, nullptr, WNOHANG) != c) ++left;
+  }
+  return left;
+}
+
+bool program_ended(pid_t program) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == program;
+}
+
+// Ends the program and everything it started, also what left its group or its session (qx
+// inherits that as subreaper): SIGTERM, up to kEndGraceMs to end, then SIGKILL, round after round
+// until no child is left but the program itself, which is left to its caller to reap.
+void end_all(pid_t program) {
+  const long grace_end = now_ms() + kEndGraceMs;
+  int left = signal_rest(program, SIGTERM);
+  while ((left > 0 || !program_ended(program)) && now_ms() < grace_end) {
+    sleep_ms(kEndPollMs);
+    left = signal_rest(program, SIGTERM);
+  }
+  for (int round = 0; round < kKillRounds; ++round) {
+    kill(-program, SIGKILL);
+    kill(program, SIGKILL);
+    pid_t children[kMaxChildren];
+    const int count = list_children(children);
+    bool others = false;
+    for (int i = 0; i < count; ++i) {
+      const pid_t c = children[i];
+      if (c == program) continue;
+      others = true;
+      kill(-c, SIGKILL);
+      kill(c, SIGKILL);
+      while (waitpid(c, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (!others) return;
+  }
+}
 
 // In the child, between fork and execve: async-signal-safe calls only. Never returns.
 [[noreturn]] void start_child(pid_t parent, int out_fd, int error_fd, char* const* argv,
@@ -57,12 +179,6 @@ int exec_error(int error_fd) {
   }
 }
 
-bool has_ended(pid_t pid) {
-  siginfo_t info{};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == pid;
-}
-
 // One read from the pipe, the first kMaxCapturedBytes kept; false at its end.
 bool read_some(int fd, std::string& out) {
   char buffer[4096];
@@ -77,8 +193,8 @@ bool read_some(int fd, std::string& out) {
 enum class Collected { whole, deadline, stopped };
 
 // Reads the output until the program has ended and its output has reached its end, until the
-// deadline, or until `stop` answers true. Once the program has ended, what is left of its group
-// is killed, so that nothing it started keeps running or keeps the pipe open.
+// deadline, or until `stop` answers true. Once the program has ended, what it left running is
+// ended, so that nothing it started keeps running or keeps the pipe open.
 Collected collect(pid_t pid, int fd, std::string& out, const std::function<bool()>& stop) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCapturedDeadlineMs);
   const int check_ms = stop ? kStopCheckMs : kExitCheckMs;
@@ -91,16 +207,17 @@ Collected collect(pid_t pid, int fd, std::string& out, const std::function<bool(
     const int wait = static_cast<int>(std::min<long>(left.count(), check_ms));
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, open ? 1 : 0, wait) > 0 && !read_some(fd, out)) open = false;
-    if (!ended && has_ended(pid)) {
+    if (!ended && program_ended(pid)) {
       ended = true;
-      kill(-pid, SIGKILL);  // the leader is not reaped yet: the group is still this one
+      end_all(pid);  // the leader is not reaped yet: the group is still this one
     }
   }
   return Collected::whole;
 }
 
-// The started program's process group: whatever is left of it is killed and the program reaped
-// however the wait ends, an exception included.
+// The started program and everything it starts: while it runs qx is their subreaper, so that what
+// leaves the program's group or session still comes back to qx; all of it is ended and the
+// program reaped however the wait ends, an exception included.
 class RunningGroup {
  public:
   explicit RunningGroup(pid_t pid) : pid_(pid) { running_group = pid; }
@@ -112,12 +229,13 @@ class RunningGroup {
 
   // The wait status of the program.
   int end() {
-    kill(-pid_, SIGKILL);  // the leader is ended or a zombie: the group is still this one
+    end_all(pid_);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     running_group = 0;
     pid_ = -1;
+    prctl(PR_SET_CHILD_SUBREAPER, 0);  // a program run on the terminal may leave a daemon
     return status;
   }
 
@@ -129,7 +247,7 @@ class RunningGroup {
 
 void end_captured_program() {
   const pid_t group = running_group;
-  if (group > 0) kill(-group, SIGKILL);
+  if (group > 0) end_all(group);
 }
 
 ProgramResult run_captured_program(const std::string& path, const std::vector<std::string>& argv,
@@ -148,8 +266,14 @@ ProgramResult run_captured_program(const std::string& path, const std::vector<st
   std::vector<char*> env = c_strings(envp);
   IgnoreInterrupts ignore;
   const pid_t parent = getpid();
+  // From before the start: a child of the program that ends before the program is watched comes
+  // back to qx too.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   const pid_t pid = fork();
-  if (pid < 0) return {dos_error(errno), 0};
+  if (pid < 0) {
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    return {dos_error(errno), 0};
+  }
   if (pid == 0) {
     start_child(parent, out_write.get(), error_write.get(), args.data(), env.data(), path.c_str());
   }

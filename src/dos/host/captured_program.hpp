@@ -1,7 +1,9 @@
 // A program that runs on qx's own screen (the archive extractor): stdin from /dev/null, stdout
 // and stderr into a pipe, in a session and process group of its own with no terminal. It has a
-// deadline; at the deadline, when it ends, and on every way qx ends, its process group is ended,
-// so that nothing it started is left running.
+// deadline; at the deadline, when it ends, and on every way qx ends that qx sees, it ends whole:
+// its process group and every descendant that left it (qx is the subreaper of what the program
+// starts while it runs), SIGTERM first and SIGKILL after a short grace, so that nothing it
+// started is left running.
 #pragma once
 
 #include <functional>
@@ -14,6 +16,8 @@ namespace qx::dos::host {
 
 // How long a captured program may run before its process group is killed.
 inline constexpr int kCapturedDeadlineMs = 5000;
+// How long what is left of a captured program has to end after SIGTERM before SIGKILL.
+inline constexpr int kEndGraceMs = 100;
 // How often the caller's stop question is asked while the program runs.
 inline constexpr int kStopCheckMs = 5;
 // The most output kept; the rest is read and dropped.
@@ -27,9 +31,10 @@ ProgramResult run_captured_program(const std::string& path, const std::vector<st
                                    const std::vector<std::string>& envp, std::string& captured,
                                    const std::function<bool()>& stop = {});
 
-// Kills the process group of the captured program that is running, if any. Async-signal-safe:
-// the terminal's signal handlers call it on their way out. (When qx itself is killed, the
-// program gets SIGKILL from the kernel as its parent dies.)
+// Ends the captured program that is running, if any, with everything it started.
+// Async-signal-safe: the terminal's signal handlers call it on their way out. (When qx itself is
+// killed, the program gets SIGKILL from the kernel as its parent dies; what it started in a
+// session of its own is then beyond reach.)
 void end_captured_program();
 
 }  // namespace qx::dos::host

@@ -222,6 +222,70 @@ TEST_F(ProgramTest, ACapturedProgramStopsWhenItsCallerAsks) {
   EXPECT_EQ(r.return_code, 0x0200);  // the deadline
 }
 
+// Whether no process of that pid exists any more: ended and reaped.
+bool reaped(const std::string& pid_text) {
+  return !std::filesystem::exists("/proc/" + pid_text.substr(0, pid_text.find('\n')));
+}
+
+// Whatever a captured program leaves running ends with it and is reaped before the run returns,
+// however the program ends: also a descendant in a session of its own, one whose parent has gone
+// (qx inherits it), and one that ignores SIGTERM; one that takes SIGTERM gets it first.
+TEST_F(ProgramTest, CapturedProgramsEndWholeWhateverTheyStarted) {
+  const std::string pids = host("pids");
+  const std::string log = host("log");
+  const std::string wait_pids = "while [ ! -s " + pids + " ]; do sleep 0.01; done";
+  struct Descendant {
+    const char* what;
+    std::string start;
+  };
+  const Descendant descendants[] = {
+      {"in its group", "sh -c 'echo $$ > " + pids + "; exec sleep 1000' &"},
+      {"in a session of its own", "setsid sh -c 'echo $$ > " + pids + "; exec sleep 1000' &"},
+      {"a daemon whose parent is gone",
+       "( setsid sh -c 'echo $$ > " + pids + "; exec sleep 1000' & ) "},
+      {"ignoring SIGTERM",
+       "setsid sh -c 'trap \"\" TERM; echo $$ > " + pids + "; while :; do sleep 1; done' &"},
+      {"ending on SIGTERM",
+       "setsid sh -c 'trap \"echo term > " + log + "; exit 0\" TERM; echo $$ > " + pids +
+           "; while :; do sleep 1 & wait; done' &"},
+  };
+  enum class End { by_itself, stopped };
+  for (const Descendant& d : descendants) {
+    for (End end : {End::by_itself, End::stopped}) {
+      const std::string what =
+          std::string(d.what) + (end == End::by_itself ? ", program ended" : ", stopped");
+      std::filesystem::remove(pids);
+      std::filesystem::remove(log);
+      script("bin/LEAVE", d.start + "\n" + wait_pids +
+                              (end == End::by_itself ? "\necho left" : "\nexec sleep 1000"));
+      std::vector<std::string> none;
+      dos::ProgramResult r =
+          end == End::by_itself
+              ? dos.run_captured("LEAVE", none, output)
+              : dos.run_captured("LEAVE", none, output, [&] {
+                  return std::filesystem::exists(pids) && !dir.read("pids").empty();
+                });
+      EXPECT_EQ(r.error, kOk) << what;
+      EXPECT_EQ(r.stopped, end == End::stopped) << what;
+      ASSERT_TRUE(std::filesystem::exists(pids)) << what;
+      EXPECT_TRUE(reaped(dir.read("pids"))) << what;
+      if (std::string(d.what) == "ending on SIGTERM") {
+        EXPECT_TRUE(std::filesystem::exists(log)) << what;
+      }
+    }
+  }
+}
+
+// At the deadline too: a daemon that a hung program started ends with it.
+TEST_F(ProgramTest, ADaemonOfAHungProgramEndsAtTheDeadline) {
+  const std::string pids = host("pids");
+  script("bin/HANG", "( setsid sh -c 'echo $$ > " + pids + "; exec sleep 1000' & )\n" +
+                         "while [ ! -s " + pids + " ]; do sleep 0.01; done; exec sleep 1000");
+  dos::ProgramResult r = run("HANG");
+  EXPECT_EQ(r.return_code, 0x0200);
+  EXPECT_TRUE(reaped(dir.read("pids")));
+}
+
 TEST_F(ProgramTest, CapturedProgramsHaveNoTerminalToTake) {
   // A session of its own has no controlling terminal: /dev/tty cannot be opened.
   script("bin/SESSION",
