@@ -51,26 +51,29 @@ class Signals : public ::testing::Test {
     return (t.c_lflag & ECHO) != 0 && (t.c_lflag & ICANON) != 0;
   }
   // An extraction program that writes its pid and then never ends (its output pipe open).
-  pid_t hanging_extraction(PtyTerminal& term) {
+  // Written before qx starts, so that its scan finds it.
+  void write_hanging_extraction() {
     const std::string pid_file = (dir.path() / "hang.pid").string();
     std::filesystem::permissions(
         dir.write("conf/HANG", "#!/bin/sh\necho $$ > " + pid_file + ".new\nmv " + pid_file +
                                    ".new " + pid_file + "\nexec sleep 1000\n"),
         std::filesystem::perms::owner_all);
-    EXPECT_TRUE(term.wait_until([&] { return std::filesystem::exists(pid_file); }));
-    return std::stoi(dir.read("hang.pid"));
   }
-  // Such a program that first starts a daemon (a session of its own, its parent gone): the
-  // daemon's pid.
-  pid_t extraction_with_daemon(PtyTerminal& term) {
-    const std::string daemon_file = (dir.path() / "daemon.pid").string();
+  // Such a program that first starts a daemon (a session of its own, its parent gone), which
+  // writes its pid.
+  void write_extraction_with_daemon() {
+    const std::string pid_file = (dir.path() / "daemon.pid").string();
     std::filesystem::permissions(
-        dir.write("conf/HANG", "#!/bin/sh\n( setsid sh -c 'echo $$ > " + daemon_file +
-                                   ".new; mv " + daemon_file + ".new " + daemon_file +
-                                   "; exec sleep 1000' & )\nexec sleep 1000\n"),
+        dir.write("conf/HANG", "#!/bin/sh\n( setsid sh -c 'echo $$ > " + pid_file + ".new; mv " +
+                                   pid_file + ".new " + pid_file + "; exec sleep 1000' & )\n" +
+                                   "exec sleep 1000\n"),
         std::filesystem::perms::owner_all);
-    EXPECT_TRUE(term.wait_until([&] { return std::filesystem::exists(daemon_file); }));
-    return std::stoi(dir.read("daemon.pid"));
+  }
+  // The pid written into `name` once the program ran.
+  pid_t pid_written(PtyTerminal& term, const char* name) {
+    EXPECT_TRUE(term.wait_until([&] { return std::filesystem::exists(dir.path() / name); }))
+        << term.screen_text();
+    return std::stoi(dir.read(name));
   }
   void write_archive() {
     dir.write("ARC.LZH", test::lzh_archive(test::LzhMember{"README.DOC", "text", 0}));
@@ -152,8 +155,9 @@ TEST_F(Signals, EndingSignalsRestoreTheTerminal) {
 TEST_F(Signals, AHungExtractionProgramEndsAtItsDeadline) {
   write_archive();
   dir.write("ZZ.TXT", "scan done\r\n");
+  write_hanging_extraction();
   PtyTerminal term({bin_path("qx")}, options());
-  const pid_t hang = hanging_extraction(term);
+  const pid_t hang = pid_written(term, "hang.pid");
   ASSERT_TRUE(term.wait_for_text("scan done", std::chrono::seconds(30))) << term.screen_text();
   EXPECT_TRUE(term.wait_until([&] { return gone(hang); }));
   EXPECT_NE(term.screen_text().find("README.DOC"), std::string::npos) << term.screen_text();
@@ -167,8 +171,9 @@ TEST_F(Signals, NoExtractionProgramOutlivesQx) {
   for (int sig : {SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(sig);
     std::filesystem::remove(dir.path() / "hang.pid");
+    write_hanging_extraction();
     PtyTerminal term({bin_path("qx")}, options());
-    const pid_t hang = hanging_extraction(term);
+    const pid_t hang = pid_written(term, "hang.pid");
     ASSERT_FALSE(gone(hang));
     term.signal(sig);
     const ExitStatus status = term.wait_exit();
@@ -184,8 +189,9 @@ TEST_F(Signals, NoDaemonOfTheExtractionProgramOutlivesQx) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     std::filesystem::remove(dir.path() / "daemon.pid");
+    write_extraction_with_daemon();
     PtyTerminal term({bin_path("qx")}, options());
-    const pid_t daemon = extraction_with_daemon(term);
+    const pid_t daemon = pid_written(term, "daemon.pid");
     ASSERT_FALSE(gone(daemon));
     term.signal(sig);
     EXPECT_EQ(term.wait_exit().signal, sig);
