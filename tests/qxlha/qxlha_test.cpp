@@ -307,6 +307,59 @@ TEST_F(Qxlha, NoPartialFileIsLeftWhateverFails) {
   }
 }
 
+// A level-0 member whose header declares `declared` bytes, whatever its data holds.
+std::string declaring(const std::string& name, const std::string& data, std::uint32_t declared) {
+  std::string m = lzh_member(LzhMember{name, data, 0});
+  for (int i = 0; i < 4; ++i) m[11 + i] = static_cast<char>(declared >> (8 * i) & 0xFF);
+  unsigned sum = 0;
+  const std::size_t end = 2 + static_cast<std::size_t>(static_cast<unsigned char>(m[0]));
+  for (std::size_t i = 2; i < end; ++i) {
+    sum += static_cast<unsigned char>(m[i]);
+  }
+  m[1] = static_cast<char>(sum & 0xFF);
+  return m + std::string(1, '\0');
+}
+
+// With QX_FILE_BYTES set (as qx sets it for a header), "e" writes at most that many bytes of a
+// member: a longer one is cut there and the exit code says so; one that fits is written whole and
+// checked as always; a member that declares more than its data holds is never written whole.
+TEST_F(Qxlha, ExtractWritesAtMostTheBytesItIsGiven) {
+  const std::string sample = member("SAMPLE.TXT");
+  ASSERT_GT(sample.size(), 1024u);
+  const std::string lying = archive_of(
+      "LYING.LZH", declaring("README.DOC", std::string(16 * 1024, 'r'), 0xF0000000u));
+  const std::string short_data =
+      archive_of("SHORT.LZH", declaring("README.DOC", std::string(100, 's'), 0xF0000000u));
+  const struct {
+    std::string what;
+    std::string archive;
+    std::string name;
+    std::string limit;
+    int code;
+    std::string written;  // "-" when nothing may be left
+  } cases[] = {
+      {"cut", fixture("methods1.lzh"), "LH5.TXT", "1024", 3, sample.substr(0, 1024)},
+      {"cut stored", fixture("methods1.lzh"), "LH0.TXT", "100", 3, sample.substr(0, 100)},
+      {"fits", fixture("methods1.lzh"), "LH5.TXT", std::to_string(sample.size()), 0, sample},
+      {"no limit", fixture("methods1.lzh"), "LH6.TXT", "", 0, sample},
+      {"declares more", lying, "README.DOC", "1024", 3, std::string(1024, 'r')},
+      {"declares more than it holds", short_data, "README.DOC", "1024", 1, "-"},
+  };
+  for (const auto& c : cases) {
+    ChildResult r = run_child({"/usr/bin/env", "QX_FILE_BYTES=" + c.limit, QXLHA_BIN, "e",
+                               c.archive, dest.string(), c.name});
+    EXPECT_EQ(r.exit_code, c.code) << c.what << ": " << r.err;
+    if (c.written == "-") {
+      EXPECT_TRUE(entries(dest).empty()) << c.what;
+    } else {
+      EXPECT_EQ(entries(dest), std::vector<std::string>{c.name}) << c.what;
+      EXPECT_EQ(read(dest / c.name), c.written) << c.what;
+    }
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+  }
+}
+
 TEST_F(Qxlha, ListsMembersWithNamesMadePrintable) {
   ChildResult r = run({"l", fixture("methods2.lzh")});
   EXPECT_EQ(r.exit_code, 0) << r.err;

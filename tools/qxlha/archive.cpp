@@ -1,5 +1,7 @@
 #include "archive.hpp"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,19 +76,21 @@ bool Archive::is_directory(const LHAFileHeader& header) {
   return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) == 0 && !is_link(header);
 }
 
-Unpacked Archive::unpack_into(int fd) {
+Unpacked Archive::unpack_into(int fd, std::uint64_t limit) {
   if (current_ == nullptr) return Unpacked::corrupt;
   if (lha_decoder_for_name(current_->compress_method) == nullptr) return Unpacked::unknown_method;
   std::array<unsigned char, 64 * 1024> buffer;
   Crc16 crc;
-  std::size_t total = 0;
-  while (true) {
-    std::size_t n = lha_reader_read(reader_, buffer.data(), buffer.size());
+  std::uint64_t total = 0;
+  while (total < limit) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - total));
+    std::size_t n = lha_reader_read(reader_, buffer.data(), want);
     if (n == 0) break;
     if (!write_all(fd, buffer.data(), n)) return Unpacked::write_failed;
     crc.add(std::span(buffer).first(n));
     total += n;
   }
+  if (total == limit && current_->length > limit) return Unpacked::cut;
   if (total == current_->length && crc.value() == current_->crc) return Unpacked::ok;
   const bool prefix_left_out =
       current_->os_type == LHA_OS_TYPE_MACOS && total + kMacBinaryPrefix <= current_->length;

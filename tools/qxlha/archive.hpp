@@ -2,6 +2,7 @@
 // data unpacked into a file with its length and CRC checked.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -12,7 +13,8 @@ extern "C" {
 
 namespace qxlha {
 
-enum class Unpacked { ok, unknown_method, corrupt, write_failed };
+// `cut`: the member's first bytes up to the limit asked for, the rest left out (and unchecked).
+enum class Unpacked { ok, cut, unknown_method, corrupt, write_failed };
 
 class Archive {
  public:
@@ -26,10 +28,11 @@ class Archive {
   // The next member's header, or null at the end of the members that can be read. The header
   // stays valid until the next call.
   const LHAFileHeader* next();
-  // Unpacks the current member's data into `fd` (errno set after write_failed). A member of a
-  // Macintosh archive may carry a MacBinary prefix, which the library leaves out: its data is
-  // then shorter than the header says, and is checked by the library itself.
-  Unpacked unpack_into(int fd);
+  // Unpacks the current member's data into `fd` (errno set after write_failed), at most `limit`
+  // bytes: a member longer than that is cut there. A member of a Macintosh archive may carry a
+  // MacBinary prefix, which the library leaves out: its data is then shorter than the header
+  // says, and is checked by the library itself.
+  Unpacked unpack_into(int fd, std::uint64_t limit = UINT64_MAX);
 
   static bool is_directory(const LHAFileHeader& header);
   static bool is_link(const LHAFileHeader& header) { return header.symlink_target != nullptr; }

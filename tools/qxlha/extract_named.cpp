@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +69,19 @@ bool publish_as(NewFile& file, const std::string& key, NameText& text, const std
   return true;
 }
 
+// The bytes of a member that may be written: the number in QX_FILE_BYTES (qx gives the bytes a
+// header reads), else all of them.
+std::uint64_t member_limit() {
+  const char* text = std::getenv(kFileBytesVariable);
+  if (text == nullptr || *text == '\0') return UINT64_MAX;
+  std::uint64_t limit = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9' || limit > UINT64_MAX / 10 - 1) return UINT64_MAX;
+    limit = limit * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return limit;
+}
+
 bool all_written(const std::vector<Target>& targets) {
   for (const Target& t : targets) {
     if (!t.written) return false;
@@ -91,6 +106,8 @@ int extract_named(const std::string& archive_path, const std::string& destinatio
     report(msg::kFmtDestOpen, printable(destination).c_str(), std::strerror(errno));
     return 1;
   }
+  const std::uint64_t limit = member_limit();
+  bool any_cut = false;
   while (!all_written(targets)) {
     const LHAFileHeader* header = archive.next();
     if (header == nullptr) break;
@@ -100,15 +117,17 @@ int extract_named(const std::string& archive_path, const std::string& destinatio
     if (target == nullptr) continue;
     target->found = true;
     const std::string shown = text.shown(stored);
-    std::unique_ptr<NewFile> file = unpack_member(archive, *header, dest.get(), shown);
+    bool cut = false;
+    std::unique_ptr<NewFile> file = unpack_member(archive, *header, dest.get(), shown, limit, cut);
     target->written = file && publish_as(*file, target->key, text, shown);
+    any_cut = any_cut || (target->written && cut);
   }
   for (const Target& t : targets) {
     if (t.written) continue;
     status = 1;
     if (!t.found) report(msg::kFmtNotInArchive, printable(t.asked).c_str());
   }
-  return status;
+  return status == 0 && any_cut ? kExitCut : status;
 }
 
 }  // namespace qxlha

@@ -20,13 +20,17 @@ void set_time(int fd, unsigned int timestamp) {
 }  // namespace
 
 std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header, int dir_fd,
-                                       const std::string& shown) {
+                                       const std::string& shown, std::uint64_t limit, bool& cut) {
+  cut = false;
   auto file = std::make_unique<NewFile>(dir_fd);
   if (file->error() != 0) {
     report(msg::kFmtWrite, shown.c_str(), std::strerror(file->error()));
     return nullptr;
   }
-  switch (archive.unpack_into(file->fd())) {
+  switch (archive.unpack_into(file->fd(), limit)) {
+    case Unpacked::cut:
+      cut = true;
+      [[fallthrough]];
     case Unpacked::ok:
       set_time(file->fd(), header.timestamp);
       return file;

@@ -1,6 +1,7 @@
 // Unpacking the current member of an archive into a new file of a directory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,8 +12,14 @@ namespace qxlha {
 
 // The member's data in a temporary file of the directory, with the member's time, ready to be
 // given its name; nothing (and a message naming the member as `shown`) when it cannot be
-// unpacked or written.
+// unpacked or written. At most `limit` bytes: a longer member is cut there, and `cut` says so.
 std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header, int dir_fd,
-                                       const std::string& shown);
+                                       const std::string& shown, std::uint64_t limit, bool& cut);
+// The whole member.
+inline std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header,
+                                              int dir_fd, const std::string& shown) {
+  bool cut = false;
+  return unpack_member(archive, header, dir_fd, shown, UINT64_MAX, cut);
+}
 
 }  // namespace qxlha
