@@ -51,7 +51,8 @@ bool absolute_dir_form(const std::string& path) {
 
 // TMP holds the hand-off file, which the launcher runs with the user's rights, and unpacked
 // archive members: an existing directory named by an absolute path, that only this user can
-// write. Only inside such a directory is a hand-off file that an earlier run left deleted.
+// write. Only inside such a directory is a hand-off file that an earlier run left deleted, and
+// what an extraction program of an earlier run left when qx was ended with it.
 void set_tmp_dir(Qx& qx) {
   std::optional<std::string> tmp = qx.dos.get_env("TMP");
   if (!tmp) fatal_error(qx, msg::kErrTmpNotSet);
@@ -62,6 +63,7 @@ void set_tmp_dir(Qx& qx) {
   if (checked != dos::kOk) fatal_error(qx, msg::kErrTmpNotPrivate);
   std::string hand_off = *tmp + kHandOffName;
   (void)qx.dos.remove_file(hand_off.c_str());  // usually there is none
+  (void)qx.dos.remove_leftovers(tmp->c_str());   // usually none; one that stays harms nothing
   std::strcpy(qx.tmp_dir, tmp->c_str());
   if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z')
     qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');

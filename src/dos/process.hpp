@@ -61,9 +61,12 @@ class ProcessServices {
   // Starts a program with stdin from /dev/null and collects its stdout and stderr. While it
   // runs, `stop` (when given) is asked every few milliseconds; when it answers true, the
   // program's process group is ended, its output dropped, and the result says `stopped`.
+  // `file_bytes`, when not 0, is the most that any file the program writes may hold (the host's
+  // file size limit: a program that writes past it fails), and the program is told so in the
+  // environment variable QX_FILE_BYTES, so that one that can (qxlha) writes less instead.
   virtual ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                                     std::string& output,
-                                     const std::function<bool()>& stop = {}) = 0;
+                                     std::string& output, const std::function<bool()>& stop = {},
+                                     std::uint64_t file_bytes = 0) = 0;
 
   // The CP932 converter of the host boundary, for host text the program reads (UTF-8 files).
   virtual cp932::Converter& converter() = 0;
@@ -85,6 +88,10 @@ class ProcessServices {
   // the current directory last changed, not looked up again by its name): its identity. Fails
   // (15) when the current drive has no host directory.
   virtual Status working_dir_identity(DirIdentity& id) = 0;
+  // Removes from the directory `dir` (a DOS path ending in a backslash, on a drive of the host)
+  // the temporary files that an extraction program left when it was ended before it could: the
+  // user's own regular files named as qxlha names them, of a process that no longer runs.
+  virtual Status remove_leftovers(const char* dir) = 0;
 };
 
 }  // namespace qx::dos

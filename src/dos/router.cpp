@@ -393,8 +393,9 @@ ProgramResult Router::run_program(std::string_view name, std::span<const std::st
 }
 
 ProgramResult Router::run_captured(std::string_view name, std::span<const std::string> args,
-                                   std::string& output, const std::function<bool()>& stop) {
-  return process_->run_captured(name, args, output, stop);
+                                   std::string& output, const std::function<bool()>& stop,
+                                   std::uint64_t file_bytes) {
+  return process_->run_captured(name, args, output, stop, file_bytes);
 }
 
 cp932::Converter& Router::converter() { return process_->converter(); }
@@ -411,6 +412,12 @@ std::optional<std::string> Router::dos_path_of_host(std::string_view host) {
 
 bool Router::host_arguments(std::string_view word, std::vector<std::string>& out) {
   return process_->host_arguments(word, out);
+}
+
+Status Router::remove_leftovers(const char* dir) {
+  Routed r;
+  const Status status = route(dir, r);
+  return status.ok() ? process_->remove_leftovers(r.path.c_str()) : status;
 }
 
 Status Router::working_dir_identity(DirIdentity& id) {

@@ -84,12 +84,14 @@ class Router : public Dos {
   void set_break_checking(bool on) override;
   ProgramResult run_program(std::string_view name, std::span<const std::string> args) override;
   ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                             std::string& output, const std::function<bool()>& stop = {}) override;
+                             std::string& output, const std::function<bool()>& stop = {},
+                             std::uint64_t file_bytes = 0) override;
   cp932::Converter& converter() override;
   Status host_path(const char* path, std::string& host) override;
   std::optional<std::string> dos_path_of_host(std::string_view host) override;
   bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
   Status working_dir_identity(DirIdentity& id) override;
+  Status remove_leftovers(const char* dir) override;
 
  private:
   struct Routed;

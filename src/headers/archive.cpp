@@ -14,6 +14,7 @@
 #include "headers/member_list.hpp"
 #include "headers/program_output.hpp"
 #include "headers/read_bytes.hpp"
+#include "headers/sample.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -50,10 +51,15 @@ bool exists(dos::Dos& dos, const std::string& path) {
   return dos.get_attributes(path.c_str(), attr) == dos::kOk;
 }
 
-enum class Extraction { unpacked, failed, stopped };
+// The exit code of the extraction program (qxlha) for a member it cut at the file size limit.
+constexpr std::uint16_t kMemberCutCode = 3;
+
+// `cut`: the program wrote the member's first bytes, as many as a header reads, and said so.
+enum class Extraction { unpacked, cut, failed, stopped };
 
 // Starts the extraction program on qx's own screen. A key that arrives while it runs ends it:
-// the key is answered at once, and the archive is tried again later.
+// the key is answered at once, and the archive is tried again later. No file it writes may hold
+// more than the bytes a header reads, so that no archive can fill the disk.
 Extraction run_extractor(Qx& qx, const std::string& archive_path, const std::string& tmp_dir,
                          const std::string& file_name) {
   std::string_view command(qx.extract_command, strnlen(qx.extract_command, kExtractCommand));
@@ -62,11 +68,13 @@ Extraction run_extractor(Qx& qx, const std::string& archive_path, const std::str
   std::string output;
   std::span<const std::string> args(words->begin() + 1, words->end());
   dos::ProgramResult result =
-      qx.dos.run_captured((*words)[0], args, output, [&qx] { return qx.con.key_waiting(); });
+      qx.dos.run_captured((*words)[0], args, output, [&qx] { return qx.con.key_waiting(); },
+                          kSampleBytes);
   if (result.stopped) return Extraction::stopped;
   show_program_output(qx.con, output);
-  return result.error == dos::kOk && result.return_code == 0 ? Extraction::unpacked
-                                                             : Extraction::failed;
+  if (result.error != dos::kOk) return Extraction::failed;
+  if (result.return_code == 0) return Extraction::unpacked;
+  return result.return_code == kMemberCutCode ? Extraction::cut : Extraction::failed;
 }
 
 // Deletes the copy the program made, also when it came out read-only.
@@ -97,6 +105,22 @@ bool read_unpacked_member(Qx& qx, const std::string& tmp_dir, const Member& memb
   return false;
 }
 
+// What the program may have made in the temporary directory: the member under its name, or
+// under the ".000" name when its name was taken; a file that was there before stays.
+struct Made {
+  std::string named;
+  std::string numbered;
+  bool named_before = false;
+  bool numbered_before = false;
+  const std::string& path() const { return named_before ? numbered : named; }
+  bool could_make() const { return !named_before || !numbered_before; }
+};
+
+// Removes what the program made, also when it came out read-only.
+void remove_made(dos::Dos& dos, const Made& made) {
+  if (made.could_make()) remove_unpacked(dos, made.path());
+}
+
 void store_member_list(const MemberList& list, HeaderText& target) {
   std::string_view names = list.names();
   store_header(target, names.substr(0, sjis::cut_length(names, kHeaderLimit)));
@@ -117,21 +141,27 @@ bool extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
   if (chosen < 0) return true;  // no member can be unpacked: the member list stays
   const Member& member = list->members[static_cast<std::size_t>(chosen)];
   const std::string tmp_dir(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir));
-  const bool name_was_taken = exists(qx.dos, tmp_dir + member_file_name(member));
-  const std::string numbered = tmp_dir + member.base + kTakenNameExt;
-  const bool numbered_was_taken = exists(qx.dos, numbered);
-  switch (run_extractor(qx, path, tmp_dir, member_file_name(member))) {
+  Made made{tmp_dir + member_file_name(member), tmp_dir + member.base + kTakenNameExt};
+  made.named_before = exists(qx.dos, made.named);
+  made.numbered_before = exists(qx.dos, made.numbered);
+  const bool name_was_taken = made.named_before;
+  Extraction extraction = run_extractor(qx, path, tmp_dir, member_file_name(member));
+  // What a program ended before it could clean up left: its temporary files go.
+  (void)qx.dos.remove_leftovers(tmp_dir.c_str());  // a file that stays is removed at start-up
+  if (extraction == Extraction::cut) {
+    extraction = made.could_make() && exists(qx.dos, made.path()) ? Extraction::unpacked
+                                                                  : Extraction::failed;
+  }
+  switch (extraction) {
     case Extraction::stopped:
-      // A copy it may have finished is removed as after a read; a file that was there stays.
-      if (!name_was_taken) {
-        remove_unpacked(qx.dos, tmp_dir + member_file_name(member));
-      } else if (!numbered_was_taken) {
-        remove_unpacked(qx.dos, numbered);
-      }
+      // A copy it may have finished is removed as after a read.
+      remove_made(qx.dos, made);
       return false;
     case Extraction::failed:
+      remove_made(qx.dos, made);  // a member it wrote before it failed
       qx.title_status_stale = true;  // the program wrote into the message area
       return true;
+    case Extraction::cut:
     case Extraction::unpacked:
       break;
   }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,8 +151,12 @@ void end_all(pid_t program) {
 
 // In the child, between fork and execve: async-signal-safe calls only. Never returns.
 [[noreturn]] void start_child(pid_t parent, int out_fd, int error_fd, char* const* argv,
-                              char* const* envp, const char* path) {
+                              char* const* envp, const char* path, std::uint64_t file_bytes) {
   setsid();
+  if (file_bytes > 0) {
+    const rlimit limit{static_cast<rlim_t>(file_bytes), static_cast<rlim_t>(file_bytes)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  }
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);  // qx ended before the line above
   int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -252,7 +257,7 @@ void end_captured_program() {
 
 ProgramResult run_captured_program(const std::string& path, const std::vector<std::string>& argv,
                                    const std::vector<std::string>& envp, std::string& captured,
-                                   const std::function<bool()>& stop) {
+                                   const std::function<bool()>& stop, std::uint64_t file_bytes) {
   captured.clear();
   int out[2];
   int error[2];
@@ -275,7 +280,8 @@ ProgramResult run_captured_program(const std::string& path, const std::vector<st
     return {dos_error(errno), 0};
   }
   if (pid == 0) {
-    start_child(parent, out_write.get(), error_write.get(), args.data(), env.data(), path.c_str());
+    start_child(parent, out_write.get(), error_write.get(), args.data(), env.data(), path.c_str(),
+                file_bytes);
   }
   RunningGroup group(pid);
   out_write.reset();

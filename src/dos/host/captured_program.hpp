@@ -6,6 +6,7 @@
 // started is left running.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace qx::dos::host {
 
 // How long a captured program may run before its process group is killed.
 inline constexpr int kCapturedDeadlineMs = 5000;
+// The environment variable that tells a captured program the most bytes a file it writes may
+// hold, when its caller set a limit.
+inline constexpr const char* kFileBytesVariable = "QX_FILE_BYTES";
 // How long what is left of a captured program has to end after SIGTERM before SIGKILL.
 inline constexpr int kEndGraceMs = 100;
 // How often the caller's stop question is asked while the program runs.
@@ -26,10 +30,12 @@ inline constexpr std::size_t kMaxCapturedBytes = 64 * 1024;
 // Runs the program (`argv` and `envp` as it gets them) and waits for it, at most until the
 // deadline; its output (host bytes) goes into `captured`. A program killed at the deadline ends
 // by a signal (return code word 0x0200). `stop`, when given, is asked every kStopCheckMs; when
-// it answers true the program's group is ended and the result is `stopped`.
+// it answers true the program's group is ended and the result is `stopped`. `file_bytes`, when
+// not 0, is the file size limit (RLIMIT_FSIZE) of the program and of everything it starts.
 ProgramResult run_captured_program(const std::string& path, const std::vector<std::string>& argv,
                                    const std::vector<std::string>& envp, std::string& captured,
-                                   const std::function<bool()>& stop = {});
+                                   const std::function<bool()>& stop = {},
+                                   std::uint64_t file_bytes = 0);
 
 // Ends the captured program that is running, if any, with everything it started.
 // Async-signal-safe: the terminal's signal handlers call it on their way out. (When qx itself is

@@ -193,7 +193,8 @@ ProgramResult HostProcess::run_program(std::string_view name, std::span<const st
 }
 
 ProgramResult HostProcess::run_captured(std::string_view name, std::span<const std::string> args,
-                                    std::string& output, const std::function<bool()>& stop) {
+                                        std::string& output, const std::function<bool()>& stop,
+                                        std::uint64_t file_bytes) {
   output.clear();
   ProgramCommand command;
   int error = prepare_program(name, args, command);
@@ -201,9 +202,15 @@ ProgramResult HostProcess::run_captured(std::string_view name, std::span<const s
     copies_.bring_back();
     return {error, 0};
   }
+  if (file_bytes > 0) {
+    // The limit told, in place of a value of the variable qx was given.
+    const std::string prefix = std::string(host::kFileBytesVariable) + "=";
+    std::erase_if(command.envp, [&](const std::string& v) { return v.starts_with(prefix); });
+    command.envp.push_back(prefix + std::to_string(file_bytes));
+  }
   std::string bytes;
   ProgramResult result =
-      host::run_captured_program(command.path, command.argv, command.envp, bytes, stop);
+      host::run_captured_program(command.path, command.argv, command.envp, bytes, stop, file_bytes);
   copies_.bring_back(!result.stopped);  // a program ended half-way leaves its copies as they were
   if (result.stopped) return result;
   if (bytes.size() >= host::kMaxCapturedBytes)

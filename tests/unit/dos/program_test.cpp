@@ -1,6 +1,8 @@
 // Program start: the search, return codes, failed starts, arguments, captured output.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -284,6 +286,55 @@ TEST_F(ProgramTest, ADaemonOfAHungProgramEndsAtTheDeadline) {
   dos::ProgramResult r = run("HANG");
   EXPECT_EQ(r.return_code, 0x0200);
   EXPECT_TRUE(reaped(dir.read("pids")));
+}
+
+// A limit on the files of a captured program binds it and what it starts, and the program is told
+// it (in place of a value qx itself was given).
+TEST_F(ProgramTest, ACapturedProgramWritesNoFileBeyondItsLimit) {
+  extra_variables.emplace_back("QX_FILE_BYTES", "99");
+  rebuild();
+  script("bin/FILL", "echo \"limit $QX_FILE_BYTES\"; head -c 5000 /dev/zero > " + host("big") +
+                         "; sh -c 'head -c 5000 /dev/zero > " + host("child") + "'; exit 0");
+  std::vector<std::string> none;
+  dos::ProgramResult r = dos.run_captured("FILL", none, output, {}, 1024);
+  EXPECT_EQ(r.error, kOk);
+  EXPECT_EQ(output.substr(0, 11), "limit 1024\n");
+  EXPECT_EQ(std::filesystem::file_size(host("big")), 1024u);
+  EXPECT_EQ(std::filesystem::file_size(host("child")), 1024u);
+  r = dos.run_captured("FILL", none, output);  // without a limit: the value given stays
+  EXPECT_EQ(output.substr(0, 9), "limit 99\n");
+  EXPECT_EQ(std::filesystem::file_size(host("big")), 5000u);
+}
+
+// What an extraction program ended before it could clean up left in a directory: its temporary
+// files of processes that no longer run go; anything else stays, a running one's file too.
+TEST_F(ProgramTest, LeftoversOfEndedExtractionsAreRemoved) {
+  const pid_t gone_pid = fork();
+  if (gone_pid == 0) _exit(0);
+  ASSERT_GT(gone_pid, 0);
+  ASSERT_EQ(waitpid(gone_pid, nullptr, 0), gone_pid);
+  const std::string dead = std::to_string(gone_pid);
+  const std::string alive = std::to_string(getpid());
+  const std::vector<std::string> removed = {".qxlha-" + dead + "-0", ".qxlha-" + dead + "-12"};
+  const std::vector<std::string> kept = {".qxlha-" + alive + "-0", ".qxlha-" + dead,
+                                         ".qxlha-" + dead + "-x", ".qxlha--1", "qxlha-" + dead +
+                                         "-0", "README.DOC", ".qxlha-" + dead + "-3"};
+  for (const std::string& name : removed) dir.write("tmp/" + name, "x");
+  for (std::size_t i = 0; i + 1 < kept.size(); ++i) dir.write("tmp/" + kept[i], "x");
+  std::filesystem::create_symlink(host("victim"), host("tmp/" + kept.back()));  // a link stays
+  dir.write("victim", "keep");
+  dir.mkdir("tmp/.qxlha-" + dead + "-4");  // a directory stays
+  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), kOk);
+  for (const std::string& name : removed) {
+    EXPECT_FALSE(std::filesystem::exists(host("tmp/" + name))) << name;
+  }
+  for (const std::string& name : kept) {
+    EXPECT_TRUE(std::filesystem::is_symlink(host("tmp/" + name)) ||
+                std::filesystem::exists(host("tmp/" + name)))
+        << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(host("tmp/.qxlha-" + dead + "-4")));
+  EXPECT_EQ(dir.read("victim"), "keep");
 }
 
 TEST_F(ProgramTest, CapturedProgramsHaveNoTerminalToTake) {

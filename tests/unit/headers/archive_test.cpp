@@ -74,9 +74,10 @@ class ObservingDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
   dos::ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                                  std::string& output, const std::function<bool()>& stop) override {
+                                  std::string& output, const std::function<bool()>& stop,
+                                  std::uint64_t file_bytes) override {
     if (watched) seen = watched->data();
-    return HostDos::run_captured(name, args, output, stop);
+    return HostDos::run_captured(name, args, output, stop, file_bytes);
   }
   const HeaderText* watched = nullptr;
   std::string seen;
