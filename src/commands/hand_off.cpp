@@ -228,8 +228,9 @@ std::string elsewhere_message(Qx& qx, const std::string& dos_dir) {
 
 // The first line: to the current directory, where DOS ran the lines, going on only when it is
 // the directory qx was in (device and inode); anywhere else (a directory renamed away, or swapped
-// for a link to another) it says so and restarts qx without a line of the user's. The identity is
-// taken before the name is looked up again, which may move qx to the drive's root.
+// for a link to another) it says so and restarts qx without a line of the user's, in the
+// temporary directory, so that the next hand-off does not run where the swap led. The identity
+// is taken before the name is looked up again, which may move qx to the drive's root.
 std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
   dos::DirIdentity id;
   const bool known = qx.dos.working_dir_identity(id).ok();
@@ -241,9 +242,12 @@ std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
     line = "cd " + quoted(host) + " 2>/dev/null && [ \"$(command -p stat -c %d:%i .)\" = " +
            std::to_string(id.device) + ":" + std::to_string(id.inode) + " ] || ";
   }
+  std::string tmp;
+  const std::string to_tmp =
+      qx.dos.host_path(qx.tmp_dir, tmp).ok() ? "cd " + quoted(tmp) + " 2>/dev/null; " : "";
   ShellContext fresh;
   return line + "{ printf '%s\\n' " + quoted(elsewhere_message(qx, dos_dir)) + " >&2; " +
-         restart_command(fresh, restart) + "; exit 1; }\n";
+         to_tmp + restart_command(fresh, restart) + "; exit 1; }\n";
 }
 
 [[noreturn]] void show_user_screen_and_end(Qx& qx) {

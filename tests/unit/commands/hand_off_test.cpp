@@ -49,7 +49,8 @@ class HandOff : public CommandTest {
     message.replace(message.find("%s"), 2, dos_dir);
     return "cd '" + dir + "' 2>/dev/null && [ \"$(command -p stat -c %d:%i .)\" = " +
            std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
-           " ] || { printf '%s\\n' '" + message + "' >&2; exec QX.BAT " + restart +
+           " ] || { printf '%s\\n' '" + message + "' >&2; cd '" + root() +
+           "/tmp' 2>/dev/null; exec QX.BAT " + restart +
            "; exit 1; }\n" + body + "exec QX.BAT " + restart + "\n";
   }
   std::string root() const { return fx.dir.path().string(); }
@@ -213,9 +214,9 @@ const char* const kShells[] = {"/bin/sh", "/bin/dash", "/bin/bash"};
 
 // The file run by real shells in the directory qx changed into: the user's line runs there only
 // while it is that same directory; renamed away, swapped for a link or for another directory of
-// its name, the file says so, runs none of the user's lines and still restarts qx.
+// its name, the file says so, runs none of the user's lines and still restarts qx, in TMP.
 TEST_F(HandOff, RunsTheUsersLinesOnlyInTheDirectoryQxWasIn) {
-  program("QX.BAT", "echo restart \"$@\"\n");
+  program("QX.BAT", "echo restart \"$@\"; pwd -P\n");
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -254,7 +255,8 @@ TEST_F(HandOff, RunsTheUsersLinesOnlyInTheDirectoryQxWasIn) {
       const ChildResult sh = run_child(
           {"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin", shell,
            fx.host("tmp/qx_bat.bat")});
-      EXPECT_EQ(sh.out, "restart -o____ -s1 A:\\WORK\\ A:\\\n") << what << "\n" << sh.err;
+      EXPECT_EQ(sh.out, "restart -o____ -s1 A:\\WORK\\ A:\\\n" + (c.runs ? fx.host("work") : fx.host("tmp")) + "\n")
+          << what << "\n" << sh.err;
       EXPECT_EQ(sh.exit_code, 0) << what;
       EXPECT_TRUE(fs::exists(fx.host("victim/keep"))) << what;
       EXPECT_EQ(fs::exists(fx.host("work/RAN")) || fs::exists(fx.host("moved/RAN")), c.runs)
