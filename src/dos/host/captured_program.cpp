@@ -235,10 +235,10 @@ class RunningGroup {
   // The wait status of the program.
   int end() {
     end_all(pid_);
+    running_group = 0;  // before the reaping: its pid may be another process's afterwards
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    running_group = 0;
     pid_ = -1;
     prctl(PR_SET_CHILD_SUBREAPER, 0);  // a program run on the terminal may leave a daemon
     return status;
