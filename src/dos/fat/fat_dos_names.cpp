@@ -150,7 +150,6 @@ Status FatDos::rename(const char* from, const char* to) {
   if (error != kOk) return error;
   if (src.is_root()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
-  if (error == kInvalidDrive) return kNotSameDevice;
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (dst.exists || dst.is_root()) return kAccessDenied;
   ShortName name;
@@ -205,7 +204,6 @@ Status FatDos::replace_file(const char* from, const char* to) {
   if (error != kOk) return error;
   if (src.is_dir()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
-  if (error == kInvalidDrive) return kNotSameDevice;
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
   if (dst.is_root() || (dst.exists && dst.is_dir())) return kAccessDenied;
   if (!dst.exists) return rename(from, to);

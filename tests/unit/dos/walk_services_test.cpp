@@ -77,6 +77,14 @@ TEST_F(WalkServicesTest, TheEntryFoundIsRemovedWhateverItsAttributes) {
   EXPECT_EQ(dir.read("OUT/KEEP.TXT"), "keep");
 }
 
+TEST_F(WalkServicesTest, AListingsSearchRemovesNothing) {
+  // A listing may have reached its directory through a link: only a walk's search removes.
+  dos::FindRecord r;
+  ASSERT_EQ(dos.find_first("A:\\TREE\\FILE.TXT", 0xFF, r), dos::kOk);
+  EXPECT_EQ(dos.remove_found(r), dos::kAccessDenied);
+  EXPECT_TRUE(fs::exists(dir.path() / "TREE/FILE.TXT"));
+}
+
 TEST_F(WalkServicesTest, AnEntryAlreadyGoneCountsAsRemoved) {
   dos::FindRecord r;
   r.no_links = true;

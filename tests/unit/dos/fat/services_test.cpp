@@ -72,10 +72,10 @@ TEST_F(ServicesTest, AFileIsReplacedInOneStepAndTheOldClustersAreFreed) {
   EXPECT_EQ(read_all("F:\\OLD.TXT"), "new");
   EXPECT_EQ(list("F:\\DIR\\*.*", 0), std::vector<std::string>{});
   EXPECT_EQ(free_clusters(), before + 3 - 1);
-  // A missing target is a rename; a directory, the root or another drive never a target.
+  // A missing target is a rename; a directory or the root never a target (another drive is
+  // the drive table's to refuse: drive_rules_test).
   const std::string other = unique_file("F:\\", "other");
   EXPECT_EQ(drive->replace_file(other.c_str(), "F:\\DIR"), dos::kAccessDenied);
-  EXPECT_EQ(drive->replace_file(other.c_str(), "A:\\X.TXT"), dos::kNotSameDevice);
   EXPECT_EQ(drive->replace_file("F:\\DIR", "F:\\OLD.TXT"), dos::kAccessDenied);
   ASSERT_EQ(drive->replace_file(other.c_str(), "F:\\DIR\\MOVED.TXT"), kOk);
   EXPECT_EQ(read_all("F:\\DIR\\MOVED.TXT"), "other");
