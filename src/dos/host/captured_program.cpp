@@ -24,7 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kExitCheckMs = 50;  // how often the program's end is looked at while it runs
-constexpr int kEndPollMs = 2;     // how often the end of what is left is looked at
+constexpr long kEndPollUs = 250;  // how often the end of what is left is looked at
 constexpr int kMaxChildren = 512;  // children handled in one round (the rest in the next)
 constexpr int kKillRounds = 1000;  // rounds of SIGKILL at most (each reaps what it killed)
 
@@ -34,8 +34,8 @@ volatile sig_atomic_t running_group = 0;
 
 // Everything below runs in signal handlers too: system calls only, no allocation.
 
-void sleep_ms(int ms) {
-  timespec t{0, static_cast<long>(ms) * 1000000L};
+void sleep_us(long us) {
+  timespec t{0, us * 1000L};
   while (nanosleep(&t, &t) != 0 && errno == EINTR) {
   }
 }
@@ -127,7 +127,7 @@ void end_all(pid_t program) {
   const long grace_end = now_ms() + kEndGraceMs;
   int left = signal_rest(program, SIGTERM);
   while ((left > 0 || !program_ended(program)) && now_ms() < grace_end) {
-    sleep_ms(kEndPollMs);
+    sleep_us(kEndPollUs);
     left = signal_rest(program, SIGTERM);
   }
   for (int round = 0; round < kKillRounds; ++round) {
