@@ -1,6 +1,6 @@
-// The drives of the drive table that name a partition of a disk image that cannot be a drive:
-// said in the message area when qx starts, one line each, naming the drive and the partition's
-// type.
+// The drives of the drive table on a disk image, or a partition of one, that cannot be a drive:
+// said in the message area when qx starts, one line each, naming the drive and why (for a
+// partition, its type).
 #pragma once
 
 namespace qx {

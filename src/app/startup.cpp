@@ -1,8 +1,11 @@
 #include "app/startup.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/dispatch.hpp"
 #include "app/refused_drives.hpp"
@@ -18,6 +21,7 @@
 #include "screen/file_list.hpp"
 #include "screen/message_area.hpp"
 #include "screen/title_status.hpp"
+#include "text/sjis.hpp"
 
 namespace qx {
 namespace {
@@ -25,6 +29,7 @@ namespace {
 // The DOS form of TMP must leave room for the hand-off file's name in an 80-byte path.
 constexpr std::size_t kMaxTmpLength = 70;
 constexpr char kHandOffName[] = "qx_bat.bat";
+constexpr std::size_t kMaxShownEntry = 100;  // bytes of a drive table entry in its message
 
 void apply_option(Qx& qx, const std::string& word) {
   if (word.size() < 2) return;
@@ -69,6 +74,34 @@ void set_tmp_dir(Qx& qx) {
     qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');
 }
 
+const char* drive_problem_text(dos::DriveTableProblem::Kind kind) {
+  using Kind = dos::DriveTableProblem::Kind;
+  switch (kind) {
+    case Kind::not_an_entry:
+      return msg::kDriveNotAnEntry;
+    case Kind::letter_twice:
+      return msg::kDriveLetterTwice;
+    case Kind::not_absolute:
+      return msg::kDriveNotAbsolute;
+  }
+  return msg::kDriveNotAnEntry;
+}
+
+// An entry of QX_DRIVES that is none ends the program before anything else, named with the
+// reason: otherwise qx would start on other drives (or find TMP on none) without a word.
+void check_drive_table(Qx& qx) {
+  const std::vector<dos::DriveTableProblem> problems = qx.dos.drive_table_problems();
+  if (problems.empty()) return;
+  std::string entry;
+  // A character Shift-JIS cannot hold becomes "_", as in names; a long entry is cut.
+  (void)qx.dos.converter().from_utf8(problems.front().entry, entry, "_");
+  entry.resize(sjis::cut_length(entry, kMaxShownEntry));
+  char text[256];
+  std::snprintf(text, sizeof text, msg::kFmtDriveTableError, entry.c_str(),
+                drive_problem_text(problems.front().kind));
+  fatal_error(qx, text);
+}
+
 // A current directory on no drive of QX_DRIVES is said as such, before the configuration files
 // are looked for (their absence would be reported instead).
 void check_current_dir(Qx& qx) {
@@ -106,6 +139,7 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   restore_title_text(qx);
   qx.break_was_on = qx.dos.break_checking();
   qx.dos.set_break_checking(false);
+  check_drive_table(qx);
   set_tmp_dir(qx);
   check_current_dir(qx);
   qx.key_line_was_shown = qx.con.function_key_line_shown();

@@ -20,6 +20,10 @@ inline constexpr int kExtRules = 26;  // 25 rules and the end slot
 inline constexpr std::size_t kExtTextArea = 260;
 inline constexpr std::size_t kExtractCommand = 64;
 inline constexpr std::size_t kHeaderText = 68;  // 67 bytes and NUL
+// The header of a directory measured by "ge": its earlier text kept in 60 bytes, then its size
+// in 7 ("%6luk", or M or G).
+inline constexpr std::size_t kKeptHeader = 60;
+inline constexpr std::size_t kMeasuredSize = kHeaderText - 1 - kKeptHeader;
 inline constexpr int kListRows = 17;
 
 inline constexpr std::uint8_t kMarkBit = 0x40;
@@ -60,6 +64,9 @@ struct PaneState {
   std::int16_t top = 0;
   std::int16_t entry_count = 0;
   std::int16_t file_count = 0;
+  // Entries of the directory that the table could not take when it was read (a cut
+  // directory): the end row shows the directory's real count.
+  std::int32_t entries_left_out = 0;
   std::uint32_t total_kb = 0;
   std::uint32_t free_kb = 0;
   std::int32_t cluster_size = 1024;  // widened: a 32,768-byte cluster stays positive

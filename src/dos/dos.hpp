@@ -30,11 +30,24 @@ struct RefusedDrive {
     no_partition,  // the table has no partition of that number
     not_fat,       // the partition holds no FAT volume (`type` says what it is)
     past_end,      // the partition reaches past the end of the image
+    too_large,     // the whole image's volume declares more than the file holds
+    damaged,       // the whole image's boot sector gives sizes no FAT volume has
   };
   int drive = 0;      // 0 = A
   int partition = 0;  // as named, from 1; 0 when none was
   std::string type;   // the table's type of the partition ("FreeBSD", "empty"), ASCII
   Why why = Why::unreadable;
+};
+
+// An entry of the drive table (QX_DRIVES) that is none: it gives no drive at all.
+struct DriveTableProblem {
+  enum class Kind : std::uint8_t {
+    not_an_entry,  // not a letter, "=" and a value
+    letter_twice,  // a drive letter given before
+    not_absolute,  // the value is no absolute host path
+  };
+  std::string entry;  // host text
+  Kind kind;
 };
 
 class Dos : public ProcessServices {
@@ -129,6 +142,8 @@ class Dos : public ProcessServices {
   // The drives that name a partition of an image that cannot be a drive, as the drive table
   // was set up; each of those drives is unusable.
   [[nodiscard]] virtual std::vector<RefusedDrive> refused_drives() { return {}; }
+  // The entries of the drive table that were no entries, as the drive table was set up.
+  [[nodiscard]] virtual std::vector<DriveTableProblem> drive_table_problems() { return {}; }
 };
 
 }  // namespace qx::dos

@@ -16,7 +16,6 @@
 namespace qx {
 namespace {
 
-constexpr std::size_t kKeptHeader = 60;  // the header bytes before a directory's size
 constexpr std::uint64_t kLargestKb = 999999;
 
 // The size after the kept header: "%6luk" in kB; a tree too large for six digits in MB, then

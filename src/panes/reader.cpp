@@ -25,9 +25,11 @@ void insert_entry(FileTable& table, int count, SortMode sort_mode, const FileEnt
   table[j] = entry;
 }
 
-// Fills the pane's table from the search of path + mask; returns the number of entries.
+// Fills the pane's table from the search of path + mask; returns the number of entries. A
+// directory with more entries than the table takes is cut; the rest are counted only.
 int read_entries(Qx& qx, int pane) {
   PaneState& state = qx.pane[pane];
+  state.entries_left_out = 0;
   char pattern[sizeof state.path + sizeof state.mask];
   std::snprintf(pattern, sizeof pattern, "%s%s", state.path, state.mask);
   // Held before it is read: what the keys then reach is the directory listed. A directory
@@ -41,11 +43,13 @@ int read_entries(Qx& qx, int pane) {
   for (int rc = qx.dos.find_first(pattern, kFindEverything, found); rc == dos::kOk;
        rc = qx.dos.find_next(found)) {
     if (is_dot_entry(found)) continue;
-    insert_entry(table, n, qx.sort_mode, make_entry(found));
-    if (++n == kPaneEntries) {
-      qx.con.print_formatted(msg::kFmtTooManyFiles, kPaneEntries);
-      break;
+    if (n == kPaneEntries) {
+      ++state.entries_left_out;
+      continue;
     }
+    insert_entry(table, n, qx.sort_mode, make_entry(found));
+    // As the table fills, whether or not more follow.
+    if (++n == kPaneEntries) qx.con.print_formatted(msg::kFmtTooManyFiles, kPaneEntries);
   }
   return n;
 }
@@ -65,6 +69,7 @@ void copy_to_other_pane(Qx& qx, int pane) {
   to.total_kb = from.total_kb;
   to.file_count = from.file_count;
   to.held = from.held;
+  to.entries_left_out = from.entries_left_out;
   std::copy_n(qx.file_table[pane].begin(), from.entry_count, qx.file_table[other].begin());
   clamp_cursor(to);
 }

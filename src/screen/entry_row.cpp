@@ -32,19 +32,31 @@ void put_column(Console& con, const char* text, int& left) {
   left -= put_text(con, std::string_view(text, std::strlen(text)), left);
 }
 
+// A size in kB in six digits and its unit: 1,000,000 kB and more in MB, then in GB, as the
+// header text of a measured directory gives it, so that the column keeps its 8 columns.
+void format_kb(char (&text)[24], unsigned long kb) {
+  constexpr unsigned long kLargest = 999'999;
+  const char* unit = "kMG";
+  while (kb > kLargest && unit[1] != '\0') {
+    kb /= 1000;
+    ++unit;
+  }
+  std::snprintf(text, sizeof text, "%6lu%c ", kb, *unit);
+}
+
 void put_size_column(Console& con, const FileEntry& entry, int& left) {
   const unsigned long size = entry.size;
   char text[24];
   if ((entry.attr & 0x10) && size == 0) {
     std::snprintf(text, sizeof text, " <DIR>  ");
   } else if (entry.attr & 0x10) {
-    std::snprintf(text, sizeof text, "%6luk ", size);  // a recorded size, already in kB
+    format_kb(text, size);  // a recorded size, already in kB
   } else if (entry.attr & 0x08) {
     std::snprintf(text, sizeof text, "<LABEL> ");
   } else if (size <= 9'999'999) {
     std::snprintf(text, sizeof text, "%7lu ", size);
   } else {
-    std::snprintf(text, sizeof text, "%6luk ", size / 1000);
+    format_kb(text, size / 1000);
   }
   put_column(con, text, left);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "core/qx.hpp"
@@ -29,6 +30,18 @@ constexpr std::string_view kEndMarker =
 constexpr std::string_view kShortEndMarker = " End of dir";
 static_assert(kEndMarker.size() == kScreenColumns);
 
+// The end row: of a directory the table could not take whole, how many entries it shows of
+// how many the directory holds ("- 256/20000 ---"), in the place of "End of dir".
+std::string end_marker(const PaneState& pane, std::string_view whole, const char* cut_format) {
+  if (pane.entries_left_out <= 0) return std::string(whole);
+  char text[40];
+  const long long all = static_cast<long long>(pane.entry_count) + pane.entries_left_out;
+  std::snprintf(text, sizeof text, cut_format, int{pane.entry_count}, static_cast<int>(all));
+  std::string marker = text;
+  if (whole.size() > marker.size() && whole[0] == '-') marker.append(whole.size() - marker.size(), '-');
+  return marker;
+}
+
 // Columns of the current pane's list rows.
 int list_width(const Qx& qx) { return std::clamp(qx.other_column - 1, 1, kScreenColumns); }
 
@@ -51,10 +64,24 @@ std::string_view header_text(const Qx& qx, int k, std::array<char, 5 + kHeaderTe
   }
   const HeaderText& header = qx.header_cache[k];
   const std::size_t header_length = strnlen(header.data(), kHeaderText - 1);
+  const std::size_t width = static_cast<std::size_t>(std::max<int>(qx.header_width, 0));
+  const FileEntry& entry = qx.file_table[qx.current_pane][k];
+  if ((entry.attr & 0x10) && entry.size != 0 && header_length == kHeaderText - 1 &&
+      length + header_length > width && width > kMeasuredSize) {
+    // A measured directory in a narrower column: its kept text is cut, its size stays.
+    const std::string_view kept(header.data(), kKeptHeader);
+    const std::size_t room = width - kMeasuredSize - std::min(length, width - kMeasuredSize);
+    const std::size_t cut = sjis::cut_length(kept, room);
+    std::memcpy(buffer.data() + length, kept.data(), cut);
+    std::memset(buffer.data() + length + cut, ' ', room - cut);
+    length += room;
+    std::memcpy(buffer.data() + length, header.data() + kKeptHeader, kMeasuredSize);
+    return std::string_view(buffer.data(), length + kMeasuredSize);
+  }
   std::memcpy(buffer.data() + length, header.data(), header_length);
   length += header_length;
   const std::string_view text(buffer.data(), length);
-  return text.substr(0, sjis::cut_length(text, std::max<int>(qx.header_width, 0)));
+  return text.substr(0, sjis::cut_length(text, width));
 }
 
 void draw_entry_row(Qx& qx, int k, int width) {
@@ -78,7 +105,7 @@ void draw_list_rows(Qx& qx) {
       draw_entry_row(qx, k, width);
     } else if (k == pane.entry_count) {
       qx.con.set_attribute(kEndMarkerAttribute);
-      put_text(qx.con, kEndMarker, width);
+      put_text(qx.con, end_marker(pane, kEndMarker, "- %d/%d "), width);
     } else {
       qx.con.set_attribute(kBlankRowAttribute);
       put_blanks(qx.con, width);
@@ -148,7 +175,9 @@ void draw_other_pane_list(Qx& qx) {
       put_blanks(qx.con, width - used);
     } else if (k == pane.entry_count) {
       qx.con.set_attribute(kEndMarkerAttribute);
-      if (put_text(qx.con, kShortEndMarker, width) < width) qx.con.clear_to_eol();
+      if (put_text(qx.con, end_marker(pane, kShortEndMarker, " %d/%d"), width) < width) {
+        qx.con.clear_to_eol();
+      }
     } else {
       qx.con.set_attribute(kBlankRowAttribute);  // the blanks carry no separator line
       qx.con.clear_to_eol();

@@ -1,5 +1,6 @@
 #include "screen/title_status.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -50,7 +51,8 @@ void draw_date(Qx& qx) {
 
 // The text of a status format (its conversions are %Ni and %Nlu): where a figure fills its field
 // right after another figure, one blank still separates them ("4096 84732403kB", never
-// "409684732403kB").
+// "409684732403kB"); a figure wider than its field is one blank away from the word before it
+// too ("ﾌﾘｰ 1073762kB").
 std::string status_text(const char* format, std::initializer_list<long long> values) {
   std::string out;
   auto value = values.begin();
@@ -65,15 +67,32 @@ std::string status_text(const char* format, std::initializer_list<long long> val
     ++p;  // the conversion letter
     char figure[32];
     std::snprintf(figure, sizeof figure, "%*lld", width, *value++);
-    const bool touches = !out.empty() && out.back() >= '0' && out.back() <= '9';
-    if (touches && figure[0] != ' ') out += ' ';
+    const bool after_word = !out.empty() && out.back() != ' ';
+    const bool after_figure = after_word && out.back() >= '0' && out.back() <= '9';
+    const bool wider = std::strlen(figure) > static_cast<std::size_t>(width);
+    if ((after_figure && figure[0] != ' ') || (after_word && wider)) out += ' ';
     out += figure;
   }
   return out;
 }
 
+// A status text in at most `room` columns (its bytes are single-width): its trailing blanks
+// go first, then a blank of each run of blanks from the right, so that a wide figure keeps its
+// unit and the "ｺ" after it; only what still does not fit is cut, before a word, never inside
+// a figure.
+std::string fit_status(std::string text, int room) {
+  const auto fits = [&] { return static_cast<int>(text.size()) <= room; };
+  while (!fits() && !text.empty() && text.back() == ' ') text.pop_back();
+  for (std::size_t i = text.size(); !fits() && i > 1; --i) {
+    if (text[i - 1] == ' ' && text[i - 2] == ' ') text.erase(i - 1, 1);
+  }
+  if (fits()) return text;
+  const std::size_t cut = text.rfind(' ', static_cast<std::size_t>(std::max(room, 0)));
+  return cut == std::string::npos ? std::string() : text.substr(0, cut);
+}
+
 // Row 2: the current pane's status, the separator cell, the other pane's status. A figure
-// wider than its field shifts the rest of the row, which is cut at the screen's edge.
+// wider than its field shifts the rest of the row, which ends at the screen's edge.
 void draw_status(Qx& qx) {
   const PaneState& c = qx.pane[qx.current_pane];
   const PaneState& o = qx.pane[qx.current_pane ^ 1];
@@ -84,13 +103,15 @@ void draw_status(Qx& qx) {
           : status_text(msg::kFmtStatus, {c.cluster_size, c.free_kb, c.total_kb, c.file_count});
   qx.con.goto_xy(1, 2);
   qx.con.set_attribute(kTextAttribute);
-  int left = kScreenColumns - put_text(qx.con, current, kScreenColumns);
+  int left = kScreenColumns - put_text(qx.con, fit_status(current, kScreenColumns - 1),
+                                       kScreenColumns - 1);
   qx.con.set_attribute(kSeparatorAttribute);
   left -= put_text(qx.con, " ", left);
   qx.con.set_attribute(kTextAttribute);
-  put_text(qx.con,
-           status_text(msg::kFmtStatusOther, {o.cluster_size, o.free_kb, o.total_kb, o.file_count}),
-           left);
+  const std::string other =
+      status_text(msg::kFmtStatusOther, {o.cluster_size, o.free_kb, o.total_kb, o.file_count});
+  left -= put_text(qx.con, fit_status(other, left), left);
+  put_blanks(qx.con, left);
 }
 
 // A pane's drive letter and colon, its path from the backslash on and its mask. A long path

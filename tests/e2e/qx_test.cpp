@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/temp_dir.hpp"
@@ -68,6 +69,45 @@ TEST_F(Qx, FatalErrorStaysOnTheNormalScreenWithExitCodeOne) {
   EXPECT_NE(term.screen_text().find("エラー :ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください"),
             std::string::npos)
       << term.screen_text();
+}
+
+// The answer to qx's terminal query never reaches the program after it: after a fatal error
+// at once (TMP unset, a bad drive table) as after a normal end, the next reader of the
+// terminal finds nothing. The reader takes what has come within 0.3 s of qx's end.
+TEST_F(Qx, TheAnswerToItsQueryNeverReachesTheNextProgram) {
+  dir.write("run.sh",
+            "\"$@\"; stty -icanon -echo min 0 time 3; od -An -c > \"$LEFT\"; echo read\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"TMP unset", {"TMP"}, ""},
+      {"bad drive table", {"QX_DRIVES=A=relative/dir"}, ""},
+      {"quit key", {}, "\x11"},
+  };
+  for (const Case& c : cases) {
+    PtyTerminal::Options o = options();
+    o.env.push_back("LEFT=" + (dir.path() / "left").string());
+    std::vector<std::string> argv = {"/bin/sh", (dir.path() / "run.sh").string()};
+    for (const std::string& e : c.env) {
+      if (e.find('=') == std::string::npos) {
+        argv.insert(argv.end(), {"/usr/bin/env", "-u", e});
+      } else {
+        o.env.push_back(e);
+      }
+    }
+    argv.push_back(bin_path("qx"));
+    PtyTerminal term(argv, o);
+    if (c.keys[0] != '\0') {
+      ASSERT_TRUE(term.wait_for_text("README  .TXT")) << c.name;
+      term.send(c.keys);
+    }
+    ASSERT_TRUE(term.wait_exit().exited) << c.name << "\n" << term.screen_text();
+    EXPECT_NE(term.screen_text().find("read"), std::string::npos) << c.name;
+    EXPECT_EQ(dir.read("left"), "") << c.name;
+  }
 }
 
 // A spinning loop takes a whole core; an idle qx takes next to nothing. The bound is generous.

@@ -65,9 +65,23 @@ TEST_F(Keys, LoneEscAfterTheTimeoutAndSequencesInPieces) {
   EXPECT_EQ(term.row(2).substr(0, 17), "KEY 3C00 SHIFT 01");
 }
 
-TEST_F(Keys, NoKeyboardProtocolWhereTheTerminalDoesNotAnswer) {
-  EXPECT_EQ(term.output().find("\x1b[>"), std::string::npos);
+// Where the protocol query is not answered, the program screen asks for xterm's
+// modifyOtherKeys instead, and the modified keys come in its forms; leaving the screen resets
+// it.
+TEST_F(Keys, ModifyOtherKeysWhereTheTerminalDoesNotAnswerTheProtocol) {
+  ASSERT_TRUE(
+      term.wait_until([&] { return term.output().find("\x1b[>4;2m") != std::string::npos; }));
+  EXPECT_EQ(term.output().find("\x1b[>15u"), std::string::npos);
+  EXPECT_LT(term.output().find("\x1b[?1049h"), term.output().find("\x1b[>4;2m"));
   EXPECT_TRUE(term.wait_for_text("HELD 00"));
+  EXPECT_EQ(press("\x1b[27;2;32~"), "KEY 3420 SHIFT 01");  // SHIFT+SPACE
+  EXPECT_EQ(press("\x1b[49;5u"), "KEY 0131 SHIFT 10");     // CTRL+1
+  term.signal(SIGTERM);
+  term.wait_exit();
+  const std::size_t reset = term.output().rfind("\x1b[>4m");
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_GT(reset, term.output().rfind("\x1b[>4;2m"));
+  EXPECT_LT(reset, term.output().rfind("\x1b[?1049l"));
 }
 
 // On a terminal that answers the protocol query, the program screen asks for event types, so

@@ -34,6 +34,72 @@ TEST(StartUp, MissingTmpIsTheFirstAndOnlyThingThatHappens) {
   EXPECT_FALSE(s.qx->user_screen);  // the screen was never prepared
 }
 
+// An entry of QX_DRIVES that is none ends the program first (before TMP, which may lie on no
+// drive then), naming QX_DRIVES, the entry and why; the drives are never guessed. "@" stands
+// for the test's tree.
+TEST(StartUp, ABadDriveTableEntryIsNamedBeforeAnythingElse) {
+  struct Case {
+    const char* drives;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"A=@;relative", "'relative' : ﾄﾞﾗｲﾌﾞ名=ﾊﾟｽ の形ではありません"},
+      {"A=@;1=/tmp", "'1=/tmp' : ﾄﾞﾗｲﾌﾞ名=ﾊﾟｽ の形ではありません"},
+      {"A=@;a=/tmp", "'a=/tmp' : 同じﾄﾞﾗｲﾌﾞ名が二度目です"},
+      {"A=@;B=home/me", "'B=home/me' : 絶対ﾊﾟｽではありません"},
+  };
+  const auto with_root = [](std::string text, const std::string& root) {
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, root);
+    return text;
+  };
+  for (const Case& c : cases) {
+    Scenario s(/*with_config_files=*/false);
+    const std::string root = s.fx.dir.path().string();
+    dos::HostEnvironment env = without(without(s.fx.environment(), "TMP"), "QX_DRIVES");
+    env.variables.emplace_back("QX_DRIVES", with_root(c.drives, root));
+    s.fx.dos = dos::HostDos(env);
+    EXPECT_FALSE(s.start()) << c.drives;
+    EXPECT_EQ(s.exit_code, kExitError) << c.drives;
+    EXPECT_TRUE(screen_shows(s, "エラー :環境変数 QX_DRIVES の ")) << c.drives;
+    std::string bottom;  // a long entry runs on over rows of 80 columns
+    for (int r = 20; r <= kScreenRows; ++r) bottom += s.row(r);
+    EXPECT_NE(bottom.find(with_root(c.shown, root)), std::string::npos) << c.drives << "\n"
+                                                                        << bottom;
+  }
+}
+
+// An image named whole that gives no drive is said when qx starts, with the reason; qx starts
+// on the other drives.
+TEST(StartUp, AnImageThatGivesNoDriveIsNamedWithItsReason) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* shown;
+  };
+  std::string cut_short(512, '\0');  // a boot sector of a 1.44 MB floppy in a file of 64 kB
+  const unsigned char boot[] = {0xEB, 0x3C, 0x90, 'M', 'S', 'D', 'O', 'S', '5', '.', '0',
+                                0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0, 0x00, 0x40, 0x0B,
+                                0xF0, 0x09, 0x00};
+  cut_short.replace(0, sizeof boot, reinterpret_cast<const char*>(boot), sizeof boot);
+  cut_short.resize(65536, '\0');
+  std::string damaged = cut_short;
+  damaged[13] = 3;  // sectors per cluster: no power of two
+  const Case cases[] = {
+      {"zeros", std::string(65536, '\0'), "ﾄﾞﾗｲﾌﾞC: ｲﾒｰｼﾞに FAT ﾎﾞﾘｭｰﾑがありません。使えません"},
+      {"cut short", cut_short, "ﾄﾞﾗｲﾌﾞC: ｲﾒｰｼﾞのﾎﾞﾘｭｰﾑがﾌｧｲﾙより大きいと書かれています。使えません"},
+      {"damaged", damaged, "ﾄﾞﾗｲﾌﾞC: ｲﾒｰｼﾞのﾌﾞｰﾄｾｸﾀの値が壊れています。使えません"},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.fx.dir.write("disk.img", c.bytes);
+    s.fx.extra_variables = {{"QX_DRIVES", "A=" + s.fx.dir.path().string() + ";C=" +
+                                              (s.fx.dir.path() / "disk.img").string()}};
+    s.fx.rebuild();
+    ASSERT_TRUE(s.start()) << c.name;
+    EXPECT_TRUE(screen_shows(s, c.shown)) << c.name << "\n" << s.row(24) << "\n" << s.row(25);
+  }
+}
+
 TEST(StartUp, MissingKeyFileEndsWithItsMessage) {
   Scenario s(/*with_config_files=*/false);
   EXPECT_FALSE(s.start());

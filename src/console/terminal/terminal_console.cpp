@@ -36,6 +36,9 @@ constexpr std::string_view kResetCursorShape = "\x1b[0 q";
 constexpr std::string_view kPushProtocol = "\x1b[>15u";
 constexpr std::string_view kPopProtocol = "\x1b[<u";
 constexpr std::string_view kQueries = "\x1b[?u\x1b[c";
+// The end, or a program started, waits this long at most for the answer to the queries, so
+// that it never reaches the next program (the shell would run it as typed).
+constexpr int kAnswerWaitMs = 100;
 
 std::int64_t now_ms() {
   using namespace std::chrono;
@@ -140,6 +143,7 @@ TerminalConsole::~TerminalConsole() { finish(); }
 
 void TerminalConsole::finish() {
   if (finished_) return;
+  take_query_answer();
   if (program_screen_) {
     std::string lines = message_lines();
     show_user_screen();
@@ -196,6 +200,7 @@ void TerminalConsole::show_program_screen() {
   terminal::set_screen_state(protocol_pushed_ ? ScreenState::program_protocol
                                               : ScreenState::program);
   program_screen_ = true;
+  ask_other_keys();
   painter_.invalidate();
   check_size();
 }
@@ -205,11 +210,13 @@ void TerminalConsole::show_user_screen() {
   terminal::set_screen_state(ScreenState::user);
   std::string bytes;
   if (protocol_pushed_) bytes += kPopProtocol;
+  if (other_keys_asked_) bytes += terminal::kResetOtherKeys;
   if (!linux_console_) bytes += kResetCursorShape;
   bytes += kLeaveProgramScreen;
   write_now(bytes);
   program_screen_ = false;
   protocol_pushed_ = false;
+  other_keys_asked_ = false;
   protocol_held_ = 0;
   decoder_.forget_held_modifiers();
   decoder_.forget_paste();
@@ -348,6 +355,7 @@ void TerminalConsole::echo_clear_to_eol() {
 }
 
 void TerminalConsole::external_program_starts() {
+  take_query_answer();
   show_user_screen();
   out_ += "\x1b[0m\x1b[?25h";
   write_pending();
@@ -375,7 +383,45 @@ void TerminalConsole::external_program_ended() {
 
 // The answers are not waited for: the first screen is drawn at once, and an answer is taken
 // whenever it comes, among the keys (which keep their order).
-void TerminalConsole::query_terminal() { write_now(kQueries); }
+void TerminalConsole::query_terminal() {
+  write_now(kQueries);
+  answer_due_ = true;
+}
+
+// Where the keyboard protocol is known not to be spoken (the device attributes answer came
+// without its answer before it), modified keys are asked for in xterm's form on the program
+// screen. The Linux console reports its shift state itself.
+void TerminalConsole::ask_other_keys() {
+  if (!program_screen_ || protocol_supported_ || !attributes_answered_ || other_keys_asked_ ||
+      linux_console_) {
+    return;
+  }
+  write_now(terminal::kAskOtherKeys);
+  other_keys_asked_ = true;
+  terminal::set_screen_state(ScreenState::program_other_keys);
+}
+
+// Before the terminal goes to another program (or back to the shell at the end): the answer to
+// the queries, if it has not come yet, is waited for a short while and taken. Keys read on the
+// way are kept for later.
+void TerminalConsole::take_query_answer() {
+  const std::int64_t end = now_ms() + kAnswerWaitMs;
+  while (answer_due_) {
+    read_available();
+    while (auto event = decoder_.next(now_ms())) {
+      if (event->kind == InputEvent::Kind::key) {
+        peeked_.push_back(*event);
+      } else {
+        handle_event(*event);
+      }
+    }
+    const std::int64_t left = end - now_ms();
+    if (!answer_due_ || left <= 0) break;
+    pollfd p{tty_fd_, POLLIN, 0};
+    (void)::poll(&p, 1, static_cast<int>(left));
+  }
+  answer_due_ = false;
+}
 
 void TerminalConsole::handle_event(const InputEvent& event) {
   switch (event.kind) {
@@ -387,7 +433,10 @@ void TerminalConsole::handle_event(const InputEvent& event) {
         terminal::set_screen_state(ScreenState::program_protocol);
       }
       break;
-    case InputEvent::Kind::attributes_reply:  // the end of the answers: nothing to do
+    case InputEvent::Kind::attributes_reply:  // the end of the answers
+      attributes_answered_ = true;
+      answer_due_ = false;
+      ask_other_keys();
       break;
     case InputEvent::Kind::modifiers:
       if (protocol_pushed_) protocol_held_ = event.shift;

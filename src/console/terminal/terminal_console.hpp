@@ -12,6 +12,12 @@
 // original modes. Nothing is written to file descriptors 1 and 2: all output goes to the terminal
 // device opened here.
 //
+// Where the terminal does not answer the keyboard protocol query (its device attributes answer
+// comes alone), the program screen asks for xterm's modifyOtherKeys level 2 instead, so that
+// modified keys (SHIFT+SPACE, CTRL+digit) still come with their modifiers; leaving the program
+// screen resets it. Before the end and before a program starts, the answer to the queries is
+// waited for (100 ms at most) if it is still due, so it never reaches the next program.
+//
 // shift_state: the modifiers held with the key that the last poll_key or wait_key returned
 // (0 after a poll that returned none), together with the live state where the terminal
 // reports it (the progressive keyboard protocol on the program screen, the Linux console's
@@ -79,6 +85,7 @@ class TerminalConsole final : public CellConsole {
 
   bool program_screen_shown() const { return program_screen_; }
   bool keyboard_protocol_supported() const { return protocol_supported_; }
+  bool other_keys_asked() const { return other_keys_asked_; }
   bool user_screen_saved() const { return user_screen_saved_; }
   std::uint64_t bytes_written() const { return bytes_written_; }
 
@@ -108,6 +115,8 @@ class TerminalConsole final : public CellConsole {
 
   // Input.
   void query_terminal();
+  void ask_other_keys();
+  void take_query_answer();
   std::uint16_t read_key(int wait_ms);
   std::optional<terminal::InputEvent> next_event();
   void handle_event(const terminal::InputEvent& event);
@@ -141,6 +150,9 @@ class TerminalConsole final : public CellConsole {
   int rows_ = kScreenRows;
   bool protocol_supported_ = false;
   bool protocol_pushed_ = false;
+  bool answer_due_ = false;          // the queries are sent, their end not yet read
+  bool attributes_answered_ = false;  // the device attributes answer (the last one) came
+  bool other_keys_asked_ = false;     // modifyOtherKeys asked for on this program screen
   bool user_screen_saved_ = false;
   bool finished_ = false;
   std::uint8_t protocol_held_ = 0;

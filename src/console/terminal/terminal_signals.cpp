@@ -140,6 +140,9 @@ void take_terminal_again() {
       const int screen = state.released_screen;
       if (screen != static_cast<int>(ScreenState::user)) write_all(fd, kEnterProgramScreen);
       if (screen == static_cast<int>(ScreenState::program_protocol)) write_all(fd, kPushProtocol);
+      if (screen == static_cast<int>(ScreenState::program_other_keys)) {
+        write_all(fd, kAskOtherKeys);
+      }
       state.screen = screen;
       state.released = 0;
     }
@@ -297,6 +300,7 @@ void write_leaving_sequences() {
   if (fd < 0) return;
   const int screen = state.screen;
   if (screen == static_cast<int>(ScreenState::program_protocol)) write_all(fd, "\x1b[<u");
+  if (screen == static_cast<int>(ScreenState::program_other_keys)) write_all(fd, kResetOtherKeys);
   write_all(fd, "\x1b[0m\x1b[?25h");
   if (screen != static_cast<int>(ScreenState::user)) {
     if (state.cursor_shapes) write_all(fd, "\x1b[0 q");

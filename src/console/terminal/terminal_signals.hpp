@@ -15,7 +15,13 @@ enum class ScreenState : int {
   user = 0,              // the normal screen
   program = 1,           // the alternate screen
   program_protocol = 2,  // the alternate screen with the keyboard protocol pushed
+  program_other_keys = 3,  // the alternate screen with xterm's modifyOtherKeys asked for
 };
+
+// xterm's modifyOtherKeys level 2 (every modified key as CSI 27 ; modifiers ; code ~ or
+// CSI code ; modifiers u), asked for where the keyboard protocol is not answered, and its reset.
+inline constexpr char kAskOtherKeys[] = "\x1b[>4;2m";
+inline constexpr char kResetOtherKeys[] = "\x1b[>4m";
 
 // Takes the terminal over for the handlers:
 // - every signal that ends a process by default (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,

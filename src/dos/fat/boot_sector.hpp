@@ -31,8 +31,20 @@ struct FatLayout {
   bool valid_cluster(std::uint32_t c) const { return c >= 2 && c - 2 < cluster_count; }
 };
 
-// The layout a boot sector gives, for a volume of at most `room` bytes.
-std::optional<FatLayout> parse_boot_sector(std::span<const std::uint8_t> boot, std::uint64_t room);
+// Why a boot sector (or an image) gives no volume.
+enum class VolumeProblem : std::uint8_t {
+  none,
+  unreadable,          // the image's sectors cannot be read
+  no_volume,           // no jump over a parameter block: no FAT boot sector at all
+  beyond_image,        // the volume it declares is larger than the disk holds
+  bad_parameters,      // sizes or counts no FAT volume has
+};
+
+// The layout a boot sector gives, for a volume of at most `room` bytes. The FAT width is the
+// one the Linux kernel and mtools take: FAT32 when the parameter block is FAT32's (its 16-bit
+// FAT size 0), whatever the cluster count; otherwise FAT12 up to 4084 clusters, else FAT16.
+std::optional<FatLayout> parse_boot_sector(std::span<const std::uint8_t> boot, std::uint64_t room,
+                                           VolumeProblem* problem = nullptr);
 
 // For a floppy whose boot sector has no parameter block (old PC-9801 disks): the standard
 // format of that size. The caller checks that its FAT, at `fat_offset`, begins with the media

@@ -15,6 +15,14 @@ FatTable::FatTable(const FatLayout& layout, std::vector<std::uint8_t> first_copy
   }
 }
 
+bool FatTable::first_entries_sound() const {
+  const std::uint32_t media = mask_ & ~std::uint32_t{0xFF};
+  if (get(0) != (media | layout_.media)) return false;
+  // Bits 15 and 14 of FAT16 (27 and 26 of FAT32) say whether the volume was left clean.
+  const std::uint32_t flags = layout_.bits == 12 ? 0 : layout_.bits == 16 ? 0xC000 : 0x0C000000;
+  return (get(1) | flags) >= (mask_ & ~std::uint32_t{7});
+}
+
 std::uint32_t FatTable::get(std::uint32_t cluster) const {
   switch (layout_.bits) {
     case 12: {

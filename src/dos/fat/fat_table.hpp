@@ -31,6 +31,9 @@ class FatTable {
 
   // No link out of range, no cluster linked from two places, no loop.
   bool sound() const;
+  // The two reserved entries as a formatted volume has them: the media byte with the other
+  // bits set, then an end mark (on FAT16 and FAT32 the volume's clean and error flags aside).
+  bool first_entries_sound() const;
   // Which clusters no other cluster links to (the first clusters of chains).
   std::vector<bool> chain_heads() const;
 

@@ -44,7 +44,7 @@ int Volume::fat_error() {
       return kWriteProtected;
     }
   }
-  return fat_.sound() ? kOk : kWriteProtected;
+  return fat_.sound() && fat_.first_entries_sound() ? kOk : kWriteProtected;
 }
 
 bool Volume::refresh() {

@@ -17,15 +17,25 @@ std::string real_path(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::pair<int, std::string>> parse_drive_list(std::string_view text) {
+std::vector<std::pair<int, std::string>> parse_drive_list(
+    std::string_view text, std::vector<DriveTableProblem>* skipped) {
   std::vector<std::pair<int, std::string>> out;
   std::array<bool, 26> seen{};
+  const auto skip = [&](const std::string& item, DriveTableProblem::Kind kind) {
+    if (skipped != nullptr) skipped->push_back({item, kind});
+  };
   for (const std::string& item : split_list(text, ';')) {
     std::string_view entry = item;
-    if (entry.size() < 2 || entry[1] != '=') continue;
-    char letter = entry[0];
+    char letter = entry.size() >= 2 && entry[1] == '=' ? entry[0] : '\0';
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z' || seen[letter - 'A']) continue;
+    if (letter < 'A' || letter > 'Z') {
+      skip(item, DriveTableProblem::Kind::not_an_entry);
+      continue;
+    }
+    if (seen[letter - 'A']) {
+      skip(item, DriveTableProblem::Kind::letter_twice);
+      continue;
+    }
     seen[letter - 'A'] = true;
     out.emplace_back(letter - 'A', std::string(entry.substr(2)));
   }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "dos/dos.hpp"
+
 namespace qx::dos::host {
 
 struct Drive {
@@ -20,8 +22,10 @@ struct Drive {
 using Drives = std::array<std::optional<Drive>, 26>;
 
 // "A=/home/me;Z=/": drive numbers (0 = A) and values; entries without a letter and '=' are
-// skipped, and a letter given twice keeps its first value.
-std::vector<std::pair<int, std::string>> parse_drive_list(std::string_view text);
+// skipped, and a letter given twice keeps its first value. The skipped entries are added to
+// `skipped` when it is given.
+std::vector<std::pair<int, std::string>> parse_drive_list(
+    std::string_view text, std::vector<DriveTableProblem>* skipped = nullptr);
 
 // The drive whose root is the longest prefix of the canonical host path, and the host
 // components below that root. False when no drive holds the path.

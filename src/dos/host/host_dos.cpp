@@ -28,9 +28,14 @@ HostDos::HostDos(HostEnvironment env) {
   HostDrive& host = *drives;
   const std::string* spec = find_variable(env, "QX_DRIVES");
   std::vector<std::pair<int, std::string>> list;
-  if (spec != nullptr) list = host::parse_drive_list(*spec);
-  std::erase_if(list,
-                [](const auto& entry) { return entry.second.empty() || entry.second[0] != '/'; });
+  if (spec != nullptr) list = host::parse_drive_list(*spec, &problems_);
+  std::erase_if(list, [&](const auto& entry) {
+    if (!entry.second.empty() && entry.second[0] == '/') return false;
+    problems_.push_back({std::string(1, static_cast<char>('A' + entry.first)) + "=" +
+                             entry.second,
+                         DriveTableProblem::Kind::not_absolute});
+    return true;
+  });
   if (list.empty()) {
     const std::string* home = find_variable(env, "HOME");
     if (home != nullptr && !home->empty() && (*home)[0] == '/') list.emplace_back(0, *home);
@@ -54,7 +59,7 @@ HostDos::HostDos(HostEnvironment env) {
     RefusedDrive refusal;
     auto image = images.open(drive, canonical, partition,
                              kFirstImageHandle + drive * kImageHandles, *conv, refusal);
-    if (!image && partition != 0) refused_.push_back(refusal);
+    if (!image) refused_.push_back(refusal);
     if (image && first_image < 0) first_image = drive;
     add_drive(std::move(image), {drive});
   }
@@ -79,7 +84,8 @@ HostDos::HostDos(HostDos&& other) noexcept
     : HostConverter(std::move(other)),
       Router(std::move(other)),
       services_(other.services_),
-      refused_(std::move(other.refused_)) {
+      refused_(std::move(other.refused_)),
+      problems_(std::move(other.problems_)) {
   if (services_ != nullptr) services_->bind(*this);
 }
 
@@ -88,6 +94,7 @@ HostDos& HostDos::operator=(HostDos&& other) noexcept {
   HostConverter::operator=(std::move(other));
   services_ = other.services_;
   refused_ = std::move(other.refused_);
+  problems_ = std::move(other.problems_);
   if (services_ != nullptr) services_->bind(*this);
   return *this;
 }

@@ -26,10 +26,12 @@ class HostDos : private HostConverter, public Router {
   HostDos& operator=(HostDos&& other) noexcept;
 
   std::vector<RefusedDrive> refused_drives() override { return refused_; }
+  std::vector<DriveTableProblem> drive_table_problems() override { return problems_; }
 
  private:
   HostProcess* services_ = nullptr;  // held by the table
   std::vector<RefusedDrive> refused_;
+  std::vector<DriveTableProblem> problems_;  // entries of QX_DRIVES that are none
 };
 
 }  // namespace qx::dos

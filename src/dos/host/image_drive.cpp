@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 
 #include "dos/errors.hpp"
 #include "dos/fat/disk.hpp"
@@ -22,7 +23,17 @@ constexpr int kMaxPartitionNumber = 999;
 void describe_refusal(fat::Disk& disk, int number, RefusedDrive& refusal) {
   refusal.partition = number;
   refusal.why = RefusedDrive::Why::no_volume;
-  if (number == 0) return;
+  if (number == 0) {
+    // A boot sector that is one, but gives a volume the image cannot hold.
+    std::array<std::uint8_t, 512> boot{};
+    fat::VolumeProblem problem = fat::VolumeProblem::no_volume;
+    if (disk.size() >= boot.size() && disk.read(0, boot)) {
+      (void)fat::parse_boot_sector(boot, disk.size(), &problem);
+    }
+    if (problem == fat::VolumeProblem::beyond_image) refusal.why = RefusedDrive::Why::too_large;
+    if (problem == fat::VolumeProblem::bad_parameters) refusal.why = RefusedDrive::Why::damaged;
+    return;
+  }
   fat::PartitionTable table = fat::read_partition_table(disk);
   const fat::Partition* p = fat::find_partition(table, number);
   if (table.kind == fat::TableKind::none) {

@@ -194,6 +194,43 @@ TEST(TerminalInput, ModifiersFromTheSequenceOrTheCharacter) {
   EXPECT_EQ(compose_key_code(events[0].key, events[0].shift), 0x101A);
 }
 
+// xterm's modifyOtherKeys level 2 (CSI 27 ; modifiers ; code ~) and its CSI u form (tmux's
+// extended keys, xterm's formatOtherKeys): the modified keys that plain bytes cannot carry
+// arrive with their modifiers, the same in both forms.
+TEST(TerminalInput, ModifyOtherKeysForms) {
+  struct OtherKey {
+    int code;
+    int modifiers;
+    std::uint16_t key;
+  };
+  const OtherKey cases[] = {
+      {32, 2, 0x134},    // SHIFT+SPACE
+      {32, 5, 0x1034},   // CTRL+SPACE
+      {49, 5, 0x1001},   // CTRL+1
+      {48, 5, 0x100A},   // CTRL+0
+      {33, 2, 0x101},    // SHIFT+1 ("!")
+      {13, 5, 0x101C},   // CTRL+RETURN
+      {13, 2, 0x11C},    // SHIFT+RETURN
+      {9, 5, 0x100F},    // CTRL+TAB
+      {27, 2, 0x100},    // SHIFT+ESC
+      {127, 5, 0x100E},  // CTRL+BS
+      {97, 5, 0x101D},   // CTRL+a
+      {113, 5, 0x1010},  // CTRL+q: the quit key
+      {97, 3, 0x81D},    // GRPH+a
+      {105, 5, 0x1017},  // CTRL+i, not TAB
+  };
+  for (const OtherKey& c : cases) {
+    const std::string m = std::to_string(c.modifiers);
+    const std::string n = std::to_string(c.code);
+    for (const std::string& bytes : {"\x1b[27;" + m + ";" + n + "~", "\x1b[" + n + ";" + m + "u"}) {
+      std::vector<InputEvent> events = decode_all(bytes);
+      ASSERT_EQ(events.size(), 1u) << testing::PrintToString(bytes);
+      EXPECT_EQ(compose_key_code(events[0].key, events[0].shift), c.key)
+          << testing::PrintToString(bytes);
+    }
+  }
+}
+
 // rxvt gives modifiers by the final byte ($ SHIFT, ^ CTRL, @ both), Shift+F3-F10 as F13-F20
 // (the Linux console too), SHIFT and CTRL arrows as lower-case finals, and Alt as an ESC before
 // the key's own sequence.

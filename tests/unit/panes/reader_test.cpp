@@ -78,6 +78,7 @@ TEST_F(ReaderTest, ADirectoryIsCutAt256EntriesWithAMessage) {
     con.text_mode_25();
     read_pane(*qx, 0);
     EXPECT_EQ(qx->pane[0].entry_count, std::min(count, 256));
+    EXPECT_EQ(qx->pane[0].entries_left_out, std::max(count - 256, 0)) << count;
     EXPECT_EQ(screen_shows(message(msg::kFmtTooManyFiles, 256)), count >= 256) << count;
     EXPECT_STREQ(qx->file_table[0][0].name, "F000");
     EXPECT_STREQ(qx->file_table[0][qx->pane[0].entry_count - 1].name,

@@ -41,6 +41,14 @@ TEST(EntryRowSizeColumn, ShowsBytesKilobytesAndKinds) {
       {0x20, 0, "      0 "},
       {0x10, 0, " <DIR>  "},
       {0x10, 1234, "  1234k "},  // a recorded directory size, already in kB
+      // 1,000,000 kB and more in MB, then GB: the figure keeps its six columns.
+      {0x20, 999'999'999, "999999k "},
+      {0x20, 1'000'000'000, "  1000M "},
+      {0x20, 0xFFFFFFFF, "  4294M "},
+      {0x10, 999'999, "999999k "},
+      {0x10, 1'000'000, "  1000M "},
+      {0x10, 999'999'999, "999999M "},
+      {0x10, 0xFFFFFFFF, "  4294G "},
       {0x08, 0, "<LABEL> "},
       {0x50, 0, " <DIR>  "},  // a marked directory is still a directory here
   };
@@ -106,7 +114,7 @@ TEST(EntryRowLook, FirstFittingAttributeChoosesColoursAndMarker) {
   }
 }
 
-TEST(EntryRowCut, AWideFigureShiftsTheRowWhichEndsAtItsLimit) {
+TEST(EntryRowCut, TheRowEndsAtItsLimit) {
   MemoryConsole con;
   con.goto_xy(1, 5);
   con.put_string("X");
@@ -116,8 +124,8 @@ TEST(EntryRowCut, AWideFigureShiftsTheRowWhichEndsAtItsLimit) {
   options.size_column = true;
   options.date_columns = DateColumns::date;
   con.goto_xy(51, 4);
-  EXPECT_EQ(put_entry_row(con, e, false, options, 30), 30);  // 34 columns wanted
-  EXPECT_EQ(row_text(con, 4, 51, 30), "BIG         \\4294967295k  1- 3");
+  EXPECT_EQ(put_entry_row(con, e, false, options, 25), 25);  // 30 columns wanted
+  EXPECT_EQ(row_text(con, 4, 51, 25), "BIG         \\  4294G  1- ");
   EXPECT_EQ(row_text(con, 5, 1, 1), "X");  // nothing ran on into the next row
 }
 

@@ -152,7 +152,7 @@ TEST_F(FileList, TwoPaneDisplayAtSeveralOptionSets) {
   }
 }
 
-TEST_F(FileList, AWideFigureIsCutAtTheListEdge) {
+TEST_F(FileList, TheLargestSizeKeepsItsColumnsInBothLists) {
   options("US");
   add(0, {.name = "BIG", .attr = 0x10, .size = 0xFFFFFFFF, .header = " "});
   add(1, {.name = "BIG", .attr = 0x10, .size = 0xFFFFFFFF});
@@ -160,12 +160,57 @@ TEST_F(FileList, AWideFigureIsCutAtTheListEdge) {
   draw_file_list(qx);
   draw_other_pane_list(qx);
   const int sep = qx.other_column;
-  EXPECT_EQ(text(4, 1, sep - 1), "BIG         \\4294967295k " + blanks(sep - 26));
+  EXPECT_EQ(text(4, 1, sep - 1), "BIG         \\  4294G " + blanks(sep - 22));
   EXPECT_EQ(attr(sep, 4), 0x803);
-  // The other pane's row is cut at the screen's edge and does not run on into row 5.
-  EXPECT_EQ(text(4, sep + 1, 80 - sep), "BIG         \\42949672");
+  // The other pane's row ends at the screen's edge and does not run on into row 5.
+  EXPECT_EQ(text(4, sep + 1, 80 - sep), "BIG         \\  4294G ");
   EXPECT_EQ(text(5, 1, sep - 1), std::string(kEndMarker).substr(0, sep - 1));
   EXPECT_EQ(text(5, sep + 1, 80 - sep), "NEXT" + blanks(15) + "0 ");
+}
+
+// The size that "ge" put at the end of a directory's header stays in sight where the header
+// column is narrower than the header (the two-pane display): the kept text gives way.
+TEST_F(FileList, AMeasuredDirectoryShowsItsSizeInANarrowHeaderColumn) {
+  const std::string kept = "Project files and their notes, kept for the next meeting..";
+  ASSERT_EQ(kept.size(), 58u);
+  const std::string header = kept + "  " + "  1234k";  // 60 bytes kept, then the size
+  struct Case {
+    const char* options;
+    int width;  // of the header column
+  };
+  for (const Case& c : {Case{"", 67}, Case{"U", 53}, Case{"UA", 53}, Case{"US", 37}}) {
+    DrawFixture f;
+    f.options(c.options);
+    ASSERT_EQ(f.qx.header_width, c.width) << c.options;
+    f.add(0, {.name = "PROJECT", .attr = 0x10, .size = 1234, .header = header.c_str()});
+    f.add(0, {.name = "OTHER", .attr = 0x10, .header = header.c_str()});  // not measured
+    draw_file_list(f.qx);
+    const int start = 14 + (std::string(c.options).find('S') != std::string::npos ? 8 : 0);
+    const std::string prefix = std::string(c.options).find('A') != std::string::npos ? "____ " : "";
+    const int room = c.width - 7 - static_cast<int>(prefix.size());
+    EXPECT_EQ(f.text(4, start, c.width), prefix + header.substr(0, room) + "  1234k") << c.options;
+    EXPECT_EQ(f.text(5, start, c.width), (prefix + header).substr(0, c.width)) << c.options;
+  }
+}
+
+// A directory that the table took only in part says so in its end row, in both lists, as
+// long as the pane shows it.
+TEST_F(FileList, TheEndRowOfACutDirectoryNamesItsRealCount) {
+  options("U");
+  for (int p : {0, 1}) {
+    for (int i = 0; i < 3; ++i) add(p, {.name = "F.TXT"});
+  }
+  qx.pane[0].entries_left_out = 19997;
+  qx.pane[1].entries_left_out = 4;
+  draw_file_list(qx);
+  draw_other_pane_list(qx);
+  const int sep = qx.other_column;
+  EXPECT_EQ(text(7, 1, sep - 1), "- 3/20000 " + std::string(sep - 11, '-'));
+  EXPECT_EQ(attr(1, 7), 6);
+  EXPECT_EQ(text(7, sep + 1, 80 - sep), " 3/7" + blanks(76 - sep));
+  qx.pane[0].entries_left_out = 0;  // read again, whole
+  draw_file_list(qx);
+  EXPECT_EQ(text(7, 1, sep - 1), std::string(kEndMarker).substr(0, sep - 1));
 }
 
 TEST_F(FileList, OtherPaneListFollowsItsCursor) {

@@ -85,6 +85,40 @@ TEST_F(TitleStatus, StatusRowWithAndWithoutMarkedEntries) {
   }
 }
 
+// A figure wider than its field keeps a blank before it and its unit, and the count keeps its
+// "ｺ": the blanks of the row give way (the trailing ones first), never a figure.
+TEST_F(TitleStatus, WideFiguresKeepTheirBlankTheirUnitAndTheCount) {
+  struct Case {
+    const char* name;
+    std::uint32_t other_total_kb;
+    std::int16_t marked_count;
+    std::uint32_t marked_kb;
+    std::uint32_t total_kb;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"a 1 GB total in the other pane", 1073762, 0, 0, 789,
+       "1024  123456kBﾌﾘｰ          789kB     12ｺ 4096 80168099kBﾌﾘｰ 1073762kB        6ｺ "},
+      {"wide marked figures shift the other pane", 100, 3, 1073762, 2000000,
+       "1024  123456kBﾌﾘｰ 1073762kB/ 2000000kB  3/ 12ｺ 4096 80168099kBﾌﾘｰ   100kB     6ｺ"},
+  };
+  for (const Case& c : cases) {
+    DrawFixture f;
+    f.qx.pane[0].cluster_size = 1024;
+    f.qx.pane[0].free_kb = 123456;
+    f.qx.pane[0].total_kb = c.total_kb;
+    f.qx.pane[0].file_count = 12;
+    f.qx.pane[1].cluster_size = 4096;
+    f.qx.pane[1].free_kb = 80168099;
+    f.qx.pane[1].total_kb = c.other_total_kb;
+    f.qx.pane[1].file_count = 6;
+    f.qx.marked_count = c.marked_count;
+    f.qx.marked_kb = c.marked_kb;
+    draw_title_status(f.qx);
+    EXPECT_EQ(f.text(2), c.row) << c.name;
+  }
+}
+
 TEST_F(TitleStatus, PathRowShowsBothPanesWithTheirHighlighting) {
   qx.pane[0].drive_attr = 0x20F;  // the current drive
   qx.pane[0].path_attr = 0x0F;
