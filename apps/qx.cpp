@@ -14,6 +14,7 @@
 #include "console/terminal/terminal_signals.hpp"
 #include "core/qx.hpp"
 #include "dos/host/captured_program.hpp"
+#include "dos/host/copy_temps.hpp"
 #include "dos/host/host_clock.hpp"
 #include "dos/host/host_dos.hpp"
 #include "dos/host/partition_listing.hpp"
@@ -35,6 +36,12 @@ std::vector<std::string> command_words(qx::cp932::Converter& conv, int argc, cha
   return words;
 }
 
+// Run by a signal that ends qx (async-signal-safe).
+void on_end() {
+  qx::dos::host::remove_copy_temps_now();
+  qx::dos::host::end_captured_program();
+}
+
 // Runs qx on the terminal; the console is restored on every way out.
 int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
   qx::dos::HostClock clock;
@@ -45,8 +52,9 @@ int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
     std::fprintf(stderr, "qx: %s\n", error.c_str());
     return 1;
   }
-  // A signal that ends qx ends the extraction program it waits for too.
-  qx::terminal::set_end_hook(qx::dos::host::end_captured_program);
+  // A signal that ends qx removes the temporary file of a copy cut short and ends the
+  // extraction program it waits for too.
+  qx::terminal::set_end_hook(on_end);
   try {
     qx::kinds::MagicDescriber kinds;  // its database is loaded at the first binary file
     auto qx = std::make_unique<qx::Qx>(dos, *console, clock);

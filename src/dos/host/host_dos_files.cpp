@@ -12,6 +12,7 @@
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
 #include "dos/host/attributes.hpp"
+#include "dos/host/copy_temps.hpp"
 #include "dos/host/dos_time.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_drive.hpp"
@@ -140,6 +141,7 @@ int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creatio
     if (creation == Creation::only_new_private) mode &= 0600;
     int taken = only_new ? kFileExists : kAccessDenied;
     error = open_written(loc.dir_fd.get(), name, O_RDWR | O_CREAT | O_EXCL, mode, taken, fd);
+    if (error == kOk && creation == Creation::copy_temp) host::note_copy_temp(loc.dir_fd.get(), name.c_str());
     mark_changed(loc);
   }
   if (error != kOk) return error;
@@ -170,7 +172,7 @@ Status HostDrive::create_unique(const char* dir, int& handle, std::string& path)
     std::snprintf(name, sizeof name, "QX%06X.$$$",
                   static_cast<unsigned>((now.tv_nsec / 1000 + serial * 7919u) & 0xFFFFFFu));
     path = std::string(dir) + name;
-    const int error = create_file(path.c_str(), 0, Creation::only_new, handle);
+    const int error = create_file(path.c_str(), 0, Creation::copy_temp, handle);
     if (error != kFileExists) return error;
   }
   return kCannotMake;

@@ -166,9 +166,10 @@ class HostDrive : public Drive {
   bool is_current_dir(const struct stat& st);
 
   // Files (host_dos_files.cpp).
-  // How a file is created: over an existing one (emptied), only under a free name, or only
-  // under a free name and readable by the user alone.
-  enum class Creation { replace, only_new, only_new_private };
+  // How a file is created: over an existing one (emptied), only under a free name, only
+  // under a free name and readable by the user alone, or only under a free name as a copy's
+  // temporary file (recorded for its removal at an end: copy_temps.hpp).
+  enum class Creation { replace, only_new, only_new_private, copy_temp };
   int create_file(const char* path, std::uint8_t attr, Creation creation, int& handle);
   // Unnamed files (host_unnamed_file.cpp): a file of create_unique made with O_TMPFILE, known
   // by the path create_unique gave until it is linked into its place. kInvalidFunction where

@@ -1,4 +1,6 @@
-// What an extraction program that was ended left in a directory (TMP): its temporary files.
+// What an extraction program that was ended left in a directory (TMP): its temporary files;
+// and the copy temporary files a run of qx that was ended outright left, which its journal there
+// lists.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "dos/host/copy_temps.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_process.hpp"
 #include "dos/host/unique_fd.hpp"
@@ -46,6 +49,11 @@ Status HostProcess::remove_leftovers(const char* dir) {
   DIR* listing = fdopendir(::dup(fd.get()));
   if (listing == nullptr) return host::dos_error(errno);
   while (const dirent* e = readdir(listing)) {
+    const int journal_owner = host::copy_journal_owner(e->d_name);
+    if (journal_owner > 0 && journal_owner != getpid() && !runs(journal_owner)) {
+      host::sweep_copy_journal(fd.get(), e->d_name);
+      continue;
+    }
     const pid_t pid = writer_of(e->d_name);
     if (pid == 0 || runs(pid)) continue;
     struct stat st {};
@@ -54,6 +62,7 @@ Status HostProcess::remove_leftovers(const char* dir) {
     (void)unlinkat(fd.get(), e->d_name, 0);  // gone already, or not ours to remove: it stays
   }
   closedir(listing);
+  host::keep_copy_journal_in(fd.get());
   return kOk;
 }
 

@@ -14,6 +14,7 @@
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
 #include "dos/host/attributes.hpp"
+#include "dos/host/copy_temps.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_drive.hpp"
 
@@ -33,6 +34,7 @@ int HostDrive::create_unnamed(const char* dir, int& handle, std::string& path) {
   host::UniqueFd dir_fd;
   std::string dir_host;
   if (open_dir_written(drive, parts, dir_fd, dir_host) != kOk) return kInvalidFunction;
+  if (!host::unnamed_copies_allowed()) return kInvalidFunction;
   host::UniqueFd fd(::openat(dir_fd.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
   if (!fd.valid()) return kInvalidFunction;  // a file system without unnamed files
   struct stat st {};
@@ -89,6 +91,8 @@ int HostDrive::link_unnamed(Unnamed& u, int dir, const std::string& target, bool
   if (linkat(AT_FDCWD, own.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     return errno == EEXIST ? kAccessDenied : host::dos_error(errno);
   }
+  // For the moment until the rename, the copy has a name: an end then removes it.
+  if (replace) host::note_copy_temp(dir, u.name.c_str());
   if (replace && renameat(dir, u.name.c_str(), dir, target.c_str()) != 0) {
     const int error = host::dos_error(errno);
     unlinkat(dir, u.name.c_str(), 0);

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 #include <iterator>
 
+#include "dos/host/copy_temps.hpp"
 #include "dos_test_util.hpp"
 
 namespace qx::test {
@@ -184,6 +189,82 @@ TEST_F(CopyServicesTest, ACopyCutShortLeavesNothingInTheTargetDirectory) {
   ASSERT_EQ(dos.remove_file(temp.c_str()), dos::kOk);
   EXPECT_EQ(fs::directory_iterator(dir.path() / "SAVE")->path().filename(), "readme.txt");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "SAVE"), {}), 1);
+}
+
+// The copy's temporary files of SAVE (the names create_unique gives).
+std::vector<std::string> temps_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (dos::host::copy_temp_name(name.c_str())) names.push_back(name);
+  }
+  return names;
+}
+
+// A copy begun where files cannot be made without a name, written half-way; `count` of them.
+int begin_named_copies(dos::Dos& dos, int count) {
+  dos::host::allow_unnamed_copies(false);
+  const std::string half(1 << 16, 'h');
+  for (int i = 0; i < count; ++i) {
+    int out = -1;
+    std::string temp;
+    if (dos.create_unique("A:\\SAVE\\", out, temp) != dos::kOk) return 1;
+    std::size_t n = 0;
+    if (dos.write(out, half.data(), half.size(), n) != dos::kOk) return 2;
+  }
+  return 0;
+}
+
+void end_by_signal(int) { dos::host::remove_copy_temps_now(); }
+
+TEST_F(CopyServicesTest, ANamedCopyCutShortBySignalIsRemoved) {
+  // As qx's end hook does: the signal's handler removes the recorded temporary files.
+  const int end = in_child([this] {
+    struct sigaction action {};
+    action.sa_handler = end_by_signal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    if (int e = begin_named_copies(dos, 2); e != 0) return e;
+    if (temps_in(dir.path() / "SAVE").size() != 2) return 3;  // named while written
+    raise(SIGTERM);
+    raise(SIGTERM);
+    return 4;
+  });
+  EXPECT_EQ(end, -SIGTERM);
+  EXPECT_TRUE(fs::is_empty(dir.path() / "SAVE"));
+}
+
+TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
+  dir.mkdir("TMP");
+  fs::permissions(dir.path() / "TMP", fs::perms::owner_all);
+  dir.write("SAVE/KEEP.TXT", "keep");
+  const int end = in_child([this] {
+    (void)dos.remove_leftovers("A:\\TMP\\");
+    if (int e = begin_named_copies(dos, 3); e != 0) return e;
+    raise(SIGKILL);
+    return 4;
+  });
+  ASSERT_EQ(end, -SIGKILL);
+  std::vector<std::string> left = temps_in(dir.path() / "SAVE");
+  ASSERT_EQ(left.size(), 3u);
+  std::sort(left.begin(), left.end());
+  const fs::path save = dir.path() / "SAVE";
+  // The first stays as it was left; the second became a user's file of another name and its
+  // name a link to it; the third another user's file (when there are other users).
+  fs::rename(save / left[1], save / "MOVED.TXT");
+  fs::create_symlink("MOVED.TXT", save / left[1]);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(lchown((save / left[2]).c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), dos::kOk);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(save / left[0])));
+  EXPECT_TRUE(fs::is_symlink(save / left[1]));
+  EXPECT_EQ(fs::file_size(save / "MOVED.TXT"), 1u << 16);
+  EXPECT_EQ(fs::exists(save / left[2]), root);
+  EXPECT_EQ(dir.read("SAVE/KEEP.TXT"), "keep");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "TMP"));  // the journal is gone too
 }
 
 TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
