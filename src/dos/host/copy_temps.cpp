@@ -59,11 +59,16 @@ void write_record(std::size_t slot, const JournalRecord& record) {
   [[maybe_unused]] ssize_t n = pwrite(temps.journal, &record, sizeof record, at);
 }
 
-// This run's journal, made at the first record: ".qx-copies-<pid>" in TMP.
+// This run's journal: ".qx-copies-<pid>" in TMP.
+void journal_name(char (&name)[40]) {
+  std::snprintf(name, sizeof name, "%s%ld", kJournalPrefix, static_cast<long>(getpid()));
+}
+
+// This run's journal, made at the first record.
 void open_journal() {
   if (temps.journal >= 0 || temps.tmp_dir < 0) return;
   char name[40];
-  std::snprintf(name, sizeof name, "%s%ld", kJournalPrefix, static_cast<long>(getpid()));
+  journal_name(name);
   const int fd = openat(temps.tmp_dir, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   struct stat st {};
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())) {
@@ -189,6 +194,21 @@ void keep_copy_journal_in(int tmp_fd) {
   if (temps.journal >= 0) ::close(temps.journal);
   temps.journal = -1;
   temps.tmp_dir = fcntl(tmp_fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void close_copy_journal() {
+  bool left = false;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    Slot& s = temps.slots[i];
+    if (s.used && !still_there(s.dir, s.name, s.dev, s.ino)) forget(i);
+    left = left || s.used;
+  }
+  if (left || temps.journal < 0) return;
+  char name[40];
+  journal_name(name);
+  (void)unlinkat(temps.tmp_dir, name, 0);
+  ::close(temps.journal);
+  temps.journal = -1;
 }
 
 void allow_unnamed_copies(bool allowed) { temps.unnamed = allowed; }

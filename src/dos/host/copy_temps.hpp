@@ -29,6 +29,9 @@ void sweep_copy_journal(int tmp_fd, const char* name);
 // This run's journal is kept in TMP (`tmp_fd`).
 void keep_copy_journal_in(int tmp_fd);
 
+// At a normal end: this run's journal is deleted when every file it listed has gone.
+void close_copy_journal();
+
 // Whether a host name has the form of a copy temporary file ("QX" six hex digits ".$$$").
 bool copy_temp_name(const char* name);
 

@@ -7,6 +7,7 @@
 
 #include "dos/dos_name.hpp"
 #include "dos/dos_path.hpp"
+#include "dos/host/copy_temps.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_drive.hpp"
 #include "text/sjis.hpp"
@@ -35,7 +36,7 @@ std::string clean_label(std::string_view text, cp932::Converter& conv) {
 }  // namespace
 
 HostDrive::HostDrive(cp932::Converter& conv) : conv_(conv) {}
-HostDrive::~HostDrive() = default;
+HostDrive::~HostDrive() { host::close_copy_journal(); }
 
 void HostDrive::add(int drive, std::string root) {
   if (drive < 0 || drive >= 26) return;

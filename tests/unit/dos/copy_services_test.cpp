@@ -267,6 +267,22 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   EXPECT_TRUE(fs::is_empty(dir.path() / "TMP"));  // the journal is gone too
 }
 
+TEST_F(CopyServicesTest, ACopyOverAFileLeavesNothingInTmpAtANormalEnd) {
+  // Replacing, the copy has its temporary name for a moment: the journal lists it, and goes
+  // at the end once the copy is in its place.
+  dir.mkdir("TMP");
+  fs::permissions(dir.path() / "TMP", fs::perms::owner_all);
+  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), dos::kOk);
+  copy_into("A:\\README.TXT", "A:\\SAVE\\");
+  dir.write("SAVE/readme.txt", "old");
+  copy_into("A:\\README.TXT", "A:\\SAVE\\");
+  EXPECT_EQ(dir.read("SAVE/readme.txt"), "readme");
+  EXPECT_TRUE(temps_in(dir.path() / "SAVE").empty());
+  EXPECT_FALSE(fs::is_empty(dir.path() / "TMP"));
+  dos::host::close_copy_journal();
+  EXPECT_TRUE(fs::is_empty(dir.path() / "TMP"));
+}
+
 TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
   if (geteuid() != 0) GTEST_SKIP() << "needs another user's files";
   // A directory everyone may write, as a shared one: its files are not everyone's.
