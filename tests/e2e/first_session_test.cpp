@@ -113,6 +113,31 @@ TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
   EXPECT_EQ(term.wait_exit().code, 0);
 }
 
+TEST(FirstSession, AShellLineNeverRunsInADirectorySwappedForALink) {
+  test::TempDir dir;
+  dir.mkdir("home/shared/drop");
+  dir.write("victim/KEEP.TXT", "the victim's own file\n");
+  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/shared"));
+  ASSERT_TRUE(term.wait_for_text("DROP")) << term.screen_text();
+  term.send("\r");
+  ASSERT_TRUE(term.wait_for_text("\\SHARED\\DROP\\")) << term.screen_text();
+  // Behind qx's back, the directory shown is renamed away and a link to another's put in its
+  // place: the typed line runs nowhere, neither there nor in the directory the pane showed.
+  fs::rename(dir.path() / "home/shared/drop", dir.path() / "home/shared/moved");
+  fs::create_directory_symlink(dir.path() / "victim", dir.path() / "home/shared/drop");
+  term.send("!");
+  ASSERT_TRUE(term.wait_until([&] { return term.cursor_row() == 25; })) << term.screen_text();
+  term.send("touch PWNED\r");
+  // qx comes back; its pane, read again, now shows what the link leads to.
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.alternate_screen() && term.screen_text().find("KEEP") != std::string::npos;
+  })) << term.screen_text();
+  EXPECT_FALSE(fs::exists(dir.path() / "victim/PWNED"));
+  EXPECT_FALSE(fs::exists(dir.path() / "home/shared/moved/PWNED"));
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
+}
+
 TEST(FirstSession, AShiftJisTextWithCrLfIsShownByTheViewKey) {
   if (!have("lv")) GTEST_SKIP() << "no lv on this system";
   test::TempDir dir;

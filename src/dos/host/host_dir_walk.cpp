@@ -190,6 +190,18 @@ int HostDrive::open_dir_written(int drive, const std::vector<std::string>& parts
   return kOk;
 }
 
+std::shared_ptr<HostDrive::Anchor> HostDrive::held_at(int drive,
+                                                      const std::vector<std::string>& parts) {
+  std::shared_ptr<Anchor> found;
+  for (const auto& weak : anchors_) {
+    std::shared_ptr<Anchor> a = weak.lock();
+    if (!a || a->drive != drive || a->parts != parts) continue;
+    if (found && (found->dev != a->dev || found->ino != a->ino)) return nullptr;
+    found = std::move(a);
+  }
+  return found;
+}
+
 std::shared_ptr<HostDrive::Anchor> HostDrive::make_anchor(const Located& loc) {
   auto a = std::make_shared<Anchor>();
   a->drive = loc.drive;

@@ -120,6 +120,21 @@ Status HostDrive::get_current_dir(int drive, bool entered, std::string& out) {
 }
 
 Status HostDrive::change_dir(const char* path, bool entered) {
+  int drive = 0;
+  std::vector<std::string> parts;
+  std::string given;
+  if (parse_path(path, Want::existing, drive, parts, given) == kOk && !parts.empty()) {
+    // A directory a pane holds is the one changed to, as it was listed: a directory swapped
+    // for a link since then leads the process (and the lines handed to the shell) nowhere else.
+    if (std::shared_ptr<Anchor> held = held_at(drive, parts)) {
+      if (dos_path_text(drive, parts).size() + 1 > kMaxDirPath) return kPathNotFound;
+      if (entered && ::fchdir(held->fd.get()) != 0) return host::dos_error(errno);
+      if (entered) entered_ = drive;
+      drives_[drive]->cwd = parts;
+      cwd_held_[drive] = std::move(held);
+      return kOk;
+    }
+  }
   Located loc;
   int error = locate(path, Want::existing, loc);
   if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;

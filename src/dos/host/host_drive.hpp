@@ -132,6 +132,9 @@ class HostDrive : public Drive {
   // the root). `error` 5 when two held directories of that path differ.
   const Anchor* start_of(int drive, const std::vector<std::string>& parts, int& error);
   std::shared_ptr<Anchor> make_anchor(const Located& loc);
+  // The directory held at exactly this path (a pane's), whether or not the path still leads
+  // to it; null when none is, or when two held directories of this path differ.
+  std::shared_ptr<Anchor> held_at(int drive, const std::vector<std::string>& parts);
   // The directory `parts` as the handle `held` holds it, when it is one of this drive's of that
   // path: a new descriptor of it and its host path.
   bool held_dir(const std::shared_ptr<DirHandle>& held, int drive,
