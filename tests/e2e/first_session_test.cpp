@@ -104,7 +104,12 @@ TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
   term.send("!");  // the line editor on the message area's second row
   ASSERT_TRUE(term.wait_until([&] { return term.row(24) == "!"; })) << term.screen_text();
   term.send("pwd > where\r");
-  ASSERT_TRUE(term.wait_for_text("[ Hit RETURN ]")) << term.screen_text();
+  // The user screen still shows the first line's prompt: wait for the second one.
+  ASSERT_TRUE(term.wait_until([&] {
+    const std::string text = term.screen_text();
+    const std::size_t first = text.find("[ Hit RETURN ]");
+    return first != std::string::npos && text.find("[ Hit RETURN ]", first + 1) != std::string::npos;
+  })) << term.screen_text();
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/where"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/notes/where"));
   term.send("\r");
