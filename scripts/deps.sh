@@ -24,7 +24,7 @@ control_packages() {
 
 build=$(control_packages Build-Depends | tr '\n' ' ')
 test="clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lhasa \
-dosfstools mtools tmux debhelper dpkg-dev lv vim"
+dosfstools mtools tmux debhelper dpkg-dev lv nkf vim"
 deb="debhelper dpkg-dev build-essential lintian"
 
 [ $# -gt 0 ] || set -- build test

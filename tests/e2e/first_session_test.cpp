@@ -143,20 +143,35 @@ TEST(FirstSession, AShellLineNeverRunsInADirectorySwappedForALink) {
   EXPECT_EQ(term.wait_exit().code, 0);
 }
 
-TEST(FirstSession, AShiftJisTextWithCrLfIsShownByTheViewKey) {
-  if (!have("lv")) GTEST_SKIP() << "no lv on this system";
-  test::TempDir dir;
-  dir.write("home/notes/SJIS.TXT", kSjisText);
-  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
-  ASSERT_TRUE(term.wait_for_text("SJIS    .TXT")) << term.screen_text();
-  term.send("v");
-  ASSERT_TRUE(term.wait_until([&] {
-    return term.row(1) == "日本語のテキスト" && term.row(2) == "二行目";
-  })) << term.screen_text();
-  term.send("q");
-  ASSERT_TRUE(term.wait_for_text("SJIS    .TXT")) << term.screen_text();
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+TEST(FirstSession, JapaneseTextInEachEncodingIsShownByTheViewKey) {
+  if (!have("lv") || !have("nkf")) GTEST_SKIP() << "no lv or nkf on this system";
+  // 日本語のテキスト, 二行目 with CR LF line ends, as each encoding writes them.
+  const struct {
+    const char* encoding;
+    std::string bytes;
+  } cases[] = {
+      {"Shift-JIS", kSjisText},
+      {"EUC-JP",
+       "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\r\n"
+       "\xC6\xF3\xB9\xD4\xCC\xDC\r\n"},
+      {"ISO-2022-JP", "\x1b$BF|K\\8l$N%F%-%9%H\x1b(B\r\n\x1b$BFs9TL\\\x1b(B\r\n"},
+      {"UTF-8", "日本語のテキスト\r\n二行目\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    test::TempDir dir;
+    dir.write("home/notes/JAPANESE.TXT", c.bytes);
+    PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
+    ASSERT_TRUE(term.wait_for_text("JAPANESE.TXT")) << term.screen_text();
+    term.send("v");
+    ASSERT_TRUE(term.wait_until([&] {
+      return term.row(1) == "日本語のテキスト" && term.row(2) == "二行目";
+    })) << term.screen_text();
+    term.send("q");
+    ASSERT_TRUE(term.wait_for_text("JAPANESE.TXT")) << term.screen_text();
+    term.send("\x11");
+    EXPECT_EQ(term.wait_exit().code, 0);
+  }
 }
 
 TEST(FirstSession, TheEditKeyWritesAShiftJisTextBackInItsEncodingAndLineEnds) {

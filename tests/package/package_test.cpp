@@ -86,7 +86,7 @@ TEST_F(Package, CarriesTheProgramsVersionAndItsRuntimePackages) {
   ASSERT_FALSE(deb.empty()) << "no package in " << QX_DEB_DIR;
   EXPECT_EQ(output_of("dpkg-deb -f " + quoted(deb) + " Version"), QX_TEST_VERSION);
   const std::string depends = output_of("dpkg-deb -f " + quoted(deb) + " Depends");
-  for (const char* needed : {"liblhasa0", "lv", "vim"}) {
+  for (const char* needed : {"liblhasa0", "lv", "nkf", "vim"}) {
     EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
   }
 }

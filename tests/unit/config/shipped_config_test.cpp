@@ -142,6 +142,7 @@ constexpr KnownProgram kKnownPrograms[] = {
     {"}", "the shell (the end of the group that cd begins)"},
     {"QXSS", "this project"},
     {"QXLHA", "this project"},
+    {"QXVIEW", "this project (shipped beside QX.KEY; runs lv after nkf, dependencies)"},
 };
 
 // The program a command line names: its first word ("*" and "!" taken off); empty for a line
