@@ -160,15 +160,15 @@ TEST(FirstSession, JapaneseTextInEachEncodingIsShownByTheViewKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.encoding);
     test::TempDir dir;
-    dir.write("home/notes/JAPANESE.TXT", c.bytes);
+    dir.write("home/notes/JP.TXT", c.bytes);
     PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
-    ASSERT_TRUE(term.wait_for_text("JAPANESE.TXT")) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("JP      .TXT")) << term.screen_text();
     term.send("v");
     ASSERT_TRUE(term.wait_until([&] {
       return term.row(1) == "日本語のテキスト" && term.row(2) == "二行目";
     })) << term.screen_text();
     term.send("q");
-    ASSERT_TRUE(term.wait_for_text("JAPANESE.TXT")) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("JP      .TXT")) << term.screen_text();
     term.send("\x11");
     EXPECT_EQ(term.wait_exit().code, 0);
   }
