@@ -178,7 +178,8 @@ TEST_F(Signals, NoExtractionProgramOutlivesQx) {
     term.signal(sig);
     const ExitStatus status = term.wait_exit();
     EXPECT_EQ(status.signal, sig);
-    EXPECT_TRUE(term.wait_until([&] { return gone(hang); }, std::chrono::seconds(2)));
+    // After SIGKILL the parent-death signal ends it, as soon as it is scheduled again.
+    EXPECT_TRUE(term.wait_until([&] { return gone(hang); }));
   }
 }
 

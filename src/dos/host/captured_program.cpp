@@ -120,9 +120,19 @@ bool program_ended(pid_t program) {
          info.si_pid == program;
 }
 
+// Waits until the program has ended, without reaping it.
+void wait_program_ended(pid_t program) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) < 0 &&
+         errno == EINTR) {
+  }
+}
+
 // Ends the program and everything it started, also what left its group or its session (qx
 // inherits that as subreaper): SIGTERM, up to kEndGraceMs to end, then SIGKILL, round after round
-// until no child is left but the program itself, which is left to its caller to reap.
+// until no child is left but the program itself, which is left to its caller to reap. It has
+// ended on return: a signal handler that ends qx next leaves nothing running behind it, however
+// long the killed program takes to be scheduled and die.
 void end_all(pid_t program) {
   const long grace_end = now_ms() + kEndGraceMs;
   int left = signal_rest(program, SIGTERM);
@@ -145,8 +155,9 @@ void end_all(pid_t program) {
       while (waitpid(c, nullptr, 0) < 0 && errno == EINTR) {
       }
     }
-    if (!others) return;
+    if (!others) break;
   }
+  wait_program_ended(program);
 }
 
 // In the child, between fork and execve: async-signal-safe calls only. Never returns.
