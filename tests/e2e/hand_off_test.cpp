@@ -93,6 +93,18 @@ class HandOffRun : public ::testing::Test {
     return 0;
   }
 
+  // How many times qx has entered its program screen in this terminal.
+  static int program_screens_entered(const PtyTerminal& term) {
+    int count = 0;
+    const std::string& output = term.output();
+    for (std::size_t at = output.find(kEnterProgramScreen); at != std::string::npos;
+         at = output.find(kEnterProgramScreen, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+  static constexpr const char* kEnterProgramScreen = "\x1b[?1049h";
+
   test::DosFixture fx;
   MemoryConsole con;
   test::ManualClock clock;
@@ -154,11 +166,12 @@ TEST_F(HandOffRun, AKeyHandsOffThroughTheLauncherAndQxComesBackWhereItWas) {
                    options());
   ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
   term.send("h");
-  ASSERT_TRUE(term.wait_until([&] { return fs::exists(fx.host("out")); })) << term.screen_text();
-  // Back: the file list is drawn again on the program screen.
+  // Back: the restarted qx has taken the program screen again (the second time it is entered)
+  // and drawn the file list on it. Until then the screen may still be the first qx's, and a key
+  // would reach the shell's terminal modes instead of qx.
   ASSERT_TRUE(term.wait_until([&] {
-    return term.alternate_screen() && row_with(term, "README  .TXT") > 0 &&
-           row_with(term, cursor_name.substr(0, 6)) > 0;
+    return program_screens_entered(term) >= 2 && term.alternate_screen() &&
+           row_with(term, "README  .TXT") > 0 && row_with(term, cursor_name.substr(0, 6)) > 0;
   })) << term.screen_text();
   EXPECT_EQ(fx.dir.read("out"), fx.host("WEIRD/a;touch P2") + "\n");
   EXPECT_FALSE(fs::exists(fx.host("WEIRD/P2")));
