@@ -77,11 +77,12 @@ class Pack : public ::testing::Test {
     return run_child(args);
   }
   // Runs in the tree's directory, so that member names are relative.
-  ChildResult qxlha_in(const fs::path& cwd, std::vector<std::string> args) {
+  ChildResult qxlha_in(const fs::path& cwd, std::vector<std::string> args,
+                       const ChildOptions& options = {}) {
     std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", cwd.string(),
                                      QXLHA_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_child(argv);
+    return run_child(argv, options);
   }
   std::vector<std::string> names_in(const fs::path& path) {
     std::vector<std::string> names;
@@ -150,14 +151,20 @@ TEST_F(Pack, ALargeFileRoundTrips) {
     std::ofstream(dir.path() / "BIG.DAT", std::ios::binary) << big;
   }
   ASSERT_EQ(fs::file_size(dir.path() / "BIG.DAT"), 64u << 20);
-  ChildResult a = qxlha_in(dir.path(), {"a", "BIG.LZH", "BIG.DAT"});
+  // Packing and unpacking it print nothing until the end, which under the sanitizers on a loaded
+  // machine can be well over a minute away.
+  ChildOptions long_run;
+  long_run.longest_silence_ms = 15 * 60'000;
+  ChildResult a = qxlha_in(dir.path(), {"a", "BIG.LZH", "BIG.DAT"}, long_run);
   ASSERT_EQ(a.exit_code, 0) << a.err;
   EXPECT_LT(fs::file_size(dir.path() / "BIG.LZH"), fs::file_size(dir.path() / "BIG.DAT") / 2);
   fs::path out = dir.mkdir("out");
-  EXPECT_EQ(run_child({kLhasa, "-xqw=" + out.string(), (dir.path() / "BIG.LZH").string()}).exit_code,
+  EXPECT_EQ(run_child({kLhasa, "-xqw=" + out.string(), (dir.path() / "BIG.LZH").string()},
+                      long_run)
+                .exit_code,
             0);
-  ChildResult cmp = run_child({"/usr/bin/cmp", only_file(out).string(),
-                               (dir.path() / "BIG.DAT").string()});
+  ChildResult cmp = run_child(
+      {"/usr/bin/cmp", only_file(out).string(), (dir.path() / "BIG.DAT").string()}, long_run);
   EXPECT_EQ(cmp.exit_code, 0) << cmp.out;
 }
 

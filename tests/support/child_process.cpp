@@ -12,15 +12,14 @@
 namespace qx::test {
 namespace {
 
-constexpr int kLongestRunMs = 60'000;
-
-// Reads both pipes to their ends (or until the deadline) into the two texts.
-bool drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+// Reads both pipes to their ends (or until neither gave anything for `silence_ms`) into the two
+// texts.
+bool drain(int out_fd, int err_fd, int silence_ms, std::string& out, std::string& err) {
   std::array<pollfd, 2> fds = {pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
   std::array<std::string*, 2> texts = {&out, &err};
   int open_count = 2;
   while (open_count > 0) {
-    if (poll(fds.data(), fds.size(), kLongestRunMs) <= 0) return false;
+    if (poll(fds.data(), fds.size(), silence_ms) <= 0) return false;
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -66,7 +65,9 @@ ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& 
   if (pid == 0) exec_child(args.data(), out_pipe[1], err_pipe[1], options);
   close(out_pipe[1]);
   close(err_pipe[1]);
-  if (!drain(out_pipe[0], err_pipe[0], result.out, result.err)) kill(pid, SIGKILL);
+  if (!drain(out_pipe[0], err_pipe[0], options.longest_silence_ms, result.out, result.err)) {
+    kill(pid, SIGKILL);
+  }
   close(out_pipe[0]);
   close(err_pipe[0]);
   int status = 0;

@@ -19,9 +19,13 @@ struct ChildResult {
 struct ChildOptions {
   std::optional<unsigned long> file_size_limit;  // RLIMIT_FSIZE in bytes
   bool ignore_file_size_signal = false;          // SIGXFSZ ignored: a write beyond fails instead
+  // How long the child may go without a byte of output before it is ended: a minute, unless a
+  // test's work is known to take longer (a big file under the sanitizers on a loaded machine).
+  int longest_silence_ms = 60'000;
 };
 
-// `argv[0]` is the program's path. The child is ended after a minute at the latest.
+// `argv[0]` is the program's path. The child is ended once it has been silent for
+// `options.longest_silence_ms`.
 ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
 
 }  // namespace qx::test
