@@ -341,7 +341,7 @@ TEST_F(HandOff, UserSyntaxRightAfterAnInsertedPathStaysShellSyntax) {
         {"!test -f " + path + "&& echo yes", "yes\n"},
         {"!args " + path + ";echo next", "[" + sub + host + "]\nnext\n"},
         {"!args " + path + "|wc -l", "1\n"},
-        {"!args " + path + ">../OUT;cat ../OUT", "[" + sub + host + "]\n"},
+        {"!args " + path + ">OUT;cat OUT", "[" + sub + host + "]\n"},
         {"!cd " + ins("A:\\SUB\\") + "&&args " + path, "[" + sub + host + "]\n"},
     };
     for (const Case& c : cases) {
