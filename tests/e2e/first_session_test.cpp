@@ -68,16 +68,18 @@ TEST(FirstSession, ViewAFileThenRunAShellCommandAndComeBack) {
   ASSERT_TRUE(term.wait_for_text("[ Hit RETURN ]")) << term.screen_text();
   EXPECT_EQ(dir.read("home/notes/result"), "done\n");
   term.send("\r");
+  // Back on ZZZ.TXT: its row is the cursor's. The list arrives row by row, RESULT before ZZZ.TXT,
+  // so the wait is for the whole of it.
+  const auto zzz_row = [&] {
+    for (int r = 4; r <= 22; ++r) {
+      if (term.row(r).rfind("ZZZ     .TXT", 0) == 0) return r;
+    }
+    return 0;
+  };
   ASSERT_TRUE(term.wait_until([&] {
-    return term.alternate_screen() && term.screen_text().find("RESULT") != std::string::npos;
+    return term.alternate_screen() && term.screen_text().find("RESULT") != std::string::npos &&
+           zzz_row() > 0 && term.cell(1, zzz_row()).underline;
   })) << term.screen_text();
-  // Back on ZZZ.TXT: its row is the cursor's.
-  int row = 0;
-  for (int r = 4; r <= 22 && row == 0; ++r) {
-    if (term.row(r).rfind("ZZZ     .TXT", 0) == 0) row = r;
-  }
-  ASSERT_GT(row, 0) << term.screen_text();
-  EXPECT_TRUE(term.cell(1, row).underline) << term.screen_text();
   term.send("\x11");
   EXPECT_EQ(term.wait_exit().code, 0);
 }
@@ -92,7 +94,11 @@ TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
   term.send("\r");
   ASSERT_TRUE(term.wait_for_text("\\NOTES\\DEEPER\\")) << term.screen_text();
   term.send("!");
-  ASSERT_TRUE(term.wait_until([&] { return term.cursor_row() == 25; })) << term.screen_text();
+  // The line editor, after the "!" it begins with (the cursor on the message area's last row
+  // before it opens is no sign of it).
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.cursor_column() == 2 && term.row(term.cursor_row()) == "!";
+  })) << term.screen_text();
   term.send("pwd > where\r");
   ASSERT_TRUE(term.wait_for_text("[ Hit RETURN ]")) << term.screen_text();
   EXPECT_EQ(dir.read("home/notes/deeper/where"), (dir.path() / "home/notes/deeper").string() + "\n");

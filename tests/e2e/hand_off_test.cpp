@@ -169,9 +169,13 @@ TEST_F(HandOffRun, AKeyHandsOffThroughTheLauncherAndQxComesBackWhereItWas) {
   // Back: the restarted qx has taken the program screen again (the second time it is entered)
   // and drawn the file list on it. Until then the screen may still be the first qx's, and a key
   // would reach the shell's terminal modes instead of qx.
+  const auto underlined = [&](const std::string& text) {
+    const int r = row_with(term, text);
+    return r > 0 && term.cell(static_cast<int>(term.row(r).find(text)) + 1, r).underline;
+  };
   ASSERT_TRUE(term.wait_until([&] {
     return program_screens_entered(term) >= 2 && term.alternate_screen() &&
-           row_with(term, "README  .TXT") > 0 && row_with(term, cursor_name.substr(0, 6)) > 0;
+           underlined("README  .TXT") && underlined(cursor_name.substr(0, 6));
   })) << term.screen_text();
   EXPECT_EQ(fx.dir.read("out"), fx.host("WEIRD/a;touch P2") + "\n");
   EXPECT_FALSE(fs::exists(fx.host("WEIRD/P2")));
