@@ -137,7 +137,9 @@ TEST(FirstSession, AShellLineNeverRunsInADirectorySwappedForALink) {
   fs::rename(dir.path() / "home/shared/drop", dir.path() / "home/shared/moved");
   fs::create_directory_symlink(dir.path() / "victim", dir.path() / "home/shared/drop");
   term.send("!");
-  ASSERT_TRUE(term.wait_until([&] { return term.cursor_row() == 25; })) << term.screen_text();
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.cursor_column() == 2 && term.row(term.cursor_row()) == "!";
+  })) << term.screen_text();
   term.send("touch PWNED\r");
   // qx comes back; its pane, read again, now shows what the link leads to.
   ASSERT_TRUE(term.wait_until([&] {
