@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/child_process.hpp"
 #include "support/fixture_files.hpp"
@@ -32,10 +33,8 @@ TEST(RealArchives, ShowTheirDocumentsAndLeaveNothingInTmp) {
   o.cwd = dir.path().string();
   // The extraction program is found along PATH, as it is when installed beside qx; so are the
   // configuration files, which are looked for along PATH only.
-  o.env = {"QX_DRIVES=A=" + dir.path().string(),
-           "PATH=" + fs::path(bin_path("qxlha")).parent_path().string() + ":" +
-               dir.path().string() + ":/usr/bin:/bin",
-           "TMP=" + dir.path().string() + "/tmp/"};
+  o.env = drive_environment(
+      dir.path(), {fs::path(bin_path("qxlha")).parent_path().string(), dir.path().string()});
   PtyTerminal term({bin_path("qx")}, o);
   ASSERT_TRUE(term.wait_for_text("- End of dir")) << term.screen_text();
   const char* rows[] = {"LEVEL0  .LZH Sample archive This archive holds a small program",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/temp_dir.hpp"
 
@@ -30,8 +31,7 @@ class ExternalRun : public ::testing::Test {
   PtyTerminal::Options options() const {
     PtyTerminal::Options o;
     o.cwd = dir.path().string();
-    o.env = {"QX_DRIVES=A=" + dir.path().string() + ";Z=/",
-             "PATH=" + (dir.path() / "bin").string() + ":/usr/bin:/bin"};
+    o.env = drive_environment(dir.path(), {(dir.path() / "bin").string()}, ";Z=/");
     return o;
   }
   // The row of the screen that holds `text`; 0 when none does.
@@ -90,7 +90,10 @@ TEST_F(ExternalRun, TheLastResultOfACommandIsReported) {
 // error's text.
 TEST_F(ExternalRun, AProgramThatCannotStartSaysWhyBeforeThePause) {
   fs::permissions(dir.write("NOINTERP.SH", "#!/nonexistent/interpreter\n"), fs::perms::owner_all);
-  fs::permissions(dir.write("GARBAGE.COM", "\x7f" "ELF not really"), fs::perms::owner_all);
+  fs::permissions(dir.write("GARBAGE.COM",
+                            "\x7f"
+                            "ELF not really"),
+                  fs::perms::owner_all);
   dir.write("NOTE.TXT", "not a program\n");
   struct Case {
     const char* line;

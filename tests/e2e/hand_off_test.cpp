@@ -11,6 +11,7 @@
 #include "console/memory_console.hpp"
 #include "core/exits.hpp"
 #include "core/qx.hpp"
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
@@ -75,13 +76,10 @@ class HandOffRun : public ::testing::Test {
   PtyTerminal::Options options() const {
     PtyTerminal::Options o;
     o.cwd = fx.host("");
-    o.env = {"QX_DRIVES=A=" + fx.host(""),
-             "TMP=" + fx.host("tmp/"),
-             "PATH=" + fs::path(bin_path("qx")).parent_path().string() + ":" + fx.host("bin") +
-                 ":/usr/bin:/bin",
-             "XDG_CONFIG_HOME=" + fx.host("config"),
-             "HOME=" + fx.host(""),
-             "OUT=" + fx.host("out")};
+    o.env = drive_environment(fx.dir.path(),
+                              {fs::path(bin_path("qx")).parent_path().string(), fx.host("bin")});
+    o.env.insert(o.env.end(), {"XDG_CONFIG_HOME=" + fx.host("config"), "HOME=" + fx.host(""),
+                               "OUT=" + fx.host("out")});
     return o;
   }
 

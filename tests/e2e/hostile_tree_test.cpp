@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/lzh_writer.hpp"
 #include "support/temp_dir.hpp"
@@ -32,9 +33,7 @@ TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
 
   PtyTerminal::Options o;
   o.cwd = dir.path().string();
-  o.env = {"QX_DRIVES=A=" + dir.path().string(),
-           "PATH=" + dir.path().string() + "/conf:/usr/bin:/bin",
-           "TMP=" + dir.path().string() + "/tmp/"};
+  o.env = drive_environment(dir.path(), {dir.path().string() + "/conf"});
   PtyTerminal term({bin_path("qx")}, o);
   ASSERT_TRUE(term.wait_for_text("- End of dir")) << term.screen_text();
   ASSERT_TRUE(term.wait_for_text("日本語の本文です")) << term.screen_text();  // idle headers done
@@ -82,9 +81,7 @@ TEST(HostileTree, ItsProgramsAndConfigurationFilesAreNeverUsed) {
 
   PtyTerminal::Options o;
   o.cwd = (dir.path() / "tree").string();
-  o.env = {"QX_DRIVES=A=" + dir.path().string(),
-           "PATH=" + dir.path().string() + "/conf:/usr/bin:/bin",
-           "TMP=" + dir.path().string() + "/tmp/"};
+  o.env = drive_environment(dir.path(), {dir.path().string() + "/conf"});
   PtyTerminal term({bin_path("qx")}, o);
   ASSERT_TRUE(term.wait_for_text("scan done")) << term.screen_text();  // after the archive
   EXPECT_NE(term.screen_text().find("README.DOC"), std::string::npos) << term.screen_text();

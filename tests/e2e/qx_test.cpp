@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/temp_dir.hpp"
 
@@ -24,9 +25,7 @@ class Qx : public ::testing::Test {
   PtyTerminal::Options options() const {
     PtyTerminal::Options o;
     o.cwd = dir.path().string();
-    o.env = {"QX_DRIVES=A=" + dir.path().string(),
-             "PATH=" + dir.path().string() + "/conf:/usr/bin:/bin",
-             "TMP=" + dir.path().string() + "/tmp/"};
+    o.env = drive_environment(dir.path(), {dir.path().string() + "/conf"});
     return o;
   }
   test::TempDir dir;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,9 +21,7 @@ TEST(SaverOnIdle, IdleKeyStartsQxssAndAKeyBringsQxBack) {
   dir.write("README.TXT", "A readme\r\n");
   PtyTerminal::Options o;
   o.cwd = dir.path().string();
-  o.env = {"QX_DRIVES=A=" + dir.path().string(),
-           "PATH=" + dir.path().string() + "/conf:" + QX_BIN_DIR + ":/usr/bin:/bin",
-           "TMP=" + dir.path().string() + "/tmp/"};
+  o.env = drive_environment(dir.path(), {dir.path().string() + "/conf", QX_BIN_DIR});
   PtyTerminal term({bin_path("qx_fast_clock")}, o);
   ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
   ASSERT_TRUE(term.wait_until([&] {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/temp_dir.hpp"
 
@@ -49,9 +50,7 @@ class Screen : public ::testing::Test {
   PtyTerminal::Options options() const {
     PtyTerminal::Options o;
     o.cwd = (dir.path() / "WORK").string();
-    o.env = {"QX_DRIVES=A=" + dir.path().string(),
-             "PATH=" + (dir.path() / "conf").string() + ":/usr/bin:/bin",
-             "TMP=" + dir.path().string() + "/tmp/"};
+    o.env = drive_environment(dir.path(), {(dir.path() / "conf").string()});
     return o;
   }
   void quit(PtyTerminal& term) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/lzh_writer.hpp"
 #include "support/temp_dir.hpp"
@@ -41,9 +42,7 @@ class Signals : public ::testing::Test {
   PtyTerminal::Options options() const {
     PtyTerminal::Options o;
     o.cwd = dir.path().string();
-    o.env = {"QX_DRIVES=A=" + dir.path().string(),
-             "PATH=" + dir.path().string() + "/conf:/usr/bin:/bin",
-             "TMP=" + dir.path().string() + "/tmp/"};
+    o.env = drive_environment(dir.path(), {dir.path().string() + "/conf"});
     return o;
   }
   static bool raw(const termios& t) { return (t.c_lflag & (ECHO | ICANON | ISIG)) == 0; }

@@ -14,6 +14,7 @@
 #include "commands/internal.hpp"
 #include "core/exits.hpp"
 #include "support/scenario.hpp"
+#include "support/screen_text.hpp"
 #include "support/stamp.hpp"
 
 namespace qx::test {
@@ -99,13 +100,6 @@ class CommandTest : public ::testing::Test {
       s.con.clear_to_eol();
     }
   }
-  bool screen_shows(const std::string& utf8) const {
-    for (int r = 1; r <= kScreenRows; ++r) {
-      if (s.row(r).find(utf8) != std::string::npos) return true;
-    }
-    return false;
-  }
-
   Scenario s;
 };
 

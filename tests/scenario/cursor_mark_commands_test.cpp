@@ -15,7 +15,7 @@ TEST_F(CommandCodes, OnlyTheFirstTwoBytesCountAndAnUnknownCodeLetsTheCommandGoOn
   EXPECT_EQ(run("mxx"), Flow::next);  // runs as "mx"
   EXPECT_EQ(marked(0), "A.TXT");
   EXPECT_EQ(run_lines({"s", "mr"}), std::nullopt);  // a one-letter word matches nothing
-  EXPECT_TRUE(screen_shows("QX.KEYに変な内部コマンドがある"));
+  EXPECT_TRUE(screen_contains(s.con, "QX.KEYに変な内部コマンドがある"));
   EXPECT_EQ(marked(0), "");  // the next line still ran
 }
 
@@ -23,7 +23,7 @@ TEST_F(CommandCodes, ALineIsEchoedWholeAndRunsWithoutItsComment) {
   s.fx.dir.mkdir("DOC");
   ASSERT_TRUE(start());
   EXPECT_EQ(run_lines({"di A:\\DOC\\ ;;the documents"}), std::nullopt);
-  EXPECT_TRUE(screen_shows("di A:\\DOC\\ ;;the documents"));
+  EXPECT_TRUE(screen_contains(s.con, "di A:\\DOC\\ ;;the documents"));
   EXPECT_STREQ(current().path, "A:\\DOC\\");
 }
 

@@ -115,7 +115,7 @@ TEST_F(SortCommands, APaneOnAVanishedDriveMovesToTheTemporaryDirectory) {
     EXPECT_EQ(run_lines({"s3"}), std::nullopt) << options;
     EXPECT_STREQ(pane(two ? 1 : 0).path, "A:\\TMP\\") << options;
     EXPECT_STREQ(pane(two ? 0 : 1).path, "A:\\S\\") << options;
-    EXPECT_TRUE(screen_shows("ﾄﾞﾗｲﾌﾞB は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします")) << options;
+    EXPECT_TRUE(screen_contains(s.con, "ﾄﾞﾗｲﾌﾞB は使えません！ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘにｾｯﾄします")) << options;
   }
 }
 

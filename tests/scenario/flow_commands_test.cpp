@@ -41,7 +41,7 @@ TEST_F(FlowCommands, PaAndOkDropTheRestWhenTheUserCancels) {
     EXPECT_EQ(marks_set(), c.goes_on) << c.line << " " << c.key;
     EXPECT_EQ(s.qx->post_command_state, c.goes_on ? PostCommand::nothing : PostCommand::cancelled)
         << c.line << " " << c.key;
-    EXPECT_TRUE(screen_shows(c.shown)) << c.line << " " << c.key;
+    EXPECT_TRUE(screen_contains(s.con, c.shown)) << c.line << " " << c.key;
     EXPECT_EQ(s.row(25), c.goes_on          ? "ms"
                          : c.line[0] == 'o' ? "Cancel"
                                             : c.shown)
@@ -58,7 +58,7 @@ TEST_F(FlowCommands, QuEndsTheProgramAndTheLinesAfterItDoNotRun) {
 TEST_F(FlowCommands, UsShowsTheSavedUserScreenUntilAKeyAndKeepsIt) {
   s.con.put_string("user@host:~$ ls");
   ASSERT_TRUE(start());
-  ASSERT_FALSE(screen_shows("user@host:~$ ls"));
+  ASSERT_FALSE(screen_contains(s.con, "user@host:~$ ls"));
   s.con.push_key(kKeyX);
   EXPECT_EQ(run("us"), Flow::next);
   EXPECT_TRUE(s.con.script_empty());
@@ -91,7 +91,7 @@ TEST_F(ConfigCommands, KrWithAFaultyKeyFileEndsTheProgram) {
   ASSERT_TRUE(start());
   s.fx.dir.write("QX.KEY", "A\tX\tms\r\n");
   EXPECT_EQ(run_lines({"kr", "ms"}), kExitError);
-  EXPECT_TRUE(screen_shows("キー定義ﾌｧｲﾙQX.KEYエラー :拡張子"));
+  EXPECT_TRUE(screen_contains(s.con, "キー定義ﾌｧｲﾙQX.KEYエラー :拡張子"));
   EXPECT_EQ(s.qx->marked_count, 0);
 }
 

@@ -153,7 +153,7 @@ TEST_F(PaneCommands, MuReadsThePaneWithTheMaskOrRefusesItAndKeepsTheOld) {
     EXPECT_EQ(run(c.line), Flow::next) << c.line;
     EXPECT_STREQ(current().mask, c.want_mask) << c.line;
     EXPECT_EQ(names(0), c.want_names) << c.line;
-    EXPECT_EQ(screen_shows("ﾏｽｸが長過ぎます (15 文字まで)"), c.too_long_message) << c.line;
+    EXPECT_EQ(screen_contains(s.con, "ﾏｽｸが長過ぎます (15 文字まで)"), c.too_long_message) << c.line;
   }
 }
 

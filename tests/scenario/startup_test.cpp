@@ -8,16 +8,10 @@
 
 #include "core/exits.hpp"
 #include "support/scenario.hpp"
+#include "support/screen_text.hpp"
 
 namespace qx::test {
 namespace {
-
-bool screen_shows(const Scenario& s, const std::string& utf8) {
-  for (int r = 1; r <= kScreenRows; ++r) {
-    if (s.row(r).find(utf8) != std::string::npos) return true;
-  }
-  return false;
-}
 
 dos::HostEnvironment without(dos::HostEnvironment env, const std::string& name) {
   std::erase_if(env.variables, [&](const auto& v) { return v.first == name; });
@@ -29,8 +23,8 @@ TEST(StartUp, MissingTmpIsTheFirstAndOnlyThingThatHappens) {
   s.fx.dos = dos::HostDos(without(s.fx.environment(), "TMP"));
   EXPECT_FALSE(s.start());
   EXPECT_EQ(s.exit_code, kExitError);
-  EXPECT_TRUE(screen_shows(s, "エラー :ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください"));
-  EXPECT_FALSE(screen_shows(s, "QX.KEY"));
+  EXPECT_TRUE(screen_contains(s.con, "エラー :ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください"));
+  EXPECT_FALSE(screen_contains(s.con, "QX.KEY"));
   EXPECT_FALSE(s.qx->user_screen);  // the screen was never prepared
 }
 
@@ -104,7 +98,7 @@ TEST(StartUp, MissingKeyFileEndsWithItsMessage) {
   Scenario s(/*with_config_files=*/false);
   EXPECT_FALSE(s.start());
   EXPECT_EQ(s.exit_code, kExitError);
-  EXPECT_TRUE(screen_shows(s, "エラー :ﾌｧｲﾙQX.KEYが無い"));
+  EXPECT_TRUE(screen_contains(s.con, "エラー :ﾌｧｲﾙQX.KEYが無い"));
 }
 
 TEST(StartUp, DeletesALeftoverHandOffFile) {
@@ -170,7 +164,7 @@ TEST(StartUp, ATmpThatIsNoPrivateDirectoryEndsTheProgramAndDeletesNothing) {
     s.fx.rebuild(vars);
     EXPECT_FALSE(s.start());
     EXPECT_EQ(s.exit_code, kExitError);
-    EXPECT_TRUE(screen_shows(s, "エラー :" + c.error)) << s.row(24) << s.row(25);
+    EXPECT_TRUE(screen_contains(s.con, "エラー :" + c.error)) << s.row(24) << s.row(25);
     EXPECT_FALSE(s.qx->user_screen);  // the screen was never prepared, QX.KEY never read
     for (const char* left : {"qx_bat.bat", "tmpqx_bat.bat", "tmp/qx_bat.bat", "shared/qx_bat.bat",
                              "theirs/qx_bat.bat"}) {
@@ -188,8 +182,8 @@ TEST(StartUp, TheCurrentDirectoryOnNoDriveEndsTheProgramBeforeTheConfigurationFi
   EXPECT_FALSE(s.start());
   EXPECT_EQ(s.exit_code, kExitError);
   EXPECT_TRUE(
-      screen_shows(s, "エラー :カレントディレクトリがどのドライブにもありません (QX_DRIVES)"));
-  EXPECT_FALSE(screen_shows(s, "QX.KEY"));
+      screen_contains(s.con, "エラー :カレントディレクトリがどのドライブにもありません (QX_DRIVES)"));
+  EXPECT_FALSE(screen_contains(s.con, "QX.KEY"));
 }
 
 TEST(StartUp, TmpLongerThanSeventyBytesEndsWithItsLimit) {
@@ -200,7 +194,7 @@ TEST(StartUp, TmpLongerThanSeventyBytesEndsWithItsLimit) {
   s.fx.rebuild({{"TMP", s.fx.host(deep) + "/"}});  // A:\TMP\ABCDEFGH\... is 79 bytes
   EXPECT_FALSE(s.start());
   EXPECT_EQ(s.exit_code, kExitError);
-  EXPECT_TRUE(screen_shows(s, "環境変数 TMP が長過ぎます (70 ﾊﾞｲﾄまで)"));
+  EXPECT_TRUE(screen_contains(s.con, "環境変数 TMP が長過ぎます (70 ﾊﾞｲﾄまで)"));
 }
 
 TEST(StartUp, WithoutDirectoryWordsBothPanesShowTheCurrentDirectory) {

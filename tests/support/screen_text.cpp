@@ -33,4 +33,21 @@ std::string row_trimmed(const MemoryConsole& con, int row) {
   return text;
 }
 
+std::string screen_text(const MemoryConsole& con) {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) out += "\n" + row_trimmed(con, row);
+  return out;
+}
+
+bool screen_contains(const MemoryConsole& con, std::string_view utf8) {
+  return screen_text(con).find(utf8) != std::string::npos;
+}
+
+bool screen_has_row(const MemoryConsole& con, std::string_view utf8) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (row_trimmed(con, row) == utf8) return true;
+  }
+  return false;
+}
+
 }  // namespace qx::test

@@ -107,15 +107,7 @@ class CommandBufferTest : public ::testing::Test {
     }
     return -1;
   }
-  // Everything on the screen as UTF-8, rows without trailing blanks, each after "\n".
-  std::string screen() const {
-    std::string out;
-    for (int row = 1; row <= kScreenRows; ++row) out += "\n" + row_trimmed(con, row);
-    return out;
-  }
-  bool screen_shows(std::string_view utf8) const {
-    return screen().find(utf8) != std::string::npos;
-  }
+  std::string screen() const { return screen_text(con); }
   static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
 
   DosFixture fx;

@@ -22,7 +22,7 @@ class CommandLines : public CommandBufferTest {
 
 TEST_F(CommandLines, EchoedWholeCommentCutBeforeTheLineRuns) {
   run("A\t*\tzz A:\\ ;; a note ;; more\r\n");
-  EXPECT_TRUE(screen_shows("\nzz A:\\ ;; a note ;; more")) << screen();
+  EXPECT_TRUE(screen_contains(con, "\nzz A:\\ ;; a note ;; more")) << screen();
   EXPECT_EQ(line_bytes(0), "zz A:\\ ");
 }
 
@@ -34,13 +34,13 @@ TEST_F(CommandLines, ACommentStartsOnlyAtASemicolonPairTheUserWrote) {
 
 TEST_F(CommandLines, AnUnknownInternalCommandIsReportedAndTheNextLineRuns) {
   run("A\t*\ts\r\n\t\tsecond\r\n");
-  EXPECT_TRUE(screen_shows("\nsQX.KEYに変な内部コマンドがある\nsecond")) << screen();
+  EXPECT_TRUE(screen_contains(con, "\nsQX.KEYに変な内部コマンドがある\nsecond")) << screen();
 }
 
 TEST_F(CommandLines, AnInternalLineTooLongForItsWordsDropsTheRest) {
   run("A\t*\tzz " + std::string(253, 'x') + "\r\n\t\tnext\r\n");
-  EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます")) << screen();
-  EXPECT_FALSE(screen_shows("\nnext")) << screen();
+  EXPECT_TRUE(screen_contains(con, "ｺﾏﾝﾄﾞ行が長過ぎます")) << screen();
+  EXPECT_FALSE(screen_contains(con, "\nnext")) << screen();
 }
 
 // A file's name or a variable's value at the start of a line (its "!", letter or "*"), or its

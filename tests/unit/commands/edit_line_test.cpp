@@ -206,7 +206,7 @@ TEST_F(EditInExpansion, RawEditShowsTheRowUnexpandedCursorWhereTheMarkerStood) {
   cursor_on("README.TXT");
   for (std::uint16_t k : {typed('X'), kReturn}) con.push_key(k);
   ASSERT_EQ(expand_text("co $C$I B:\\"), Expansion::completed);
-  EXPECT_TRUE(screen_shows("\nco $CX B:\\\n"));  // the macro still unexpanded
+  EXPECT_TRUE(screen_contains(con, "\nco $CX B:\\\n"));  // the macro still unexpanded
   EXPECT_EQ(lines(), std::vector<std::string>{"co A:\\DOC\\README.TXTX B:\\"});
   for (std::uint16_t k : {kReturn}) con.push_key(k);
   ASSERT_EQ(expand_text("$$I"), Expansion::completed);  // "$$I" holds "$I" too
@@ -227,7 +227,7 @@ TEST_F(EditInExpansion, ESCAbandonsTheCommand) {
   bind("A\t*\tfirst\r\n\t\tsecond $i\r\n");
   EXPECT_EQ(expand_row(0), Expansion::abandoned);
   EXPECT_EQ(qx.post_command_state, PostCommand::cancelled);
-  EXPECT_TRUE(screen_shows("\nCancel"));
+  EXPECT_TRUE(screen_contains(con, "\nCancel"));
 }
 
 TEST_F(EditInExpansion, DeletingTheMarkedFileMarkerDropsTheLine) {
@@ -253,10 +253,10 @@ TEST_F(EditInExpansion, TheBlanksAreCutToTheLineBufferALongerLineIsRefused) {
   }
   con.text_mode_25();
   EXPECT_EQ(expand_text(std::string(256, 'x') + "$i"), Expansion::abandoned);
-  EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます"));
+  EXPECT_TRUE(screen_contains(con, "ｺﾏﾝﾄﾞ行が長過ぎます"));
   con.text_mode_25();
   EXPECT_EQ(expand_text(std::string(200, 'x') + "$I" + std::string(56, 'y')), Expansion::abandoned);
-  EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます"));
+  EXPECT_TRUE(screen_contains(con, "ｺﾏﾝﾄﾞ行が長過ぎます"));
   EXPECT_EQ(qx.post_command_state, PostCommand::nothing);
 }
 

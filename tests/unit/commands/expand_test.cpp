@@ -74,7 +74,7 @@ TEST_F(Expand, UnlistedMacrosAreReportedAndSkipped) {
   for (const char* text : cases) {
     con.text_mode_25();
     ASSERT_EQ(expand_text(text), Expansion::completed) << text;
-    EXPECT_TRUE(screen_shows("QX.KEYに変な内部変数がある")) << text;
+    EXPECT_TRUE(screen_contains(con, "QX.KEYに変な内部変数がある")) << text;
   }
 }
 
@@ -82,7 +82,7 @@ TEST_F(Expand, AnotherCharacterAfterADollarWithADateLeadByteIsSwallowedSilently)
   bind_bytes("A\t*\tx$\x8C\x41y\r\n");  // 0x8C 0x41 is not 月
   ASSERT_EQ(expand_row(0), Expansion::completed);
   EXPECT_EQ(lines(), Lines{"xy"});
-  EXPECT_FALSE(screen_shows("QX.KEY"));
+  EXPECT_FALSE(screen_contains(con, "QX.KEY"));
 }
 
 TEST_F(Expand, EntryMacrosAreRefusedOnAVolumeLabelAndInAnEmptyPane) {
@@ -103,7 +103,7 @@ TEST_F(Expand, EntryMacrosAreRefusedOnAVolumeLabelAndInAnEmptyPane) {
   ASSERT_EQ(expand_text("$D$P"), Expansion::completed);
   EXPECT_EQ(lines(), Lines{"A:\\"});
   EXPECT_EQ(qx.post_command_state, PostCommand::nothing);
-  EXPECT_FALSE(screen_shows("QX.KEY"));
+  EXPECT_FALSE(screen_contains(con, "QX.KEY"));
 }
 
 TEST_F(Expand, ASideMapMarksWhatTheExpansionInserted) {
@@ -131,7 +131,7 @@ TEST_F(Expand, EnvironmentVariables) {
     con.text_mode_25();
     ASSERT_EQ(expand_text(c.text), Expansion::completed) << c.text;
     EXPECT_EQ(lines(), Lines{c.line}) << c.text;
-    EXPECT_EQ(screen_shows("環境変数 'NOPE' は設定されていません"), c.not_set_message) << c.text;
+    EXPECT_EQ(screen_contains(con, "環境変数 'NOPE' は設定されていません"), c.not_set_message) << c.text;
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(Expand, AVariableWithoutItsClosingPercentEndsTheProgram) {
   for (const char* text : {"x %TMP", "x %TM P%", "%"}) {
     con.text_mode_25();
     EXPECT_EQ(exit_code_of([&] { (void)expand_text(text); }), kExitError) << text;
-    EXPECT_TRUE(screen_shows("エラー :% が無い")) << text;
+    EXPECT_TRUE(screen_contains(con, "エラー :% が無い")) << text;
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(Expand, AVariableNameBeyondTheLineBufferRefusesTheCommand) {
   ASSERT_EQ(expand_text("%" + name + "%"), Expansion::completed);
   EXPECT_EQ(lines(), Lines{"value"});
   EXPECT_EQ(expand_text("%" + name + "V%"), Expansion::abandoned);
-  EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます"));
+  EXPECT_TRUE(screen_contains(con, "ｺﾏﾝﾄﾞ行が長過ぎます"));
 }
 
 TEST_F(Expand, MarkerBytesInAVariablesValueAreNoMarkers) {
@@ -213,7 +213,7 @@ TEST_F(Expand, MarkedFileLinePartsBeyondTheirBuffersRefuseTheCommand) {
       EXPECT_EQ(lines(),
                 Lines{std::string(c.prefix, 'p') + "A:\\X.TXT" + std::string(c.suffix, 's')});
     } else {
-      EXPECT_TRUE(screen_shows("ｺﾏﾝﾄﾞ行が長過ぎます")) << c.prefix << " " << c.suffix;
+      EXPECT_TRUE(screen_contains(con, "ｺﾏﾝﾄﾞ行が長過ぎます")) << c.prefix << " " << c.suffix;
     }
   }
 }
@@ -231,7 +231,7 @@ TEST_F(Expand, ACommandOf264LinesRunsA265thEndsTheProgram) {
   EXPECT_EQ(qx.com_buf.line_count, 264);
   bind(rows_of_up(265));
   EXPECT_EQ(exit_code_of([&] { (void)expand_row(0); }), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :COM_MAX over"));
+  EXPECT_TRUE(screen_contains(con, "エラー :COM_MAX over"));
 }
 
 TEST_F(Expand, MarkedFilesCountTowardsTheLineLimit) {
@@ -240,7 +240,7 @@ TEST_F(Expand, MarkedFilesCountTowardsTheLineLimit) {
   for (int i = 0; i < qx.pane[0].entry_count; ++i) qx.file_table[0][i].attr |= kMarkBit;
   bind("A\t*\tx $M\r\n\t\ty $M\r\n");
   EXPECT_EQ(exit_code_of([&] { (void)expand_row(0); }), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :COM_MAX over"));
+  EXPECT_TRUE(screen_contains(con, "エラー :COM_MAX over"));
 }
 
 TEST_F(Expand, TheCommandBufferHolds8480BytesOfLinesAndNoMore) {
@@ -253,11 +253,11 @@ TEST_F(Expand, TheCommandBufferHolds8480BytesOfLinesAndNoMore) {
   EXPECT_EQ(qx.com_buf.line_count, 32);
   bind(text + "\t\t\r\n");  // even an empty line more does not fit
   EXPECT_EQ(exit_code_of([&] { (void)expand_row(0); }), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :COM_BUF over"));
+  EXPECT_TRUE(screen_contains(con, "エラー :COM_BUF over"));
   con.text_mode_25();
   // A single line longer than the whole buffer stops as it reaches the end.
   EXPECT_EQ(exit_code_of([&] { (void)expand_text("%HUGE%"); }), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :COM_BUF over"));
+  EXPECT_TRUE(screen_contains(con, "エラー :COM_BUF over"));
 }
 
 }  // namespace

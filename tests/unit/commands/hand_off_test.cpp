@@ -14,6 +14,7 @@
 #include "dos/host/host_dos.hpp"
 #include "program_fixture.hpp"
 #include "support/child_process.hpp"
+#include "support/faulty_dos.hpp"
 #include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -55,12 +56,6 @@ class HandOff : public CommandTest {
   }
   std::string root() const { return fx.dir.path().string(); }
   static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
-  bool screen_has(std::string_view utf8) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (row_text(con, row).find(utf8) != std::string::npos) return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(HandOff, WritesTheExampleAsAShellScriptAndEndsWithNinetyNine) {
@@ -443,25 +438,16 @@ TEST_F(HandOff, NeverWritesThroughALinkOrOverAnExistingFile) {
     p.plant();
     set_lines({"!echo hi"});
     EXPECT_EQ(run(), kExitError) << p.what;
-    EXPECT_TRUE(screen_has("QX_BAT.BAT")) << p.what;
+    EXPECT_TRUE(screen_contains(con, "QX_BAT.BAT")) << p.what;
     EXPECT_EQ(fx.dir.read("victim"), "keep") << p.what;
     EXPECT_FALSE(fs::exists(fx.host("none"))) << p.what;
   }
   EXPECT_EQ(fx.dir.read("tmp/qx_bat.bat"), "old");
 }
 
-// The host services with one fault: every write of a file fails as on a full disk.
-class FullDisk : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status write(int, const void*, std::size_t, std::size_t& count) override {
-    count = 0;
-    return dos::kDiskFull;
-  }
-};
-
 TEST_F(HandOff, AFailedWriteEndsWithAWriteErrorAndLeavesNoFile) {
-  FullDisk full(fx.environment());
+  FaultyDos full(fx.environment());
+  full.fail_write = {1, dos::kDiskFull};  // every write, as on a full disk
   Qx q(full, con, clock);
   std::strcpy(q.tmp_dir, "A:\\TMP\\");
   std::strcpy(q.pane[0].path, "A:\\");

@@ -9,6 +9,7 @@
 #include "config/key_file.hpp"
 #include "config_fixture.hpp"
 #include "dos/errors.hpp"
+#include "support/faulty_dos.hpp"
 
 namespace qx {
 namespace {
@@ -47,41 +48,35 @@ TEST_F(ConfigFiles, AreFoundAlongPathOnly) {
   fixture.set_path("/usr/bin:/bin");  // nothing along PATH: the tree's files still do not count
   ASSERT_EQ(fixture.dos.change_dir("A:\\TREE"), dos::kOk);
   EXPECT_EQ(read_key(), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :ﾌｧｲﾙQX.KEYが無い"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ﾌｧｲﾙQX.KEYが無い"));
   con.text_mode_25();
   EXPECT_EQ(read_ext(), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :ﾌｧｲﾙQX.EXTが無い"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ﾌｧｲﾙQX.EXTが無い"));
 }
 
 TEST_F(ConfigFiles, AMissingFileEndsTheProgram) {
   EXPECT_EQ(read_key(), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :ﾌｧｲﾙQX.KEYが無い"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ﾌｧｲﾙQX.KEYが無い"));
   con.text_mode_25();
   EXPECT_EQ(read_ext(), kExitError);
-  EXPECT_TRUE(screen_shows("エラー :ﾌｧｲﾙQX.EXTが無い"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ﾌｧｲﾙQX.EXTが無い"));
 }
-
-// The host services with one fault: no file can be opened.
-class RefusingDos : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status open(const char*, dos::ShareMode, int&) override { return dos::kAccessDenied; }
-};
 
 TEST_F(ConfigFiles, AFileThatCannotBeOpenedIsNamedBeforeTheError) {
   write("QX.KEY", "A\t*\tx\n");
   write("QX.EXT", "*LHA e\n");
-  RefusingDos refusing(fixture.environment());
+  test::FaultyDos refusing(fixture.environment());
+  refusing.fail_open = {1, dos::kAccessDenied};  // no file can be opened
   Qx refused{refusing, con, clock};
   con.goto_xy(1, 23);  // in the message area
   EXPECT_EQ(exit_code_of([&] { read_key_file(refused); }), kExitError);
-  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.KEY"));
-  EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
+  EXPECT_TRUE(test::screen_has_row(con, "ﾌｧｲﾙ:A:\\QX.KEY"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ｵｰﾌﾟﾝ"));
   con.text_mode_25();
   con.goto_xy(1, 23);
   EXPECT_EQ(exit_code_of([&] { read_ext_file(refused); }), kExitError);
-  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.EXT"));
-  EXPECT_TRUE(screen_shows("エラー :ｵｰﾌﾟﾝ"));
+  EXPECT_TRUE(test::screen_has_row(con, "ﾌｧｲﾙ:A:\\QX.EXT"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ｵｰﾌﾟﾝ"));
 }
 
 // A UTF-8 file saved with a byte-order mark reads as the same file without it.
@@ -95,28 +90,18 @@ TEST_F(ConfigFiles, AByteOrderMarkIsDropped) {
   EXPECT_STREQ(qx.extract_command, "QXLHA e");
 }
 
-// The host services with one fault: reads fail after the first ones.
-class FailingReadDos : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
-    if (reads_left-- <= 0) return dos::kGeneralFailure;
-    return HostDos::read(handle, buffer, size, count);
-  }
-  int reads_left = 2;
-};
-
 TEST_F(ConfigFiles, AFailedReadEndsTheProgramInsteadOfLosingTheRest) {
   std::string key = ":\nrow 1\nrow 2\n";
   while (key.size() < 40000) key += ";\tcomment line\n";
   key += "A\t*\tlast row\n";
   write("QX.KEY", key);
-  FailingReadDos failing(fixture.environment());
+  test::FaultyDos failing(fixture.environment());
+  failing.fail_read = {3};  // after the first ones
   Qx faulty{failing, con, clock};
   con.goto_xy(1, 23);
   EXPECT_EQ(exit_code_of([&] { read_key_file(faulty); }), kExitError);
-  EXPECT_TRUE(screen_shows("ﾌｧｲﾙ:A:\\QX.KEY"));
-  EXPECT_TRUE(screen_shows("エラー :ﾘｰﾄﾞｴﾗｰ"));
+  EXPECT_TRUE(test::screen_has_row(con, "ﾌｧｲﾙ:A:\\QX.KEY"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ﾘｰﾄﾞｴﾗｰ"));
 }
 
 TEST_F(ConfigFiles, CrLfLfAndCtrlZAllReadTheSame) {
@@ -169,7 +154,7 @@ TEST_F(ConfigFiles, LinesOfMoreThan1023BytesAreReadInPieces) {
   write("QX.EXT", ";" + std::string(1022, 'x') + "*LHA e\r\n" + ".DOC\t2\t0\t" +
                       std::string(1100, 'l') + "\r\n");
   EXPECT_EQ(read_ext(), kExitError);  // a label of 1,013 bytes does not fit
-  EXPECT_TRUE(screen_shows("エラー :ﾌｧｲﾙ QX.EXT over"));
+  EXPECT_TRUE(test::screen_has_row(con, "エラー :ﾌｧｲﾙ QX.EXT over"));
 }
 
 TEST_F(ConfigFiles, AUtf8KeyFileIsReadAsShiftJis) {

@@ -31,14 +31,6 @@ class ConfigTest : public ::testing::Test {
     return -1;
   }
 
-  // Whether some screen row, without its trailing blanks, is `utf8`.
-  bool screen_shows(std::string_view utf8) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (row_trimmed(con, row) == utf8) return true;
-    }
-    return false;
-  }
-
   // Shift-JIS bytes of UTF-8 text.
   static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
 

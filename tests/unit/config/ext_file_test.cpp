@@ -25,7 +25,7 @@ class ExtFile : public test::ConfigTest {
   }
   std::string label_of(const ExtRule* rule) const { return rule ? rule->label : "(none)"; }
   bool shows_error(std::string_view text_utf8) const {
-    return screen_shows("エラー :" + std::string(text_utf8));
+    return test::screen_has_row(con, "エラー :" + std::string(text_utf8));
   }
 };
 

@@ -41,7 +41,7 @@ class KeyFile : public test::ConfigTest {
   }
   std::string help_row(int i) const { return qx.key_help_rows[i].data(); }
   bool shows_reason(std::string_view reason_utf8) const {
-    return screen_shows("キー定義ﾌｧｲﾙQX.KEYエラー :" + std::string(reason_utf8));
+    return test::screen_has_row(con, "キー定義ﾌｧｲﾙQX.KEYエラー :" + std::string(reason_utf8));
   }
 };
 

@@ -2,6 +2,7 @@
 #include "dos/text_file.hpp"
 
 #include "dos_test_util.hpp"
+#include "support/faulty_dos.hpp"
 
 namespace qx::test {
 namespace {
@@ -41,22 +42,12 @@ TEST_F(DosTest, TextReadingEndsLinesAndTheFileAsDosDoes) {
   }
 }
 
-// A DOS whose reads fail after the first one.
-class FailingReadDos : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
-    if (reads_left-- <= 0) return dos::kGeneralFailure;
-    return HostDos::read(handle, buffer, size, count);
-  }
-  int reads_left = 2;  // the probe of the text's kind, then the first chunk
-};
-
 TEST_F(DosTest, AFailedReadIsNoEndOfTheFile) {
   std::string text;
   while (text.size() < 40000) text += "a line of the file\r\n";
   dir.write("big.txt", text);
-  FailingReadDos failing(environment());
+  FaultyDos failing(environment());
+  failing.fail_read = {3};  // after the probe of the text's kind and the first chunk
   dos::TextReader reader(failing);
   ASSERT_EQ(reader.open("A:\\BIG.TXT"), kOk);
   char line[256];
@@ -98,17 +89,9 @@ TEST_F(DosTest, TextWritingEndsLinesWithCrLf) {
   EXPECT_EQ(attr, dos::kHidden | dos::kArchive);
 }
 
-// A DOS whose writes stop short, as on a full disk.
-class FullDiskDos : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
-    return HostDos::write(handle, data, size / 2, count);
-  }
-};
-
 TEST_F(DosTest, AShortWriteIsDiskFull) {
-  FullDiskDos full(environment());
+  FaultyDos full(environment());
+  full.disk_room = 6;  // half of the line
   dos::TextWriter writer(full);
   ASSERT_EQ(writer.create("A:\\F.TXT"), kOk);
   EXPECT_EQ(writer.write("0123456789\n"), dos::kDiskFull);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "fileops_test.hpp"
+#include "support/faulty_dos.hpp"
 
 namespace qx::test {
 namespace {
@@ -131,59 +132,24 @@ TEST_F(CopyTest, ALinkAtTheTargetIsNeitherFollowedNorReplaced) {
   EXPECT_EQ(host_names("BD"), "SAVE X.TXT");
 }
 
-// The real services on a file system that cannot hold hidden and system.
-class NoHiddenAttributes : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status set_attributes(const char* path, std::uint8_t attr) override {
-    if ((attr & (dos::kHidden | dos::kSystem)) != 0) return dos::kAccessDenied;
-    return HostDos::set_attributes(path, attr);
-  }
-};
-
 TEST_F(CopyTest, WhereHiddenCannotBeHeldTheCopyGoesWithoutIt) {
   set_attributes("A:\\DOC\\X.TXT", dos::kHidden | dos::kReadOnly);
-  NoHiddenAttributes plain(fx.environment({{"QX_DRIVES", drives()}}));
+  FaultyDos plain(fx.environment({{"QX_DRIVES", drives()}}));
+  plain.unsupported_attributes = dos::kHidden | dos::kSystem;
   rebuild_on(plain, clock);
   EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\"), Flow::next);
   EXPECT_EQ(attributes("B:\\X.TXT"), dos::kReadOnly | dos::kArchive);
 }
 
-// The real services with a disk that fills after `room` bytes: the write that crosses it is
-// short, as DOS reports a full disk. Copies take the plain block path, so every byte goes
-// through write.
-class FullDisk : public dos::HostDos {
- public:
-  FullDisk(dos::HostEnvironment env, std::size_t room) : HostDos(std::move(env)), room_(room) {}
-  dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
-    const std::size_t fits = std::min(size, room_);
-    room_ -= fits;
-    return HostDos::write(handle, data, fits, count);
-  }
-  dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override {
-    return Dos::copy_data(from, to, size, count);
-  }
-
- private:
-  std::size_t room_;
-};
-
-// A copy in the kernel that fails half-way with a full disk.
-class FullDiskInTheKernel : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override {
-    const dos::Status status =
-        HostDos::copy_data(from, to, std::min<std::uint64_t>(size, 5), count);
-    return status.ok() ? dos::Status(dos::kDiskFull) : status;
-  }
-};
-
 TEST_F(CopyTest, AFullDiskLeavesNoPartOfTheCopyAndTheOldTargetWhole) {
   fx.dir.write("DOC/BIG.BIN", std::string(3 << 20, 'b'));
   fx.dir.write("BD/BIG.BIN", "old target");
-  FullDisk full(fx.environment({{"QX_DRIVES", drives()}}), 1 << 20);
-  FullDiskInTheKernel kernel(fx.environment({{"QX_DRIVES", drives()}}));
+  // The disk fills after 1 MiB, copied in blocks; a copy in the kernel fails after 5 bytes.
+  FaultyDos full(fx.environment({{"QX_DRIVES", drives()}}));
+  full.disk_room = 1 << 20;
+  FaultyDos kernel(fx.environment({{"QX_DRIVES", drives()}}));
+  kernel.kernel_copy = true;
+  kernel.disk_room = 5;
   for (dos::Dos* dos : {static_cast<dos::Dos*>(&full), static_cast<dos::Dos*>(&kernel)}) {
     rebuild_on(*dos, clock);
     EXPECT_EQ(run("co A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
@@ -197,32 +163,13 @@ TEST_F(CopyTest, AFullDiskLeavesNoPartOfTheCopyAndTheOldTargetWhole) {
   }
 }
 
-// The real services with a source that cannot be read past `room` bytes: the read that reaches
-// the bad place returns what came before it, and the next one fails, as a read that fails
-// half-way does on this platform. Copies take the plain block path.
-class BadSector : public dos::HostDos {
- public:
-  BadSector(dos::HostEnvironment env, std::size_t room) : HostDos(std::move(env)), room_(room) {}
-  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
-    count = 0;
-    if (room_ == 0) return dos::kReadFault;
-    const dos::Status status = HostDos::read(handle, buffer, std::min(size, room_), count);
-    room_ -= count;
-    return status;
-  }
-  dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override {
-    return Dos::copy_data(from, to, size, count);
-  }
-
- private:
-  std::size_t room_;
-};
-
 TEST_F(CopyTest, AReadThatFailsHalfWayIsAReadErrorAndAMoveKeepsItsSource) {
   fx.dir.write("DOC/BIG.BIN", std::string(3 << 20, 'b'));
   fx.dir.write("BD/BIG.BIN", "old target");
   for (const char* line : {"co A:\\DOC\\BIG.BIN B:\\", "mo A:\\DOC\\BIG.BIN B:\\"}) {
-    BadSector bad(fx.environment({{"QX_DRIVES", drives()}}), 100);
+    // A source that cannot be read past 100 bytes, as a read that fails half-way.
+    FaultyDos bad(fx.environment({{"QX_DRIVES", drives()}}));
+    bad.readable_bytes = 100;
     rebuild_on(bad, clock);
     EXPECT_EQ(run(line), Flow::drop_rest) << line;
     EXPECT_TRUE(says(msg::kErrRead)) << line << "\n" << messages();

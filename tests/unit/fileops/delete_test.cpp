@@ -5,6 +5,7 @@
 
 #include "fileops_test.hpp"
 #include "panes/paths.hpp"
+#include "support/faulty_dos.hpp"
 
 namespace qx::test {
 namespace {
@@ -53,17 +54,11 @@ TEST_F(DeleteTest, AReadOnlyFileIsDeletedWithItsMessageOrAfterTheQuestion) {
   EXPECT_FALSE(exists("C.TXT"));
 }
 
-// The real services on a directory whose files cannot be removed (as where the directory is
-// not the user's to change).
-class NoRemoval : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status remove_file(const char* /*path*/) override { return dos::kAccessDenied; }
-};
-
 TEST_F(DeleteTest, AReadOnlyFileThatCannotBeDeletedStaysReadOnly) {
   set_attributes("A:\\A.TXT", dos::kReadOnly | dos::kHidden | dos::kArchive);
-  NoRemoval refusing(fx.environment({{"QX_DRIVES", drives()}}));
+  // Files that cannot be removed, as where the directory is not the user's to change.
+  FaultyDos refusing(fx.environment({{"QX_DRIVES", drives()}}));
+  refusing.fail_remove = {1, dos::kAccessDenied};
   rebuild_on(refusing, clock);
   EXPECT_EQ(run("de A:\\A.TXT"), Flow::next);
   EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kAccessDenied))) << messages();
@@ -200,32 +195,17 @@ TEST_F(DeleteTest, LinksInATreeGoAsThemselves) {
   EXPECT_EQ(host_names("OUTSIDE"), "KEEP.TXT");
 }
 
-// The real services with a tree that changes while it is walked: right after the walk finds the
-// directory SUB, `change` runs once.
-class ChangingTree : public dos::HostDos {
- public:
-  ChangingTree(dos::HostEnvironment env, std::function<void()> change)
-      : HostDos(std::move(env)), change_(std::move(change)) {}
-  dos::Status find_next(dos::FindRecord& record) override {
-    const dos::Status status = HostDos::find_next(record);
-    if (status.ok() && change_ && std::string(record.name) == "SUB") {
-      change_();
-      change_ = nullptr;
-    }
-    return status;
-  }
-
- private:
-  std::function<void()> change_;
-};
-
 TEST_F(DeleteTest, ADirectoryTurnedIntoALinkDuringTheWalkLeadsItNowhereElse) {
   fx.dir.write("OUTSIDE/KEEP.TXT", "keep");
   const fs::path root = fx.dir.path();
-  ChangingTree changing(fx.environment({{"QX_DRIVES", drives()}}), [&root] {
+  // Right after the walk finds the directory SUB, it is swapped for a link, once.
+  FaultyDos changing(fx.environment({{"QX_DRIVES", drives()}}));
+  changing.on_found = [&root, done = false](const dos::FindRecord& record) mutable {
+    if (done || std::string(record.name) != "SUB") return;
+    done = true;
     fs::rename(root / "OLD/SUB", root / "MOVED");
     fs::create_symlink(root / "OUTSIDE", root / "OLD/SUB");
-  });
+  };
   rebuild_on(changing, clock);
   EXPECT_EQ(run("rm A:\\OLD"), Flow::next);
   EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kAccessDenied))) << messages();

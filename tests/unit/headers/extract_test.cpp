@@ -6,6 +6,7 @@
 
 #include "core/messages.hpp"
 #include "header_fixture.hpp"
+#include "support/faulty_dos.hpp"
 
 namespace qx::test {
 namespace {
@@ -81,28 +82,13 @@ TEST_F(HeaderTest, AFileThatCannotBeOpenedIsAnError) {
   EXPECT_EQ(std::string(qx().header_cache[1].data()), msg::kHeaderError);
 }
 
-// Reads deliver `first` bytes, then fail; a failing read may claim a count it never read.
-class FaultyReadDos : public dos::HostDos {
- public:
-  FaultyReadDos(dos::HostEnvironment env, std::size_t first)
-      : HostDos(std::move(env)), first_(first) {}
-  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override {
-    if (first_ > 0) {
-      int error = HostDos::read(handle, buffer, std::min(size, first_), count);
-      first_ = 0;
-      return error;
-    }
-    count = size;
-    return dos::kGeneralFailure;
-  }
-
- private:
-  std::size_t first_;
-};
-
 TEST_F(HeaderTest, AFailedReadCountsOnlyWhatWasRead) {
   for (std::size_t first : {std::size_t{0}, std::size_t{5}}) {
-    FaultyReadDos faulty(environment(), first);
+    // Reads deliver `first` bytes, then fail, claiming a count they never read.
+    FaultyDos faulty(environment());
+    faulty.readable_bytes = first;
+    faulty.bad_read_status = dos::kGeneralFailure;
+    faulty.bad_read_claims_count = true;
     reset_qx(faulty);
     int index = add_file("PART.TXT", "Hello world");
     extract_header(qx(), index);

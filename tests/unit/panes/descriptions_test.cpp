@@ -7,6 +7,7 @@
 #include "core/messages.hpp"
 #include "pane_test.hpp"
 #include "panes/reader.hpp"
+#include "support/faulty_dos.hpp"
 
 namespace qx::test {
 namespace {
@@ -38,7 +39,7 @@ class DescriptionsTest : public PaneTest {
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.exit_code, kExitError);
     }
-    EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, error)));
+    EXPECT_TRUE(screen_shows_bytes(message(msg::kFmtFatalError, error)));
   }
   // "wr" must refuse with `text` in the message area and return, the program going on.
   void expect_write_refused_with(const char* text) {
@@ -48,7 +49,7 @@ class DescriptionsTest : public PaneTest {
     } catch (const ProgramEnd& end) {
       ADD_FAILURE() << "the program ended with " << end.exit_code;
     }
-    EXPECT_TRUE(screen_shows(message("%s", text))) << screen();
+    EXPECT_TRUE(screen_shows_bytes(message("%s", text))) << screen_text(con);
   }
   std::string header(const std::string& name) const {
     int i = index_of(0, name);
@@ -317,38 +318,6 @@ TEST_F(DescriptionsTest, APlantedLinkIsNeverWrittenThrough) {
   }
 }
 
-// The DOS services with one fault: a full disk after `writes_left` writes, a refused create,
-// or a refused replacement of DIR_HEAD.QX by the new file.
-class FaultyDos : public dos::HostDos {
- public:
-  using HostDos::HostDos;
-  dos::Status create(const char* path, std::uint8_t attr, int& handle) override {
-    if (create_error != dos::kOk) return create_error;
-    return HostDos::create(path, attr, handle);
-  }
-  dos::Status create_new(const char* path, std::uint8_t attr, int& handle) override {
-    if (create_error != dos::kOk) return create_error;
-    return HostDos::create_new(path, attr, handle);
-  }
-  dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override {
-    if (writes_left == 0) {
-      dos::Status error = HostDos::write(handle, data, size / 2, count);  // half of it fits
-      return error;
-    }
-    if (writes_left > 0) --writes_left;
-    return HostDos::write(handle, data, size, count);
-  }
-  dos::Status replace_file(const char* from, const char* to) override {
-    if (rename_error != dos::kOk && std::string_view(to).ends_with("\\DIR_HEAD.QX")) {
-      return rename_error;
-    }
-    return HostDos::replace_file(from, to);
-  }
-  int writes_left = -1;
-  int create_error = dos::kOk;
-  int rename_error = dos::kOk;
-};
-
 // A failed write of a file qx could open ends the program; a change the DOS services refuse as
 // not the user's to make (a directory the user cannot write, a file of another user, a drive
 // held by another program or read-only) is refused with a message. Either way the old file
@@ -381,9 +350,11 @@ TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgramARefusedOne
     for (int i = 0; i < qx->pane[0].entry_count; ++i) {
       std::strcpy(qx->header_cache[i].data(), "new text");
     }
-    dos.writes_left = c.writes_left;
-    dos.create_error = c.create_error;
-    dos.rename_error = c.rename_error;
+    // A full disk after the first write, a refused create, or a refused replacement of
+    // DIR_HEAD.QX by the new file.
+    if (c.writes_left >= 0) dos.fail_write = {c.writes_left + 1, dos::kDiskFull};
+    if (c.create_error != dos::kOk) dos.fail_create = {1, c.create_error};
+    if (c.rename_error != dos::kOk) dos.fail_rename = {1, c.rename_error};
     if (c.fatal != nullptr) {
       expect_write_ends_with(c.fatal);
     } else {

@@ -14,6 +14,7 @@
 #include "core/qx.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
+#include "support/screen_text.hpp"
 #include "support/stamp.hpp"
 
 namespace qx::test {
@@ -64,14 +65,9 @@ class PaneTest : public ::testing::Test {
     return qx->file_table[pane][i < 0 ? 0 : i];
   }
 
-  // Everything on the screen, row after row (Shift-JIS).
-  std::string screen() const {
-    std::string out;
-    for (int row = 1; row <= kScreenRows; ++row) out += con.row_bytes(row) + "\n";
-    return out;
-  }
-  bool screen_shows(const std::string& text) const {
-    return screen().find(text) != std::string::npos;
+  // Whether the Shift-JIS text stands on the screen.
+  bool screen_shows_bytes(const std::string& sjis) const {
+    return screen_contains(con, utf8_of(sjis));
   }
 
   DosFixture fx;

@@ -157,7 +157,7 @@ TEST_F(PathsTest, ADriveThatDisappearsSendsThePaneToTheTemporaryDirectory) {
     if (action == actions[0]) go(1, nullptr);
     if (action == actions[1]) go(1, "..");
     if (action == actions[2]) update_path_marks(*qx);
-    EXPECT_TRUE(screen_shows(message(msg::kFmtDriveUnusable, 'B')));
+    EXPECT_TRUE(screen_shows_bytes(message(msg::kFmtDriveUnusable, 'B')));
     EXPECT_STREQ(qx->pane[1].path, "A:\\TMP\\");
     EXPECT_STREQ(qx->pane[1].mask, "*.*");
     EXPECT_STREQ(qx->pane[0].path, "A:\\DOC\\");

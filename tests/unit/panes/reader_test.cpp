@@ -6,6 +6,7 @@
 #include "core/messages.hpp"
 #include "pane_test.hpp"
 #include "panes/marks.hpp"
+#include "support/faulty_dos.hpp"
 
 namespace qx::test {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(ReaderTest, ADirectoryIsCutAt256EntriesWithAMessage) {
     read_pane(*qx, 0);
     EXPECT_EQ(qx->pane[0].entry_count, std::min(count, 256));
     EXPECT_EQ(qx->pane[0].entries_left_out, std::max(count - 256, 0)) << count;
-    EXPECT_EQ(screen_shows(message(msg::kFmtTooManyFiles, 256)), count >= 256) << count;
+    EXPECT_EQ(screen_shows_bytes(message(msg::kFmtTooManyFiles, 256)), count >= 256) << count;
     EXPECT_STREQ(qx->file_table[0][0].name, "F000");
     EXPECT_STREQ(qx->file_table[0][qx->pane[0].entry_count - 1].name,
                  count == 255 ? "F254" : "F255");  // the first 256 the search found
@@ -133,12 +134,11 @@ TEST_F(ReaderTest, SizesAndTotalsBeyond4GiB) {
   EXPECT_EQ(qx->marked_kb, bytes / 1000);
 }
 
-// The disk-free figures a drive reports, or a refusal.
+// The real services, reporting disk-free figures of a large drive instead of the host's.
 class ReportingDos : public dos::HostDos {
  public:
   using HostDos::HostDos;
   dos::Status disk_free(const char* path, dos::DiskFree& out) override {
-    if (refuse) return dos::kInvalidDrive;
     int error = HostDos::disk_free(path, out);
     if (error == dos::kOk && free_clusters != 0) {
       out.sectors_per_cluster = 64;
@@ -147,7 +147,6 @@ class ReportingDos : public dos::HostDos {
     return error;
   }
   std::uint64_t free_clusters = 0;
-  bool refuse = false;
 };
 
 TEST_F(ReaderTest, FreeSpaceIsWorkedOutIn64BitsAndShared) {
@@ -178,16 +177,16 @@ TEST_F(ReaderTest, FreeSpaceIsWorkedOutIn64BitsAndShared) {
 }
 
 TEST_F(ReaderTest, ARefusedDiskFreeRequestEndsTheProgram) {
-  ReportingDos dos(fx.environment());
+  FaultyDos dos(fx.environment());
   use(dos);
-  dos.refuse = true;
+  dos.fail_disk_free = {1, dos::kInvalidDrive};
   try {
     read_pane(*qx, 0);
     FAIL() << "read_pane returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, kExitError);
   }
-  EXPECT_TRUE(screen_shows(message(msg::kFmtFatalError, msg::kErrGetDiskFree)));
+  EXPECT_TRUE(screen_shows_bytes(message(msg::kFmtFatalError, msg::kErrGetDiskFree)));
 }
 
 TEST_F(ReaderTest, ThePaneOfTheSamePathTakesTheListingAndKeepsItsCursorInside) {

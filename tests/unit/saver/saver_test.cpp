@@ -62,13 +62,6 @@ class SaverTest : public ::testing::Test {
     printed.push_back({text.substr(start), column, con.cell(column, row).attribute});
   }
 
-  bool screen_shows(const std::string& utf8) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (row_trimmed(con, row).find(utf8) != std::string::npos) return true;
-    }
-    return false;
-  }
-
   MemoryConsole con;
   test::ManualClock clock{{2026, 12, 20, 9, 5, 7, 250}};
   CellGrid last_screen = con.cells();
@@ -84,7 +77,7 @@ TEST_F(SaverTest, KeyAlreadyWaitingEndsItAfterTheBannerBeforeAnyLine) {
   EXPECT_TRUE(con.script_empty()) << "the key is taken out of the input";
   EXPECT_EQ(row_trimmed(con, 2), kBannerText);
   EXPECT_EQ(con.cell(1, 2).attribute & 0x0F, kWhite);
-  EXPECT_FALSE(screen_shows("Time:"));
+  EXPECT_FALSE(test::screen_contains(con, "Time:"));
   EXPECT_TRUE(waits.empty());
   EXPECT_EQ(con.cursor_shape(), 1);
   EXPECT_EQ(con.attribute(), 0x07) << "attributes reset at the end";
