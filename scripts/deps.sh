@@ -4,8 +4,8 @@
 #   sh scripts/deps.sh [SET...]   the sets: build, test, deb (default: build test)
 #     build  what building the programs needs: debian/control's Build-Depends, read from there,
 #            so the package and this script never name different packages
-#     test   what "make test" needs besides: test libraries, the tools the tests run, and the
-#            package tools of the package test
+#     test   what "make test" needs besides: test libraries, the tools the tests run (python3
+#            checks the generated message headers), and the package tools of the package test
 #     deb    what "make deb" needs besides: the package tools and lintian
 set -eu
 root=$(CDPATH='' cd -- "$(dirname -- "$0")/.." && pwd)
@@ -23,7 +23,7 @@ control_packages() {
 }
 
 build=$(control_packages Build-Depends | tr '\n' ' ')
-test="clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lhasa \
+test="python3 clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lhasa \
 dosfstools mtools tmux debhelper dpkg-dev lv nkf vim"
 deb="debhelper dpkg-dev build-essential lintian"
 

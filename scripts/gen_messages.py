@@ -2,8 +2,10 @@
 """Writes src/core/messages.hpp: the program's own texts as Shift-JIS byte strings.
 
 The table below is the source; run this script after changing it. The header keeps each
-text's readable form as a comment, and tests/unit/core/messages_test.cpp checks the bytes."""
+text's readable form as a comment. With --check it writes nothing and fails when a header
+differs from what the table gives: the test build.MessagesMatchTheirTable runs it so."""
 import pathlib
+import sys
 
 MESSAGES = [
     # Start-up and exits.
@@ -129,7 +131,7 @@ def escape(text: str) -> str:
     return "".join(out)
 
 
-def write_header(path: pathlib.Path, namespace: str, table) -> None:
+def header_text(namespace: str, table) -> str:
     lines = [
         "// The program's own texts, in Shift-JIS. Written by scripts/gen_messages.py from its",
         "// table; each text's readable form stands beside it.",
@@ -143,14 +145,26 @@ def write_header(path: pathlib.Path, namespace: str, table) -> None:
         lines.append(f"// {readable}")
         lines.append(f'inline constexpr char {name}[] = "{escape(text)}";')
     lines += ["", f"}}  // namespace {namespace}", ""]
-    path.write_text("\n".join(lines), encoding="utf-8")
+    return "\n".join(lines)
 
 
-def main() -> None:
+def main() -> int:
     root = pathlib.Path(__file__).resolve().parent.parent
-    write_header(root / "src/core/messages.hpp", "qx::msg", MESSAGES)
-    write_header(root / "src/saver/saver_messages.hpp", "qx::saver::msg", SAVER_MESSAGES)
+    headers = [
+        (root / "src/core/messages.hpp", header_text("qx::msg", MESSAGES)),
+        (root / "src/saver/saver_messages.hpp", header_text("qx::saver::msg", SAVER_MESSAGES)),
+    ]
+    if sys.argv[1:] == ["--check"]:
+        stale = [path for path, text in headers
+                 if not path.exists() or path.read_text(encoding="utf-8") != text]
+        for path in stale:
+            print(f"{path.relative_to(root)} differs from the table of scripts/gen_messages.py:"
+                  " run the script", file=sys.stderr)
+        return 1 if stale else 0
+    for path, text in headers:
+        path.write_text(text, encoding="utf-8")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
