@@ -21,6 +21,7 @@
 #include "screen/file_list.hpp"
 #include "screen/message_area.hpp"
 #include "screen/title_status.hpp"
+#include "text/bounded_copy.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -69,7 +70,7 @@ void set_tmp_dir(Qx& qx) {
   std::string hand_off = *tmp + kHandOffName;
   (void)qx.dos.remove_file(hand_off.c_str());  // usually there is none
   (void)qx.dos.remove_leftovers(tmp->c_str());   // usually none; one that stays harms nothing
-  std::strcpy(qx.tmp_dir, tmp->c_str());
+  if (!text::copy_text(qx.tmp_dir, *tmp)) fatal_error(qx, msg::kErrTmpTooLong);
   if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z')
     qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');
 }
@@ -146,8 +147,8 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   read_key_file(qx);
   read_ext_file(qx);
   update_current_dir(qx);
-  std::strcpy(qx.pane[0].path, qx.current_dir);
-  std::strcpy(qx.pane[1].path, qx.current_dir);
+  text::copy_text(qx.pane[0].path, qx.current_dir);
+  text::copy_text(qx.pane[1].path, qx.current_dir);
   qx.same_path = true;
   qx.user_screen.reset();
   prepare_screen(qx);

@@ -11,6 +11,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "panes/paths.hpp"
+#include "text/bounded_copy.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -72,7 +73,7 @@ Flow mask(Qx& qx) {
     return Flow::next;
   }
   if (names_a_directory(word)) return Flow::next;
-  std::strcpy(p.mask, word);
+  if (!text::copy_text(p.mask, word)) return Flow::next;  // measured above
   set_pane_dir(qx, qx.current_pane, nullptr);
   return Flow::next;
 }

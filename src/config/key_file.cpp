@@ -45,7 +45,7 @@ std::string shown_line(std::string_view line) {
 
 // One help text: cut at the line end, then to 80 bytes (never inside a double-byte
 // character), padded with blanks to exactly 80 columns.
-void store_help_text(std::string_view line, std::array<char, 81>& row) {
+void store_help_text(std::string_view line, std::array<char, kHelpRowBytes>& row) {
   line = line.substr(0, line.find('\n'));
   std::size_t n = sjis::cut_length(line, kHelpColumns);
   std::copy_n(line.begin(), n, row.begin());

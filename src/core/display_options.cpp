@@ -43,8 +43,8 @@ void compute_widths(Qx& qx) {
   const int s = qx.display.size_column ? 1 : 0;
   const int d = static_cast<int>(qx.display.date_columns);
   const int u = qx.display.two_pane ? 1 : 0;
-  qx.header_width = static_cast<std::int16_t>(67 - 8 * s * (u + 1) - 9 * d * (u + 1) - 14 * u);
-  qx.other_column = static_cast<std::int16_t>(81 - 8 * s * u - 9 * d * u - 14 * u);
+  qx.header_width = static_cast<std::int16_t>(kWidestHeader - 8 * s * (u + 1) - 9 * d * (u + 1) - 14 * u);
+  qx.other_column = static_cast<std::int16_t>(kNoOtherColumn - 8 * s * u - 9 * d * u - 14 * u);
 }
 
 }  // namespace qx

@@ -37,14 +37,14 @@ struct Qx {
   std::int16_t marked_count = 0;
   std::uint32_t marked_kb = 0;
   bool same_path = false;
-  char current_dir[80] = {};
-  char tmp_dir[81] = {};
+  char current_dir[kPathBytes] = {};
+  char tmp_dir[kTmpDirBytes] = {};
   SortMode sort_mode = SortMode::name;
 
   // Key bindings.
   std::array<KeyBinding, kBindingRows> bindings{};
   std::array<char, kBindingTextArea> binding_text_area{};
-  std::array<std::array<char, 81>, kHelpRows> key_help_rows{};
+  std::array<std::array<char, kHelpRowBytes>, kHelpRows> key_help_rows{};
 
   // Extension rules.
   std::array<ExtRule, kExtRules> ext_rules{};
@@ -63,14 +63,14 @@ struct Qx {
 
   // Display options and derived widths.
   DisplayOptions display{};
-  std::int16_t header_width = 67;
-  std::int16_t other_column = 81;
+  std::int16_t header_width = kWidestHeader;
+  std::int16_t other_column = kNoOtherColumn;
 
   // Key and idle state.
   std::uint16_t current_key = 0;
   std::int16_t idle_minutes = 0;
   char last_minute_digit = 0;
-  char date_text[9] = {};
+  char date_text[kDateTextBytes] = {};
 
   // Command execution.
   CommandBuffer com_buf{};
@@ -80,10 +80,10 @@ struct Qx {
   PostCommand post_command_state = PostCommand::nothing;
   std::int16_t last_exit_status = 0;
   std::int16_t last_start_error = 0;
-  std::array<char, 256> last_program_name{};
+  std::array<char, kProgramNameBytes> last_program_name{};
 
   // Start-up state.
-  std::array<char, 63> title_text{};
+  std::array<char, kTitleTextBytes> title_text{};
   bool break_was_on = false;
   bool key_line_was_shown = false;
   std::unique_ptr<ScreenBuffer> user_screen;

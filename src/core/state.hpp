@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,22 @@ inline constexpr std::size_t kHeaderText = 68;  // 67 bytes and NUL
 inline constexpr std::size_t kKeptHeader = 60;
 inline constexpr std::size_t kMeasuredSize = kHeaderText - 1 - kKeptHeader;
 inline constexpr int kListRows = 17;
+
+// Text fields, each with its NUL: a path of a pane or the current directory (79 characters), a
+// pane's mask (15), TMP (80: the limit of 70 is start-up's), a key help row (a screen row), the
+// title text (62), the date MM/DD/YY, and the name an external program was started under.
+inline constexpr std::size_t kPathBytes = 80;
+inline constexpr std::size_t kMaskBytes = 16;
+inline constexpr std::size_t kTmpDirBytes = 81;
+inline constexpr std::size_t kHelpRowBytes = kScreenColumns + 1;
+inline constexpr std::size_t kTitleTextBytes = 63;
+inline constexpr std::size_t kDateTextBytes = 9;
+inline constexpr std::size_t kProgramNameBytes = 256;
+
+// The widths with no display option on: the header column, and the column at which the other
+// pane's list would begin, one beyond the screen (the current pane's rows take all of it).
+inline constexpr std::int16_t kWidestHeader = 67;
+inline constexpr std::int16_t kNoOtherColumn = kScreenColumns + 1;
 
 inline constexpr std::uint8_t kMarkBit = 0x40;
 inline constexpr std::uint8_t kEndMode = 99;  // the mode that ends the extension rules
@@ -58,8 +75,8 @@ struct FileEntry {
 };
 
 struct PaneState {
-  char path[80] = {};
-  char mask[16] = {'*', '.', '*'};  // kAllFiles
+  char path[kPathBytes] = {};
+  char mask[kMaskBytes] = {'*', '.', '*'};  // kAllFiles
   std::int16_t cursor = 0;
   std::int16_t top = 0;
   std::int16_t entry_count = 0;

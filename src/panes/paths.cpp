@@ -9,6 +9,7 @@
 #include "panes/entry.hpp"
 #include "panes/marks.hpp"
 #include "panes/reader.hpp"
+#include "text/bounded_copy.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -47,10 +48,9 @@ bool directory_exists(Qx& qx, std::string_view dir) {
 }
 
 void store_path(PaneState& state, std::string_view dir) {
-  const std::size_t n = std::min(dir.size(), sizeof state.path - 1);
-  std::memcpy(state.path, dir.data(), n);
-  state.path[n] = '\0';
-  std::strcpy(state.mask, kAllFiles);
+  // Cut to the field as it always was; the callers have refused longer paths already.
+  if (!text::copy_text(state.path, dir.substr(0, sizeof state.path - 1))) return;
+  text::copy_text(state.mask, kAllFiles);
 }
 
 // The first entry that is named `name` (name and extension), a directory when `directories`;
@@ -107,7 +107,7 @@ void parent_dir(Qx& qx, int pane) {
   if (cut == std::string_view::npos) return;
   const std::string left(state.path + cut + 1);
   state.path[cut + 1] = '\0';
-  std::strcpy(state.mask, kAllFiles);
+  text::copy_text(state.mask, kAllFiles);
   read_pane(qx, pane);
   place_cursor(qx, pane, entry_named(qx, pane, left, true));
   update_path_marks(qx);
@@ -164,7 +164,7 @@ void update_current_dir(Qx& qx) {
   if (qx.dos.get_current_dir(0, dir) != dos::kOk) fatal_error(qx, msg::kErrCurrent);
   add_backslash(dir);
   if (dir.size() > dos::kMaxDirPath) fatal_error(qx, msg::kErrCurrent);
-  std::memcpy(qx.current_dir, dir.c_str(), dir.size() + 1);
+  if (!text::copy_text(qx.current_dir, dir)) fatal_error(qx, msg::kErrCurrent);
 }
 
 void update_path_marks(Qx& qx) {
@@ -178,7 +178,7 @@ void update_path_marks(Qx& qx) {
       if (std::strcmp(state.path, qx.tmp_dir) != 0) {
         qx.con.print_formatted(msg::kFmtDriveUnusable, state.path[0]);
         char target[sizeof qx.tmp_dir];
-        std::memcpy(target, qx.tmp_dir, sizeof target);
+        text::copy_text(target, qx.tmp_dir);
         set_pane_dir(qx, p, target);
       }
       dir = qx.tmp_dir;
