@@ -51,8 +51,9 @@ bool header_scan_has_work(const Qx& qx) {
   return false;
 }
 
-void idle_header_step(Qx& qx) {
+int idle_header_step(Qx& qx) {
   const PaneState& p = qx.pane[qx.current_pane];
+  int extracted = -1;
   if (qx.header_width > 1 && p.file_count > 0) {
     if (p.cursor >= 0 && p.cursor < p.entry_count && qx.header_cache[p.cursor][0] == '\0') {
       qx.header_scan_index = p.cursor;  // the entry under the cursor goes first
@@ -60,6 +61,7 @@ void idle_header_step(Qx& qx) {
     if (qx.header_scan_index >= 0 && qx.header_scan_index < p.entry_count &&
         needs_header(qx, qx.header_scan_index)) {
       extract_header(qx, qx.header_scan_index);
+      extracted = qx.header_scan_index;
       if (qx.title_status_stale) {
         qx.title_status_stale = false;
         draw_title_status(qx);
@@ -67,16 +69,23 @@ void idle_header_step(Qx& qx) {
     }
   }
   if (++qx.header_scan_index >= p.entry_count) qx.header_scan_index = 0;
+  return extracted;
 }
 
 Pass main_loop_pass(Qx& qx) {
   apply_scrolling_rule(qx.pane[qx.current_pane]);
-  draw_file_list(qx);
+  if (qx.list_shown) {
+    draw_clock_only(qx);
+  } else {
+    draw_file_list(qx);
+    qx.list_shown = true;
+  }
   std::uint16_t key = qx.con.poll_key(idle_pass_has_work(qx) ? 0 : ms_to_next_second(qx));
   if (key != 0) {
     qx.idle_minutes = 0;
     const std::uint16_t code = compose_key_code(key, qx.con.shift_state());
     qx.current_key = code;
+    qx.list_shown = false;  // the help rows follow the key, its command may change anything
     if (code == kQuitKey) normal_exit(qx);
     if (is_unbound_suspend_key(qx, code)) {
       qx.con.suspend();
@@ -85,12 +94,16 @@ Pass main_loop_pass(Qx& qx) {
     dispatch_key(qx, code);
     return Pass::key;
   }
-  qx.current_key = shift_bits(qx.con.shift_state());
+  const std::uint16_t held = shift_bits(qx.con.shift_state());
+  if (held != qx.current_key) qx.list_shown = false;  // the help rows of other shift keys
+  qx.current_key = held;
   if (qx.idle_minutes < kIdleMinutesBeforeIdleKey) {
-    idle_header_step(qx);
+    const int filled = idle_header_step(qx);
+    if (filled >= 0 && qx.list_shown) draw_list_entry(qx, filled);
     return Pass::header_step;
   }
   qx.current_key = static_cast<std::uint16_t>(kIdleKey);
+  qx.list_shown = false;
   dispatch_key(qx, qx.current_key);
   return Pass::idle_key;
 }

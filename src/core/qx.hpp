@@ -61,6 +61,11 @@ struct Qx {
   // program); the main loop redraws them.
   bool title_status_stale = false;
 
+  // Whether the list, the help rows and the clock on the screen are those of the state: set by
+  // the main loop's full redraw, cleared by whatever may change them (a key, the idle key, other
+  // shift keys held). While it is set, a pass draws only the clock and a header just filled.
+  bool list_shown = false;
+
   // Display options and derived widths.
   DisplayOptions display{};
   std::int16_t header_width = kWidestHeader;

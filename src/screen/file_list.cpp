@@ -156,6 +156,21 @@ void draw_file_list(Qx& qx) {
   enter_message_area(qx.con);
 }
 
+void draw_clock_only(Qx& qx) {
+  qx.con.set_window(1, 1, kScreenColumns, kScreenRows);
+  draw_clock(qx);
+  enter_message_area(qx.con);
+}
+
+void draw_list_entry(Qx& qx, int index) {
+  const PaneState& pane = qx.pane[qx.current_pane];
+  if (!is_shown(pane, index) || index < pane.top || index >= pane.top + kListRows) return;
+  qx.con.set_window(1, 1, kScreenColumns, kScreenRows);
+  qx.con.goto_xy(1, kFirstListRow + index - pane.top);
+  draw_entry_row(qx, index, list_width(qx));
+  enter_message_area(qx.con);
+}
+
 void draw_other_pane_list(Qx& qx) {
   const int o = qx.current_pane ^ 1;
   PaneState& pane = qx.pane[o];

@@ -13,6 +13,14 @@ struct Qx;
 // changes of its minute in `idle_minutes`. Leaves the message area set as the output window.
 void draw_file_list(Qx& qx);
 
+// What changes on a pass of the main loop that nothing else touched: the clock (counting
+// minutes as draw_file_list does). Leaves the message area set as the output window.
+void draw_clock_only(Qx& qx);
+
+// The list row of entry `index` of the current pane, drawn again after its header was filled;
+// nothing when the entry is not on the page. Leaves the message area set as the output window.
+void draw_list_entry(Qx& qx, int index);
+
 // Draws the other pane's list from `other_column` to the right edge, without headers; brings
 // that pane's `top` to its cursor first. Part of the title redraw in the two-pane display;
 // leaves the message area set as the output window, as every redraw does.

@@ -81,6 +81,45 @@ TEST(MainLoop, IdleScanExtractsTheCursorEntryFirstWithoutWaiting) {
   EXPECT_STREQ(s.qx->header_cache[1].data(), "first file ");
 }
 
+// An idle pass draws what changes by itself and nothing else: the clock's digits and the row
+// of a header the scan filled. A cell painted into the list stays until a key, or other shift
+// keys held, bring the whole list back.
+TEST(MainLoop, AnIdlePassDrawsOnlyTheClockAndAFilledHeader) {
+  Scenario s;
+  s.fx.dir.write("A.TXT", "first file\r\n");
+  ASSERT_TRUE(s.start());
+  ASSERT_STREQ(s.qx->file_table[0][1].name, "A");
+  s.run_passes(8);  // every header extracted
+  ASSERT_STREQ(s.qx->header_cache[1].data(), "first file ");
+  const auto paint = [&s] {
+    s.con.set_window(1, 1, kScreenColumns, kScreenRows);
+    s.con.goto_xy(40, 15);  // a blank row below the entries
+    s.con.put_char('#');
+  };
+  const auto painted = [&s] { return s.row(15).find('#') != std::string::npos; };
+  paint();
+  const std::string clock = s.row(1);
+  EXPECT_EQ(s.pass(), Pass::header_step);
+  EXPECT_EQ(s.pass(), Pass::header_step);
+  EXPECT_TRUE(painted());
+  EXPECT_NE(s.row(1), clock);  // the waits moved the clock on
+
+  s.qx->header_cache[1][0] = '\0';  // the header of A.TXT is to be made again
+  EXPECT_EQ(s.pass(), Pass::header_step);
+  EXPECT_NE(s.row(5).find("first file"), std::string::npos) << s.row(5);
+  EXPECT_TRUE(painted());
+
+  s.con.push_shift(kShiftBit);  // other help rows
+  s.pass();
+  s.pass();
+  EXPECT_FALSE(painted());
+  paint();
+  s.con.push_key(kQKey | 'q');  // an unbound key
+  s.pass();
+  s.pass();
+  EXPECT_FALSE(painted());
+}
+
 TEST(MainLoop, AnIdlePassWithNothingToDoWaitsForTheNextSecond) {
   struct Case {
     const char* what;
