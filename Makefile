@@ -47,7 +47,8 @@ test-sanitize: deps
 	@cmake --build $(ROOT)/build/sanitize -j $(JOBS)
 	cd $(ROOT)/build/sanitize && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+bench:
+	@sh $(ROOT)/scripts/deps.sh build test bench
 	@$(CMAKE) -B $(ROOT)/build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(ROOT)/build/release -j $(JOBS) --target benchmarks
 	@for b in $(ROOT)/build/release/bench/*; do \

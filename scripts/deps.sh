@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages that building, testing and packaging qx need.
 # As root it installs what is missing; otherwise it names the one command to run.
-#   sh scripts/deps.sh [SET...]   the sets: build, test, deb (default: build test)
+#   sh scripts/deps.sh [SET...]   the sets: build, test, deb, bench (default: build test)
 #     build  what building the programs needs: debian/control's Build-Depends, read from there,
 #            so the package and this script never name different packages
 #     test   what "make test" needs besides: test libraries, the tools the tests run (python3
 #            checks the generated message headers), and the package tools of the package test
 #     deb    what "make deb" needs besides: the package tools and lintian
+#     bench  what "make bench" measures qx against besides its own programs: the file manager
+#            nnn, whose idle cost is the anchor of bench/idle
 set -eu
 root=$(CDPATH='' cd -- "$(dirname -- "$0")/.." && pwd)
 
@@ -26,6 +28,7 @@ build=$(control_packages Build-Depends | tr '\n' ' ')
 test="python3 clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lhasa \
 dosfstools mtools tmux debhelper dpkg-dev lv nkf vim"
 deb="debhelper dpkg-dev build-essential lintian"
+bench="nnn"
 
 [ $# -gt 0 ] || set -- build test
 packages=""
@@ -34,7 +37,8 @@ for set in "$@"; do
     build) packages="$packages $build" ;;
     test) packages="$packages $test" ;;
     deb) packages="$packages $deb" ;;
-    *) echo "deps.sh: unknown set $set (build, test, deb)" >&2; exit 2 ;;
+    bench) packages="$packages $bench" ;;
+    *) echo "deps.sh: unknown set $set (build, test, deb, bench)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,6 +1,7 @@
 #include "app/main_loop.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/dispatch.hpp"
 #include "core/exits.hpp"
@@ -22,8 +23,11 @@ bool needs_header(const Qx& qx, int index) {
          (qx.header_cache[index][0] == '\0' || qx.header_retry[static_cast<std::size_t>(index)]);
 }
 
-// Milliseconds until the clock's next second, so that the clock still ticks while waiting.
-int ms_to_next_second(Qx& qx) { return std::clamp(1000 - qx.clock.now().millisecond, 1, 1000); }
+// Milliseconds from `now` until the clock's next second, so that the clock still ticks while
+// waiting.
+int ms_to_next_second(const dos::DateTime& now) {
+  return std::clamp(1000 - now.millisecond, 1, 1000);
+}
 
 // A pass that raises the idle key extracts no header: it waits like any pass without work.
 bool idle_pass_has_work(const Qx& qx) {
@@ -74,13 +78,17 @@ int idle_header_step(Qx& qx) {
 
 Pass main_loop_pass(Qx& qx) {
   apply_scrolling_rule(qx.pane[qx.current_pane]);
+  std::optional<dos::DateTime> drawn;  // the time the clock shows, when taken here
   if (qx.list_shown) {
-    draw_clock_only(qx);
+    drawn = qx.clock.now();
+    draw_clock_only(qx, *drawn);
   } else {
     draw_file_list(qx);
     qx.list_shown = true;
   }
-  std::uint16_t key = qx.con.poll_key(idle_pass_has_work(qx) ? 0 : ms_to_next_second(qx));
+  const int wait_ms =
+      idle_pass_has_work(qx) ? 0 : ms_to_next_second(drawn ? *drawn : qx.clock.now());
+  std::uint16_t key = qx.con.poll_key(wait_ms);
   if (key != 0) {
     qx.idle_minutes = 0;
     const std::uint16_t code = compose_key_code(key, qx.con.shift_state());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -124,13 +123,20 @@ void draw_key_help(Qx& qx) {
   }
 }
 
-void draw_clock(Qx& qx) {
-  const dos::DateTime now = qx.clock.now();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d ", now.hour, now.minute, now.second);
+// Two decimal digits of a clock field (0-99).
+void put_two_digits(char* out, int value) {
+  out[0] = static_cast<char>('0' + value / 10 % 10);
+  out[1] = static_cast<char>('0' + value % 10);
+}
+
+void draw_clock(Qx& qx, const dos::DateTime& now) {
+  char text[] = "00:00:00 ";  // "%02d:%02d:%02d "
+  put_two_digits(text, now.hour);
+  put_two_digits(text + 3, now.minute);
+  put_two_digits(text + 6, now.second);
   qx.con.set_attribute(kClockAttribute);
   qx.con.goto_xy(kClockColumn, 1);
-  put_text(qx.con, std::string_view(text, std::strlen(text)), kScreenColumns - kClockColumn + 1);
+  put_text(qx.con, std::string_view(text, sizeof text - 1), kScreenColumns - kClockColumn + 1);
   const char digit = static_cast<char>('0' + (now.minute % 10 + 10) % 10);
   if (digit != qx.last_minute_digit) {
     qx.last_minute_digit = digit;
@@ -152,13 +158,13 @@ void draw_file_list(Qx& qx) {
   qx.con.set_cursor_shape(0);
   draw_list_rows(qx);
   draw_key_help(qx);
-  draw_clock(qx);
+  draw_clock(qx, qx.clock.now());
   enter_message_area(qx.con);
 }
 
-void draw_clock_only(Qx& qx) {
+void draw_clock_only(Qx& qx, const dos::DateTime& now) {
   qx.con.set_window(1, 1, kScreenColumns, kScreenRows);
-  draw_clock(qx);
+  draw_clock(qx, now);
   enter_message_area(qx.con);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "dos/clock.hpp"
+
 namespace qx {
 
 struct Qx;
@@ -13,9 +15,9 @@ struct Qx;
 // changes of its minute in `idle_minutes`. Leaves the message area set as the output window.
 void draw_file_list(Qx& qx);
 
-// What changes on a pass of the main loop that nothing else touched: the clock (counting
-// minutes as draw_file_list does). Leaves the message area set as the output window.
-void draw_clock_only(Qx& qx);
+// What changes on a pass of the main loop that nothing else touched: the clock at `now`
+// (counting minutes as draw_file_list does). Leaves the message area set as the output window.
+void draw_clock_only(Qx& qx, const dos::DateTime& now);
 
 // The list row of entry `index` of the current pane, drawn again after its header was filled;
 // nothing when the entry is not on the page. Leaves the message area set as the output window.

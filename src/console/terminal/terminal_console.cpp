@@ -482,8 +482,9 @@ std::uint16_t TerminalConsole::read_key(int wait_ms) {
   flush();
   const std::int64_t start = now_ms();
   const std::uint8_t held_before = live_shift();
+  // Input is read here only for a look without waiting; a wait reads what ends it.
+  if (wait_ms == 0) read_available();
   while (true) {
-    read_available();
     if (auto event = next_event()) {
       last_key_shift_ = event->shift;
       return event->key;
