@@ -54,7 +54,7 @@ TEST(StartUp, ABadDriveTableEntryIsNamedBeforeAnythingElse) {
     s.fx.dos = dos::HostDos(env);
     EXPECT_FALSE(s.start()) << c.drives;
     EXPECT_EQ(s.exit_code, kExitError) << c.drives;
-    EXPECT_TRUE(screen_shows(s, "エラー :環境変数 QX_DRIVES の ")) << c.drives;
+    EXPECT_TRUE(screen_contains(s.con, "エラー :環境変数 QX_DRIVES の ")) << c.drives;
     std::string bottom;  // a long entry runs on over rows of 80 columns
     for (int r = 20; r <= kScreenRows; ++r) bottom += s.row(r);
     EXPECT_NE(bottom.find(with_root(c.shown, root)), std::string::npos) << c.drives << "\n"
@@ -90,7 +90,7 @@ TEST(StartUp, AnImageThatGivesNoDriveIsNamedWithItsReason) {
                                               (s.fx.dir.path() / "disk.img").string()}};
     s.fx.rebuild();
     ASSERT_TRUE(s.start()) << c.name;
-    EXPECT_TRUE(screen_shows(s, c.shown)) << c.name << "\n" << s.row(24) << "\n" << s.row(25);
+    EXPECT_TRUE(screen_contains(s.con, c.shown)) << c.name << "\n" << s.row(24) << "\n" << s.row(25);
   }
 }
 
