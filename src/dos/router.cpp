@@ -206,16 +206,23 @@ Status Router::remove_dir(const char* path) {
   return status.ok() ? r.drive->remove_dir(r.path.c_str()) : status;
 }
 
+Status Router::route_pair(const char* from, const char* to, std::uint8_t refused, Routed& src,
+                          Routed& dst, std::uint8_t& attr) const {
+  Status status = route(from, src);
+  if (!status.ok()) return status;
+  status = src.drive->get_attributes(src.path.c_str(), attr);
+  if (!status.ok()) return status;
+  if ((attr & refused) != 0) return kAccessDenied;
+  status = route(to, dst);
+  if (status == kInvalidDrive || (status.ok() && dst.letter != src.letter)) return kNotSameDevice;
+  return status;
+}
+
 Status Router::rename(const char* from, const char* to) {
   Routed src;
   Routed dst;
-  Status status = route(from, src);
-  if (!status.ok()) return status;
   std::uint8_t attr = 0;
-  status = src.drive->get_attributes(src.path.c_str(), attr);
-  if (!status.ok()) return status;
-  status = route(to, dst);
-  if (status == kInvalidDrive || (status.ok() && dst.letter != src.letter)) return kNotSameDevice;
+  const Status status = route_pair(from, to, 0, src, dst, attr);
   if (!status.ok()) return status;
   // A name that is taken, by anything, is never renamed over.
   if (dst.drive->get_attributes(dst.path.c_str(), attr).ok()) return kAccessDenied;
@@ -231,14 +238,9 @@ Status Router::remove_file(const char* path) {
 Status Router::replace_file(const char* from, const char* to) {
   Routed src;
   Routed dst;
-  Status status = route(from, src);
-  if (!status.ok()) return status;
   std::uint8_t attr = 0;
-  status = src.drive->get_attributes(src.path.c_str(), attr);
-  if (!status.ok()) return status;
-  if ((attr & (kDirectory | kVolumeLabel)) != 0) return kAccessDenied;
-  status = route(to, dst);
-  if (status == kInvalidDrive || (status.ok() && dst.letter != src.letter)) return kNotSameDevice;
+  // Only a file replaces a file.
+  const Status status = route_pair(from, to, kDirectory | kVolumeLabel, src, dst, attr);
   if (!status.ok()) return status;
   // A directory is no file's place.
   if (dst.drive->get_attributes(dst.path.c_str(), attr).ok() && (attr & kDirectory) != 0) {

@@ -99,6 +99,10 @@ class Router : public Dos {
 
   // The path with its drive letter ("X:" put first when it names none) and its drive.
   Status route(const char* path, Routed& out) const;
+  // Routes a rename or replacement: an existing source (its attributes in `attr`), refused (5)
+  // when it has one of the `refused` attributes, and a target on the same drive (17 otherwise).
+  Status route_pair(const char* from, const char* to, std::uint8_t refused, Routed& src,
+                    Routed& dst, std::uint8_t& attr) const;
   Drive* drive_of_handle(int handle) const;
   Status wrap(Drive& drive, Status status, FindRecord& record);
 
