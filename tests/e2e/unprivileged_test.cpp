@@ -34,7 +34,14 @@ class Unprivileged : public ::testing::Test {
     for (const char* f : {"config/QX.KEY", "config/QX.EXT"}) {
       ::chmod((dir.path() / f).c_str(), 0644);
     }
+    // A copy of qx the tested user can reach, wherever the build tree is and whoever may
+    // enter it.
+    dir.mkdir("bin");
+    ::chmod((dir.path() / "bin").c_str(), 0755);
+    fs::copy_file(bin_path("qx"), qx());
+    ::chmod(qx().c_str(), 0755);
   }
+  fs::path qx() const { return dir.path() / "bin/qx"; }
   // A directory of the tested user with `mode`.
   fs::path user_dir(const std::string& name, mode_t mode) {
     const fs::path p = dir.mkdir(name);
@@ -52,11 +59,10 @@ class Unprivileged : public ::testing::Test {
     PtyTerminal::Options o;
     o.cwd = (dir.path() / tree).string();
     o.unprivileged = true;
-    const fs::path bin = fs::path(bin_path("qx")).parent_path();
     o.env = {"QX_DRIVES=A=" + (dir.path() / tree).string() + ";Z=/" + drives,
              "HOME=" + (dir.path() / "home").string(), "TMP=" + tmp,
              "PATH=" + (dir.path() / "config").string() + ":/usr/bin:/bin"};
-    return std::make_unique<PtyTerminal>(std::vector<std::string>{bin_path("qx")}, o);
+    return std::make_unique<PtyTerminal>(std::vector<std::string>{qx().string()}, o);
   }
   test::TempDir dir;
 };
