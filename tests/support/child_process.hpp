@@ -3,6 +3,7 @@
 // signal that ends the program half-way through a file).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,5 +28,9 @@ struct ChildOptions {
 // `argv[0]` is the program's path. The child is ended once it has been silent for
 // `options.longest_silence_ms`.
 ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
+
+// Runs `body` in a forked copy of the test and gives its exit code (-signal when a signal
+// ended it): for a service cut short by SIGKILL half-way.
+int in_child(const std::function<int()>& body);
 
 }  // namespace qx::test

@@ -65,6 +65,9 @@ class FatDos : public Drive {
   Status open(const char* path, ShareMode share, int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
   Status create_new(const char* path, std::uint8_t attr, int& handle) override;
+  // The copy's file has no entry until it is placed: its path names it for the services that
+  // follow (attributes, placing, removal) and it is listed nowhere; its clusters are held in
+  // memory only. A copy cut short, by anything up to SIGKILL, leaves the volume as it was.
   Status create_unique(const char* dir, int& handle, std::string& path) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
@@ -80,6 +83,7 @@ class FatDos : public Drive {
  private:
   struct SearchState;
   struct OpenFile;
+  struct Unnamed;
 
   // A DOS path resolved in the volume: the directory that holds it and its entry there.
   struct Node {
@@ -126,6 +130,15 @@ class FatDos : public Drive {
   template <typename Bytes, typename Op>
   bool each_run(const OpenFile& f, std::uint32_t position, Bytes bytes, Op op);
 
+  // Files without an entry (fat_dos_unnamed.cpp).
+  Unnamed* unnamed_at(const char* path);
+  DirEntry& entry_of(Unnamed& u);
+  bool in_use(const Unnamed& u) const;
+  void forget_unnamed(const Unnamed& u);
+  // Gives the file its entry `to`, over the file there when `replace`.
+  int place_unnamed(Unnamed& u, const char* to, bool replace);
+  int truncate_unnamed(OpenFile& f);
+
   // Search (fat_dos_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);
 
@@ -137,6 +150,7 @@ class FatDos : public Drive {
   std::vector<std::string> cwd_;
   std::vector<OpenFile> files_;
   cp932::Converter& converter_;
+  std::vector<std::unique_ptr<Unnamed>> unnamed_;
   unsigned unique_serial_ = 0;  // names tried by create_unique
 };
 

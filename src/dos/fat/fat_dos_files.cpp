@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint64_t kMaxSize = 0xFFFFFFFF;
 constexpr std::uint8_t kFileBits = kReadOnly | kHidden | kSystem | kArchive;
-constexpr int kUniqueTries = 64;
 
 }  // namespace
 
@@ -48,12 +47,23 @@ int FatDos::add_file(const Node& node, bool writable, ShareMode share, int& hand
 }
 
 Status FatDos::open(const char* path, ShareMode share, int& handle) {
+  if (Unnamed* u = unnamed_at(path)) {
+    if (u->writer >= 0) return kSharingViolation;  // its clusters are the writer's still
+    Node node;
+    node.entry = u->entry;
+    const int error = add_file(node, false, share, handle);
+    if (error != kOk) return error;
+    OpenFile& f = files_[static_cast<std::size_t>(handle - first_handle_)];
+    f.unnamed = u;
+    f.chain = u->chain;
+    return kOk;
+  }
   Node node;
   int error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   if (node.is_dir()) return kAccessDenied;
   for (const OpenFile& f : files_) {
-    if (f.used && f.offset == node.offset && share == ShareMode::deny_write && f.writable) {
+    if (f.used && f.unnamed == nullptr && f.offset == node.offset && share == ShareMode::deny_write && f.writable) {
       return kSharingViolation;
     }
   }
@@ -66,21 +76,6 @@ Status FatDos::create(const char* path, std::uint8_t attr, int& handle) {
 
 Status FatDos::create_new(const char* path, std::uint8_t attr, int& handle) {
   return create_file(path, attr, true, handle);
-}
-
-Status FatDos::create_unique(const char* dir, int& handle, std::string& path) {
-  if (dir == nullptr) return kPathNotFound;
-  const DateTime t = clock_->now();
-  const unsigned start = static_cast<unsigned>(t.second * 1000 + t.millisecond);
-  for (int i = 0; i < kUniqueTries; ++i) {
-    const unsigned serial = unique_serial_++;
-    char name[13];
-    std::snprintf(name, sizeof name, "QX%06X.$$$", (start + serial * 7919u) & 0xFFFFFFu);
-    path = std::string(dir) + name;
-    const int error = create_file(path.c_str(), 0, true, handle);
-    if (error != kFileExists) return error;
-  }
-  return kCannotMake;
 }
 
 int FatDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {
@@ -179,7 +174,9 @@ int FatDos::write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, st
   std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{f.position} + size, kMaxSize);
   std::size_t need = static_cast<std::size_t>((end + l.cluster_size - 1) / l.cluster_size);
   bool had_clusters = !f.chain.empty();
-  if (f.chain.size() < need) {
+  if (f.chain.size() < need && f.unnamed != nullptr) {
+    volume_->reserve(need - f.chain.size(), f.chain);
+  } else if (f.chain.size() < need) {
     volume_->allocate(need - f.chain.size(), had_clusters ? f.chain.back() : 0, f.chain);
   }
   if (!had_clusters && !f.chain.empty()) f.entry.set_cluster(f.chain[0], l.bits);
@@ -205,6 +202,13 @@ int FatDos::write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, st
     Stamp stamp = now();
     f.entry.set_stamp(stamp.date, stamp.time);
   }
+  if (f.unnamed != nullptr) {
+    // No entry to write: the data goes to the disk with the commit that places the file.
+    if (written == 0 && size > 0) return volume_->can_write() != kOk ? kWriteProtected : kDiskFull;
+    count = written;
+    f.position += static_cast<std::uint32_t>(written);
+    return kOk;
+  }
   volume_->stage_entry(f.offset, f.entry);
   int error = volume_->commit();
   if (error != kOk) {
@@ -224,7 +228,10 @@ Status FatDos::write(int handle, const void* data, std::size_t size, std::size_t
   // Another program changed the image under the open file: its clusters may be gone.
   if (volume_->refresh()) return kAccessDenied;
   if (int error = volume_->can_write(); error != kOk) return error;
-  if (size == 0) return truncate(*f);
+  if (f->unnamed != nullptr && f->unnamed->reservations != volume_->reservations()) {
+    return kAccessDenied;
+  }
+  if (size == 0) return f->unnamed != nullptr ? truncate_unnamed(*f) : truncate(*f);
   return write_at(*f, static_cast<const std::uint8_t*>(data), size, count);
 }
 
@@ -248,6 +255,12 @@ Status FatDos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uin
 Status FatDos::close(int handle) {
   OpenFile* f = file_of(handle);
   if (f == nullptr) return kInvalidHandle;
+  if (f->unnamed != nullptr && f->writable) {
+    // The record holds the file from now on.
+    f->unnamed->entry = f->entry;
+    f->unnamed->chain = std::move(f->chain);
+    f->unnamed->writer = -1;
+  }
   *f = OpenFile{};
   return kOk;
 }
@@ -287,6 +300,7 @@ Status FatDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time)
   if (int error = volume_->can_write(); error != kOk) return error;
   f->entry.set_stamp(date, time);
   f->time_set = true;
+  if (f->unnamed != nullptr) return kOk;  // placed with the file
   volume_->stage_entry(f->offset, f->entry);
   return volume_->commit();
 }

@@ -31,7 +31,9 @@ Stamp FatDos::now() { return stamp_of(clock_->now()); }
 
 bool FatDos::is_open(std::uint64_t offset) const {
   return std::any_of(files_.begin(), files_.end(),
-                     [offset](const OpenFile& f) { return f.used && f.offset == offset; });
+                     [offset](const OpenFile& f) {
+                       return f.used && f.unnamed == nullptr && f.offset == offset;
+                     });
 }
 
 int FatDos::new_entry_name(const Node& node, ShortName& name) {
@@ -144,6 +146,7 @@ bool FatDos::is_empty_dir(const Node& node) {
 }
 
 Status FatDos::rename(const char* from, const char* to) {
+  if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, to, false);
   Node src;
   Node dst;
   int error = locate(from, Want::existing, src);
@@ -188,6 +191,12 @@ Status FatDos::rename(const char* from, const char* to) {
 }
 
 Status FatDos::remove_file(const char* path) {
+  if (Unnamed* u = unnamed_at(path)) {
+    if (in_use(*u)) return kSharingViolation;
+    if ((u->entry.attr() & kReadOnly) != 0) return kAccessDenied;
+    forget_unnamed(*u);  // it had no entry: its clusters are free again
+    return kOk;
+  }
   Node node;
   int error = locate(path, Want::existing, node);
   if (error != kOk) return error;
@@ -198,6 +207,7 @@ Status FatDos::remove_file(const char* path) {
 }
 
 Status FatDos::replace_file(const char* from, const char* to) {
+  if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, to, true);
   Node src;
   Node dst;
   int error = locate(from, Want::existing, src);
@@ -256,6 +266,10 @@ Status FatDos::place_copy(const char* from, const CopyName& name) {
 }
 
 Status FatDos::get_attributes(const char* path, std::uint8_t& attr) {
+  if (Unnamed* u = unnamed_at(path)) {
+    attr = static_cast<std::uint8_t>(entry_of(*u).attr() & 0x3F);
+    return kOk;
+  }
   Node node;
   int error = locate(path, Want::existing, node);
   if (error != kOk) return error;
@@ -264,6 +278,12 @@ Status FatDos::get_attributes(const char* path, std::uint8_t& attr) {
 }
 
 Status FatDos::set_attributes(const char* path, std::uint8_t attr) {
+  if (Unnamed* u = unnamed_at(path)) {
+    if ((attr & kVolumeLabel) != 0) return kAccessDenied;
+    if (int error = volume_->can_write(); error != kOk) return error;
+    entry_of(*u).set_attr(static_cast<std::uint8_t>(attr & kChangeable));
+    return kOk;  // placed with the file
+  }
   Node node;
   int error = locate(path, Want::existing, node);
   if (error != kOk) return error;

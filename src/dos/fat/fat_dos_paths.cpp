@@ -139,7 +139,7 @@ Status FatDos::disk_free(const char* path, DiskFree& out) {
   const FatLayout& l = volume_->layout();
   out.bytes_per_sector = l.sector_size;
   out.sectors_per_cluster = l.sectors_per_cluster;
-  out.free_clusters = volume_->fat().free_count();
+  out.free_clusters = volume_->free_count();
   out.total_clusters = l.cluster_count;
   return kOk;
 }

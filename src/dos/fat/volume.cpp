@@ -51,6 +51,7 @@ bool Volume::refresh() {
   if (!file_.changed_elsewhere()) return false;
   ++generation_;
   reload_fat();
+  drop_reservations();
   tree_checked_ = false;
   write_error_ = open_error_ != kOk ? open_error_ : fat_error();
   if (!file_.flush()) write_error_ = kWriteProtected;  // also notes the time of the change seen
@@ -165,21 +166,69 @@ void Volume::stage_entry(std::uint64_t offset, const DirEntry& entry) {
   staged_.emplace_back(offset, entry);
 }
 
+std::uint32_t Volume::take_free() {
+  for (std::uint32_t tried = 0; tried < layout_.cluster_count; ++tried) {
+    std::uint32_t c = next_free_;
+    next_free_ = c >= fat_.last_cluster() ? 2 : c + 1;
+    if (fat_.get(c) == 0 && (reserved_.empty() || !reserved_[c])) return c;
+  }
+  return 0;
+}
+
 std::size_t Volume::allocate(std::size_t count, std::uint32_t last,
                              std::vector<std::uint32_t>& chain) {
   std::size_t done = 0;
-  std::uint32_t total = layout_.cluster_count;
-  for (std::uint32_t tried = 0; done < count && tried < total; ++tried) {
-    std::uint32_t c = next_free_;
-    next_free_ = c >= fat_.last_cluster() ? 2 : c + 1;
-    if (fat_.get(c) != 0) continue;
+  for (; done < count; ++done) {
+    std::uint32_t c = take_free();
+    if (c == 0) break;
     fat_.set(c, fat_.end_mark());
     if (last != 0) fat_.set(last, c);
     chain.push_back(c);
     last = c;
-    ++done;
   }
   return done;
+}
+
+std::size_t Volume::reserve(std::size_t count, std::vector<std::uint32_t>& chain) {
+  if (reserved_.empty()) reserved_.assign(std::size_t{fat_.last_cluster()} + 1, false);
+  std::size_t done = 0;
+  for (; done < count; ++done) {
+    std::uint32_t c = take_free();
+    if (c == 0) break;
+    reserved_[c] = true;
+    ++reserved_count_;
+    chain.push_back(c);
+  }
+  return done;
+}
+
+void Volume::release(const std::vector<std::uint32_t>& chain) {
+  if (reserved_.empty()) return;
+  for (std::uint32_t c : chain) {
+    if (c < reserved_.size() && reserved_[c]) {
+      reserved_[c] = false;
+      --reserved_count_;
+    }
+  }
+  if (reserved_count_ == 0) reserved_.clear();
+}
+
+void Volume::link_reserved(const std::vector<std::uint32_t>& chain) {
+  release(chain);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    fat_.set(chain[i], i + 1 < chain.size() ? chain[i + 1] : fat_.end_mark());
+  }
+}
+
+void Volume::drop_reservations() {
+  reserved_.clear();
+  reserved_count_ = 0;
+  ++reservations_;
+}
+
+std::uint32_t Volume::free_count() const {
+  const std::uint32_t free = fat_.free_count();
+  return free > reserved_count_ ? free - reserved_count_ : 0;
 }
 
 void Volume::end_chain_at(std::uint32_t cluster) { fat_.set(cluster, fat_.end_mark()); }
@@ -214,7 +263,7 @@ bool Volume::write_fs_info() {
   std::vector<std::uint8_t> info(kFsInfoBytes);
   if (!read(layout_.fs_info_offset, info)) return false;
   if (le32(info, 0) != kFsInfoLead || le32(info, 484) != kFsInfoStruct) return true;
-  put32(info, 488, fat_.free_count());
+  put32(info, 488, fat_.free_count());  // as the disk has them
   put32(info, 492, next_free_);
   return disk_.write(offset_ + layout_.fs_info_offset + 488, std::span(info).subspan(488, 8));
 }

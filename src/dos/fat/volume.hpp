@@ -72,6 +72,20 @@ class Volume {
   // (0: a new chain); fewer when the disk is fuller. The new clusters are added to `chain`.
   std::size_t allocate(std::size_t count, std::uint32_t last, std::vector<std::uint32_t>& chain);
   void end_chain_at(std::uint32_t cluster);
+
+  // Clusters held for a file that has no entry yet: taken from the free ones in memory only, so
+  // the FAT on the disk still has them free. Written to, they hold data no entry reaches; an
+  // end at any moment leaves the volume as it was. `reserve` adds up to `count` of them to
+  // `chain` (fewer when the disk is fuller); `link_reserved` makes them the chain of a file in
+  // this operation (written by its commit); `release` gives them back. A reservation lasts
+  // while `reservations()` stays the number it had when made: a change of the image by another
+  // program ends every reservation, since that program may have taken the clusters.
+  std::size_t reserve(std::size_t count, std::vector<std::uint32_t>& chain);
+  void link_reserved(const std::vector<std::uint32_t>& chain);
+  void release(const std::vector<std::uint32_t>& chain);
+  std::uint64_t reservations() const { return reservations_; }
+  // Free clusters, those held by reservations not counted.
+  std::uint32_t free_count() const;
   // The clusters from `first` on are freed once the entries are written.
   void free_later(std::uint32_t first);
   // Writes what the operation staged, in the safe order, and flushes. 0 or a DOS error; after
@@ -88,6 +102,9 @@ class Volume {
   bool write_fat_sectors();
   void reload_fat();
   bool write_fs_info();
+  // The next cluster free both on the disk and of reservations, from next_free_ on; 0: none.
+  std::uint32_t take_free();
+  void drop_reservations();
 
   ImageFile& file_;
   Disk disk_;
@@ -101,6 +118,9 @@ class Volume {
   std::vector<std::pair<std::uint64_t, DirEntry>> staged_;  // in the order staged
   std::vector<std::uint32_t> pending_free_;
   std::uint32_t next_free_ = 2;
+  std::vector<bool> reserved_;  // by cluster; empty while nothing is held
+  std::uint32_t reserved_count_ = 0;
+  std::uint64_t reservations_ = 0;
   std::uint64_t generation_ = 0;
 };
 

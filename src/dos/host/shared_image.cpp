@@ -82,6 +82,7 @@ bool SharedImage::write_at(std::uint64_t offset, std::span<const std::uint8_t> d
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  stamp_ = stamp();  // a change of our own, whether flushed now or with a later commit
   return true;
 }
 

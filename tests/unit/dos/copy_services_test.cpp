@@ -16,6 +16,7 @@
 
 #include "dos/host/copy_temps.hpp"
 #include "dos_test_util.hpp"
+#include "support/child_process.hpp"
 
 namespace qx::test {
 namespace {
@@ -150,15 +151,6 @@ TEST_F(CopyServicesTest, AFileMovedUnderItsOwnNameKeepsItsRealName) {
 
 namespace qx::test {
 namespace {
-
-// Runs `body` in a child process and gives its exit code (-signal when a signal ended it).
-int in_child(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1000;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
 
 TEST_F(CopyServicesTest, ACopyCutShortLeavesNothingInTheTargetDirectory) {
   // Killed outright half-way, as by SIGKILL, whether the copy is open or closed but not yet
