@@ -65,10 +65,36 @@ class FatTest : public ::testing::Test {
   std::string host_file(const std::string& name, const std::string& bytes) {
     return dir.write("host/" + name, bytes).string();
   }
+  std::uint64_t free_clusters() {
+    dos::DiskFree free;
+    EXPECT_EQ(drive->disk_free("F:\\", free), dos::kOk);
+    return free.free_clusters;
+  }
+  // The drive closed, fsck.fat checks the image, and the drive is opened on it again.
+  void expect_clean(const std::string& image) {
+    drive.reset();
+    std::string report;
+    EXPECT_TRUE(fsck_clean(image, &report)) << report;
+    open_drive(image);
+  }
 
   TempDir dir;
   cp932::IconvConverter conv;  // before the drive, which keeps it
   std::unique_ptr<dos::Drive> drive;
+};
+
+// A 2HD image with a file of three clusters, F:\OLD.TXT, and a directory, F:\DIR.
+class SmallImageTest : public FatTest {
+ protected:
+  SmallImageTest() {
+    image = image_2hd();
+    mcopy_in(image, host_file("OLD.TXT", std::string(3000, 'o')), "::/OLD.TXT");
+    mmd(image, "::/DIR");
+    open_drive(image);
+  }
+  void expect_clean() { FatTest::expect_clean(image); }
+
+  std::string image;
 };
 
 }  // namespace qx::test

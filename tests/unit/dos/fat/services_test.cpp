@@ -8,25 +8,8 @@ namespace {
 
 using dos::kOk;
 
-class ServicesTest : public FatTest {
+class ServicesTest : public SmallImageTest {
  protected:
-  ServicesTest() {
-    image = image_2hd();
-    mcopy_in(image, host_file("OLD.TXT", std::string(3000, 'o')), "::/OLD.TXT");
-    mmd(image, "::/DIR");
-    open_drive(image);
-  }
-  std::uint64_t free_clusters() {
-    dos::DiskFree free;
-    EXPECT_EQ(drive->disk_free("F:\\", free), kOk);
-    return free.free_clusters;
-  }
-  void expect_clean() {
-    drive.reset();
-    std::string report;
-    EXPECT_TRUE(fsck_clean(image, &report)) << report;
-    open_drive(image);
-  }
   // The name a copy of the file `path` takes (of any drive: only the name counts here).
   dos::CopyName named(const char* path) {
     dos::CopyName name;
@@ -44,8 +27,6 @@ class ServicesTest : public FatTest {
     EXPECT_EQ(drive->close(h), kOk);
     return path;
   }
-
-  std::string image;
 };
 
 TEST_F(ServicesTest, NewFilesOnlyAndUniqueNames) {

@@ -13,25 +13,8 @@ namespace {
 
 using dos::kOk;
 
-class UnnamedCopyTest : public FatTest {
+class UnnamedCopyTest : public SmallImageTest {
  protected:
-  UnnamedCopyTest() {
-    image = image_2hd();
-    mcopy_in(image, host_file("OLD.TXT", std::string(3000, 'o')), "::/OLD.TXT");
-    mmd(image, "::/DIR");
-    open_drive(image);
-  }
-  std::uint64_t free_clusters() {
-    dos::DiskFree free;
-    EXPECT_EQ(drive->disk_free("F:\\", free), kOk);
-    return free.free_clusters;
-  }
-  void expect_clean() {
-    drive.reset();
-    std::string report;
-    EXPECT_TRUE(fsck_clean(image, &report)) << report;
-    open_drive(image);
-  }
   // A copy begun in `dir` with these bytes, its handle still open.
   int begin(const char* in, const std::string& bytes, std::string& path) {
     int h = -1;
@@ -46,8 +29,6 @@ class UnnamedCopyTest : public FatTest {
     for (const std::string& name : list("F:\\DIR\\*.*", 0x16)) names.push_back("DIR\\" + name);
     return names;
   }
-
-  std::string image;
 };
 
 TEST_F(UnnamedCopyTest, ACopyKilledHalfWayLeavesTheImageAsItWas) {

@@ -14,15 +14,7 @@ namespace {
 
 using dos::kOk;
 
-class WriterTest : public FatTest {
- protected:
-  void expect_clean(const std::string& image) {
-    drive.reset();
-    std::string report;
-    EXPECT_TRUE(fsck_clean(image, &report)) << report;
-    open_drive(image);
-  }
-};
+using WriterTest = FatTest;
 
 TEST_F(WriterTest, NamesDirectoriesAndAttributes) {
   std::string image = image_2hd("LABEL");
