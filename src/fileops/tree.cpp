@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/exits.hpp"
+#include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "fileops/error_report.hpp"
@@ -39,6 +40,7 @@ class TreeRemoval {
   explicit TreeRemoval(Qx& qx) : qx_(qx), progress_(qx, ProgressKind::remove, kCheckEvery) {}
 
   TreeResult remove(const std::string& dir) {
+    dir_ = dir;
     // The tree's own entry, so that its walk too reads that directory and never a link.
     dos::FindRecord top;
     top.detail = dos::FindDetail::kinds;
@@ -129,6 +131,8 @@ class TreeRemoval {
   TreeResult fail(int error) {
     progress_.hide();
     error_report(qx_.con, msg::kMsgCannotDelete, error);
+    // An image held elsewhere or read-only refuses every entry alike: why is said once.
+    if (!image_told_) image_told_ = report_image_refusal(qx_, dir_.c_str(), error);
     return TreeResult::failed;
   }
 
@@ -139,7 +143,9 @@ class TreeRemoval {
 
   Qx& qx_;
   Progress progress_;
+  std::string dir_;  // the tree's top
   std::uint64_t removed_ = 0;
+  bool image_told_ = false;
 };
 
 class TreeMeasurement {

@@ -133,6 +133,10 @@ TEST_F(ImageFileOpsTest, AFullImageKeepsTheOldFileAndLeavesNoPartOfTheCopy) {
 
 TEST_F(ImageFileOpsTest, AnImageHeldByAnotherProgramIsOnlyRead) {
   fx.rebuild({{"QX_DRIVES", drives()}});  // the drive lets the image go
+  mmd(image, "::/TREE");
+  mmd(image, "::/TREE/SUB");
+  mcopy_in(image, fx.host("in/README.TXT"), "::/TREE/A.TXT");
+  mcopy_in(image, fx.host("in/README.TXT"), "::/TREE/SUB/B.TXT");
   const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);  // an emulator that has the image open
   fx.rebuild({{"QX_DRIVES", drives(";F=" + image)}});
@@ -144,6 +148,15 @@ TEST_F(ImageFileOpsTest, AnImageHeldByAnotherProgramIsOnlyRead) {
   EXPECT_EQ(fx.dir.read("DOC/README.TXT"), "read me\r\n");
   EXPECT_EQ(run("de F:\\README.TXT"), Flow::next);
   EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kSharingViolation))) << messages();
+  const std::string why = message(msg::kFmtImageHeld, image.c_str());
+  EXPECT_TRUE(says(why)) << messages();
+  // Each entry of a tree is refused; why is said once.
+  out.log.clear();
+  EXPECT_EQ(run("rm F:\\TREE"), Flow::next);
+  EXPECT_TRUE(says(report(msg::kMsgCannotDelete, dos::kSharingViolation))) << messages();
+  const std::size_t first = out.log.find(why);
+  ASSERT_NE(first, std::string::npos) << messages();
+  EXPECT_EQ(out.log.find(why, first + 1), std::string::npos) << out.log;
   EXPECT_EQ(read_bytes(image), before);
   ::close(fd);
 }
