@@ -1,6 +1,7 @@
 // A drive on an image file against mtools on the same image in the same run: listing a
 // directory of 500 entries (with the drive open, and with the image opened first, as mdir
-// does on every call) and copying a 10 MiB file out of the image into a host file.
+// does on every call), copying a 10 MiB file out of the image into a host file, and copying
+// it into the image over an older copy.
 //   fat_image [parent directory]
 #include <fcntl.h>
 #include <spawn.h>
@@ -101,6 +102,26 @@ bool copy_out(qx::dos::Drive& dos, const std::string& target) {
   return dos.close(h) == 0 && total == kBigBytes;
 }
 
+// Into the image as qx copies over an existing file: an unnamed copy written in blocks of
+// 1 MiB, put on the disk, and put in the old file's place in one step.
+bool copy_in(qx::dos::Drive& dos, const std::string& source) {
+  int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  int h = -1;
+  std::string temp;
+  if (fd < 0 || dos.create_unique("F:\\", h, temp) != 0) return false;
+  std::vector<char> buffer(1 << 20);
+  bool ok = true;
+  for (ssize_t n = 0; ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+    std::size_t written = 0;
+    ok = dos.write(h, buffer.data(), static_cast<std::size_t>(n), written) == 0 &&
+         written == static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  ok = ok && dos.commit(h) == 0;
+  ok = dos.close(h) == 0 && ok;
+  return ok && dos.replace_file(temp.c_str(), "F:\\COPY.DAT") == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +133,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fat_image: cannot make the image (mkfs.fat and mtools needed)\n");
     return 1;
   }
-  std::vector<double> listed, mounted, mdir, copied, mcopied;
+  std::vector<double> listed, mounted, mdir, copied, mcopied, copied_in, mcopied_in;
   qx::cp932::IconvConverter conv;
   std::unique_ptr<qx::dos::Drive> drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
   if (!drive || list(*drive) != kEntries + 2) return 1;
@@ -141,12 +162,29 @@ int main(int argc, char** argv) {
     if (!run({"mcopy", "-o", "-i", image, "::/BIG.DAT", dir + "/out2.dat"})) return 1;
     mcopied.push_back(ms_since(t));
   }
+  // The image is held by the drive while it is open: mtools writes it with the drive closed.
+  const std::string big = dir + "/BIG.DAT";
+  if (!run({"mcopy", "-i", image, big, "::/COPY.DAT"})) return 1;
+  for (int i = 0; i < kRuns; ++i) {
+    auto t = Clock::now();
+    if (!copy_in(*drive, big)) return 1;
+    copied_in.push_back(ms_since(t));
+    drive.reset();
+    t = Clock::now();
+    if (!run({"mcopy", "-o", "-i", image, big, "::/COPY.DAT"})) return 1;
+    mcopied_in.push_back(ms_since(t));
+    drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
+    if (!drive) return 1;
+  }
   drive.reset();
   std::printf("fat_list_500_entries: %.3f ms\n", median(listed));
   std::printf("fat_open_and_list_500_entries: %.3f ms\n", median(mounted));
   std::printf("mdir_list_500_entries: %.3f ms\n", median(mdir));
   std::printf("fat_copy_out_10_mib: %.3f ms\n", median(copied));
   std::printf("mcopy_copy_out_10_mib: %.3f ms\n", median(mcopied));
+  std::printf("fat_copy_in_10_mib: %.3f ms\n", median(copied_in));
+  std::printf("mcopy_copy_in_10_mib: %.3f ms\n", median(mcopied_in));
+  std::printf("fat_copy_in_ratio: %.3f x\n", median(copied_in) / median(mcopied_in));
   std::filesystem::remove_all(dir);
   return 0;
 }
