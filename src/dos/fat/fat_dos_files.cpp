@@ -63,7 +63,8 @@ Status FatDos::open(const char* path, ShareMode share, int& handle) {
   if (error != kOk) return error;
   if (node.is_dir()) return kAccessDenied;
   for (const OpenFile& f : files_) {
-    if (f.used && f.unnamed == nullptr && f.offset == node.offset && share == ShareMode::deny_write && f.writable) {
+    if (f.used && f.unnamed == nullptr && f.offset == node.offset &&
+        share == ShareMode::deny_write && f.writable) {
       return kSharingViolation;
     }
   }

@@ -30,10 +30,9 @@ const ShortName kDotDot = {'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '
 Stamp FatDos::now() { return stamp_of(clock_->now()); }
 
 bool FatDos::is_open(std::uint64_t offset) const {
-  return std::any_of(files_.begin(), files_.end(),
-                     [offset](const OpenFile& f) {
-                       return f.used && f.unnamed == nullptr && f.offset == offset;
-                     });
+  return std::any_of(files_.begin(), files_.end(), [offset](const OpenFile& f) {
+    return f.used && f.unnamed == nullptr && f.offset == offset;
+  });
 }
 
 int FatDos::new_entry_name(const Node& node, ShortName& name) {

@@ -25,8 +25,8 @@ struct FatDos::OpenFile {
 // A file made by create_unique. While its handle is open for writing, that handle holds its
 // entry and clusters; after, this record does.
 struct FatDos::Unnamed {
-  std::vector<std::string> parts;  // the path that names it
-  DirEntry entry;                  // as it will be placed, but for its name and first cluster
+  std::vector<std::string> parts;    // the path that names it
+  DirEntry entry;                    // as it will be placed, but for its name and first cluster
   std::vector<std::uint32_t> chain;  // reserved clusters
   std::uint64_t reservations = 0;    // the volume's count when they were reserved
   int writer = -1;                   // the index of its writing handle, while open
