@@ -150,6 +150,13 @@ int TextWriter::create_new(const char* path, std::uint8_t attr) {
   return error;
 }
 
+int TextWriter::create_unique(const char* dir, std::string& path) {
+  close();
+  int error = dos_.create_unique(dir, handle_, path);
+  if (error != kOk) handle_ = -1;
+  return error;
+}
+
 int TextWriter::write(std::string_view text) {
   if (handle_ < 0) return kInvalidHandle;
   std::string out;

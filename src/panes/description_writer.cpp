@@ -1,10 +1,10 @@
-// "wr": the description file is written under a temporary name in the same directory and put
-// in place only when it is complete, so a failure (a full disk) never costs the old file.
+// "wr": the description file is written as a copy is, a new file of the same directory with
+// no name of its own (where the drive can make one) put in place only when it is complete, so
+// a failure (a full disk) never costs the old file and an end half-way leaves nothing.
 // A DIR_HEAD.QX that is not the user's to replace (a link, a directory, a read-only file, one
 // of another user, one in a directory the user cannot write, a drive that refuses changes) is
 // refused with a message and the program goes on: a tree someone else made must not be able
 // to end the session. A write that fails on a file qx could open stays fatal.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,7 +25,6 @@ constexpr std::uint8_t kDescriptionAttr = dos::kHidden | dos::kSystem;
 // What an existing DIR_HEAD.QX must not be for "wr" to overwrite it, as creating it would not.
 constexpr std::uint8_t kNotOverwritten = dos::kDirectory | dos::kVolumeLabel | dos::kReadOnly;
 constexpr std::uint8_t kSearchAll = dos::kHidden | dos::kSystem | dos::kDirectory;
-constexpr int kSpareNames = 10;
 
 std::string file_in(const Qx& qx, const char* name) {
   return std::string(qx.pane[qx.current_pane].path) + name;
@@ -36,22 +35,6 @@ std::string file_in(const Qx& qx, const char* name) {
 bool refused(int error) {
   return error == dos::kAccessDenied || error == dos::kWriteProtected ||
          error == dos::kSharingViolation;
-}
-
-// Creates the file under the first name of DIR_HEAD.~N0 to ~N9 that nothing has: a name found
-// taken (a file, a link, something put there since it was looked at) is skipped for the next.
-// Empty when none could be created, with the last error in `error`.
-std::string create_spare(Qx& qx, dos::TextWriter& writer, int& error) {
-  error = dos::kFileExists;
-  for (int i = 0; i < kSpareNames; ++i) {
-    char name[13];
-    std::snprintf(name, sizeof name, "DIR_HEAD.~N%d", i);
-    std::string path = file_in(qx, name);
-    error = writer.create_new(path.c_str());
-    if (error == dos::kOk) return path;
-    if (error != dos::kFileExists) return {};
-  }
-  return {};
 }
 
 // Every line of the current pane; false when a write or the close fails.
@@ -107,9 +90,8 @@ void write_descriptions(Qx& qx) {
   std::string new_file;
   {
     dos::TextWriter writer(qx.dos);
-    int error = dos::kOk;
-    new_file = create_spare(qx, writer, error);
-    if (new_file.empty()) {
+    const int error = writer.create_unique(qx.pane[qx.current_pane].path, new_file);
+    if (error != dos::kOk) {
       if (refused(error)) return refuse(qx, file, error);
       fatal_error(qx, msg::kErrDirHeadOpen);
     }

@@ -19,6 +19,11 @@ dos::Status FaultyDos::create_new(const char* path, std::uint8_t attr, int& hand
   return HostDos::create_new(path, attr, handle);
 }
 
+dos::Status FaultyDos::create_unique(const char* dir, int& handle, std::string& path) {
+  if (fail_create.strikes()) return fail_create.status;
+  return HostDos::create_unique(dir, handle, path);
+}
+
 dos::Status FaultyDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   if (fail_read.strikes()) return fail_read.status;
@@ -35,6 +40,7 @@ dos::Status FaultyDos::read(int handle, void* buffer, std::size_t size, std::siz
 
 dos::Status FaultyDos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
   count = 0;
+  if (on_write) on_write();
   if (fail_write.strikes()) return fail_write.status;
   if (!disk_room) return HostDos::write(handle, data, size, count);
   const auto fits = static_cast<std::size_t>(std::min<std::uint64_t>(size, *disk_room));

@@ -33,7 +33,7 @@ class FaultyDos : public dos::HostDos {
 
   // Calls failed from their n-th time on.
   Fault fail_open;    // open for reading
-  Fault fail_create;  // create and create_new
+  Fault fail_create;  // create, create_new and create_unique
   Fault fail_read;
   Fault fail_write;   // a failed write writes nothing
   Fault fail_commit;  // commit and commit_dir
@@ -59,10 +59,13 @@ class FaultyDos : public dos::HostDos {
   // Called once each time a directory search finds an entry (find_first, find_next), after it
   // was found: a test changes the tree there while the program walks it.
   std::function<void(const dos::FindRecord&)> on_found;
+  // Called before each write: a test ends the process there, half-way through a file.
+  std::function<void()> on_write;
 
   dos::Status open(const char* path, dos::ShareMode share, int& handle) override;
   dos::Status create(const char* path, std::uint8_t attr, int& handle) override;
   dos::Status create_new(const char* path, std::uint8_t attr, int& handle) override;
+  dos::Status create_unique(const char* dir, int& handle, std::string& path) override;
   dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   dos::Status commit(int handle) override;

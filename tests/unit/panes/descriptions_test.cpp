@@ -1,12 +1,16 @@
 #include "panes/descriptions.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "pane_test.hpp"
 #include "panes/reader.hpp"
+#include "support/child_process.hpp"
 #include "support/faulty_dos.hpp"
 
 namespace qx::test {
@@ -281,40 +285,44 @@ TEST_F(DescriptionsTest, ADirectoryOrAReadOnlyFileOfThatNameIsNotReplaced) {
   }
 }
 
-// A symbolic link planted at DIR_HEAD.QX, or at the temporary names, points outside the drive:
-// each is left pointing where it pointed, and its target keeps its bytes. The link at
-// DIR_HEAD.QX is refused with a message; the program goes on.
+// A symbolic link planted at DIR_HEAD.QX points outside the drive: it is left pointing where
+// it pointed, its target keeps its bytes, and "wr" is refused with a message; the program goes
+// on.
 TEST_F(DescriptionsTest, APlantedLinkIsNeverWrittenThrough) {
   TempDir outside;
   const std::filesystem::path target = outside.write("target", "precious");
-  auto link_to_target = [&](const char* name) {
-    std::filesystem::create_symlink(target, fx.host(name));
-  };
-  auto points_to_target = [&](const char* name) {
-    return std::filesystem::is_symlink(fx.host(name)) &&
-           std::filesystem::read_symlink(fx.host(name)) == target;
-  };
-  {
-    SCOPED_TRACE("at DIR_HEAD.QX");
-    link_to_target("DIR_HEAD.QX");
-    read_pane(*qx, 0);
-    expect_write_refused_with(msg::kMsgDirHeadLink);
-    EXPECT_TRUE(points_to_target("DIR_HEAD.QX"));
-    EXPECT_EQ(outside.read("target"), "precious");
-    EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB");  // nothing left behind
-    std::filesystem::remove(fx.host("DIR_HEAD.QX"));
-  }
-  {
-    SCOPED_TRACE("at the temporary names");
-    link_to_target("DIR_HEAD.~N0");
-    fx.dir.write("DIR_HEAD.~N1", "taken");
-    read_pane(*qx, 0);
-    write_descriptions(*qx);
-    EXPECT_TRUE(points_to_target("DIR_HEAD.~N0"));
-    EXPECT_EQ(outside.read("target"), "precious");
-    EXPECT_EQ(fx.dir.read("DIR_HEAD.~N1"), "taken");
-    EXPECT_NE(fx.dir.read("DIR_HEAD.QX").find("README  .TXT\r\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(fx.host("DIR_HEAD.~N2")));  // the one written, renamed
+  std::filesystem::create_symlink(target, fx.host("DIR_HEAD.QX"));
+  read_pane(*qx, 0);
+  expect_write_refused_with(msg::kMsgDirHeadLink);
+  EXPECT_EQ(std::filesystem::read_symlink(fx.host("DIR_HEAD.QX")), target);
+  EXPECT_EQ(outside.read("target"), "precious");
+  EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB");  // nothing left behind
+}
+
+// "wr" ended outright (SIGKILL) half-way through the new file: DIR_HEAD.QX is the old file and
+// nothing else is left in the directory, since the new file had no name yet.
+TEST_F(DescriptionsTest, AWriteKilledHalfWayLeavesTheOldFileAndNothingElse) {
+  const std::string old = "README  .TXTkeep me\r\n";
+  description_file(old);
+  for (int lines : {0, 2}) {
+    SCOPED_TRACE(lines);
+    const int end = in_child([this, lines] {
+      FaultyDos dos(fx.environment());
+      use(dos);
+      read_pane(*qx, 0);
+      for (int i = 0; i < qx->pane[0].entry_count; ++i) {
+        std::strcpy(qx->header_cache[i].data(), "new text");
+      }
+      int left = lines;
+      dos.on_write = [&left] {
+        if (left-- == 0) raise(SIGKILL);
+      };
+      write_descriptions(*qx);
+      return 1;
+    });
+    EXPECT_EQ(end, -SIGKILL);
+    EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB tmp");
+    EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), old);
   }
 }
 
