@@ -49,7 +49,7 @@ std::unique_ptr<dos::fat::FatDos> mount(std::vector<std::uint8_t> bytes,
 }
 
 // Two entries may show one name (bytes no name may hold are shown as '_'): the first opens.
-void read_file(dos::Dos& dos, const std::string& path) {
+void read_file(dos::Drive& dos, const std::string& path) {
   int h = -1;
   if (dos.open(path.c_str(), dos::ShareMode::compatible, h) != dos::kOk) return;
   std::vector<char> buffer(kReadBytes);
@@ -59,7 +59,7 @@ void read_file(dos::Dos& dos, const std::string& path) {
   require(dos.close(h) == dos::kOk);
 }
 
-void walk(dos::Dos& dos, const std::string& dir, int depth, int& budget) {
+void walk(dos::Drive& dos, const std::string& dir, int depth, int& budget) {
   dos::FindRecord r;
   std::string pattern = dir + "*.*";
   for (int e = dos.find_first(pattern.c_str(), 0xFF, r); e == dos::kOk && budget-- > 0;
