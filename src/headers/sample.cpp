@@ -8,6 +8,7 @@
 
 #include "headers/binary_sample.hpp"
 #include "text/cp932.hpp"
+#include "text/japanese_bytes.hpp"
 #include "text/utf8.hpp"
 
 namespace qx {
@@ -21,20 +22,15 @@ bool starts_utf16(std::string_view text) {
   return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
 }
 
-// Text that every encoding reads alike: nothing above ASCII, no escape sequence.
-bool plain_ascii(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x80 || b == 0x1B;
-  });
-}
-
 // The encoding of a sample that is not UTF-8, as far as it needs asking.
 encodings::Encoding encoding_of(encodings::Detector& detector, const Sample& sample,
                                 std::string_view text) {
   using encodings::Encoding;
   const bool utf16 = starts_utf16(text);
-  if (!utf16 && (plain_ascii(text) || is_binary_sample(sample))) return Encoding::shift_jis;
+  if (!utf16) {
+    if (is_binary_sample(sample)) return Encoding::shift_jis;
+    if (const auto decided = encodings::decided_by_bytes(text)) return *decided;
+  }
   const Encoding found =
       detector.detect(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   // UTF-16 is taken only with its mark: without one, bytes of no text read the same way.

@@ -27,8 +27,8 @@ struct Sample {
 // - UTF-8 when they look like UTF-8 text (utf8::looks_like_text) or begin with its byte-order
 //   mark (which is dropped); an incomplete last character is dropped then;
 // - otherwise EUC-JP, ISO-2022-JP or UTF-16 (with its byte-order mark) when `detector` (none:
-//   never) says they are; bytes that hold no character above ASCII and no escape, and bytes that
-//   are no text (other than UTF-16), are not asked about;
+//   never) says they are; bytes that decide by themselves (encodings::decided_by_bytes) and
+//   bytes that are no text (other than UTF-16) are not asked about;
 // - anything else stays as it is: Shift-JIS.
 // A character that Shift-JIS cannot hold becomes "？".
 void convert_sample_text(cp932::Converter& converter, encodings::Detector* detector,

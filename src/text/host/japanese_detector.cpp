@@ -8,17 +8,22 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/japanese_bytes.hpp"
+
 namespace qx::encodings {
 namespace {
 
 constexpr const char* kLibrary = "libuchardet.so.0";
 
-// What each encoding is called by iconv; Shift-JIS needs no conversion.
-constexpr std::array<const char*, 4> kIconvNames = {nullptr, "EUC-JP-MS", "ISO-2022-JP-3",
-                                                    "UTF-16"};
+// What each encoding is called by iconv; Shift-JIS needs no conversion, EUC-JP its arithmetic.
+constexpr std::array<const char*, 4> kIconvNames = {nullptr, nullptr, "ISO-2022-JP-3", "UTF-16"};
 
 iconv_t as_iconv(void* p) { return static_cast<iconv_t>(p); }
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
+std::string_view as_text(std::span<const unsigned char> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 Encoding from_answer(std::string_view name) {
   if (name == "EUC-JP") return Encoding::euc_jp;
@@ -102,6 +107,7 @@ std::string JapaneseDetector::to_sjis(Encoding from, std::span<const unsigned ch
     out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return out;
   }
+  if (from == Encoding::euc_jp) return euc_to_sjis(as_text(bytes), replacement, replaced);
   if (to_sjis_[index] == nullptr) to_sjis_[index] = iconv_open("CP932", kIconvNames[index]);
   const iconv_t cd = as_iconv(to_sjis_[index]);
   if (cd == kNoIconv) return out;

@@ -64,6 +64,10 @@ TEST_F(EncodingHeaderTest, EveryJapaneseEncodingGivesTheSameHeader) {
     EXPECT_TRUE(header.starts_with(first_line)) << c.file << ": " << header;
     EXPECT_LE(header.size(), 67u) << c.file;
   }
+  // Kanji alone, which Shift-JIS reads as well as EUC-JP does: the detector tells.
+  const std::string kanji = "大阪府大阪市北区梅田三丁目大阪府大阪市北区梅田三丁目大阪府大阪市\n";
+  EXPECT_EQ(header_of("KANJI.TXT", encoded("EUC-JP", kanji + kanji + kanji)).substr(0, 12),
+            sjis("大阪府大阪市"));
 }
 
 TEST_F(EncodingHeaderTest, WhatTheDetectorIsNotAskedAboutOrDoesNotTakeStays) {
@@ -99,7 +103,9 @@ TEST_F(EncodingHeaderTest, TheDetectorIsLoadedOnlyForAnUndecidedText) {
   header_of("B.TXT", kText);
   header_of("C.TXT", encoded("CP932", "漢字") + std::string(100, '\0'));  // binary
   EXPECT_FALSE(detector.loaded());
-  header_of("D.TXT", encoded("EUC-JP", kText));
+  header_of("D.TXT", encoded("EUC-JP", kText));  // its kana tell
+  EXPECT_FALSE(detector.loaded());
+  header_of("E.TXT", encoded("ISO-2022-JP", kText));
   EXPECT_TRUE(detector.loaded());
 }
 
