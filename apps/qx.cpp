@@ -19,6 +19,7 @@
 #include "dos/host/host_dos.hpp"
 #include "dos/host/partition_listing.hpp"
 #include "text/host/iconv_converter.hpp"
+#include "text/host/japanese_detector.hpp"
 #include "text/cp932.hpp"
 #include "text/host/magic_describer.hpp"
 
@@ -59,6 +60,8 @@ int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
     qx::kinds::MagicDescriber kinds;  // its database is loaded at the first binary file
     auto qx = std::make_unique<qx::Qx>(dos, *console, clock);
     qx->kinds = &kinds;
+    qx::encodings::JapaneseDetector encodings;  // loaded at the first text that needs it
+    qx->encodings = &encodings;
     const int exit_code = qx::run_qx(*qx, command_words(dos.converter(), argc, argv));
     console->finish();
     return exit_code;

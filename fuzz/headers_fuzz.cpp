@@ -45,7 +45,7 @@ void fuzz_filters(std::string_view bytes, std::size_t position, std::size_t labe
   {
     static cp932::IconvConverter conv;  // opened once for the run
     Sample sample = sample_of(bytes, position);
-    convert_utf8_sample(conv, sample);
+    convert_sample_text(conv, nullptr, sample);
     require(sample.count <= kSampleBytes && sample.position <= sample.count);
     HeaderBuffer header;
     header.append_label(label_text, kHeaderLimit);

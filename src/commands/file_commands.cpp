@@ -8,6 +8,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "panes/descriptions.hpp"
+#include "text/host_names.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {
@@ -40,7 +41,8 @@ Flow host_name(Qx& qx) {
     return Flow::next;
   }
   std::string shown;
-  (void)qx.dos.converter().from_utf8(host, shown, cp932::kFullWidthQuestion);  // "？" where none
+  // "？" where a character has no Shift-JIS form
+  (void)host_names::to_sjis(host, qx.dos.converter(), shown, cp932::kFullWidthQuestion);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (sjis::is_lead_byte(shown[i]) && i + 1 < shown.size()) {
       ++i;

@@ -11,6 +11,7 @@
 #include "core/state.hpp"
 #include "dos/clock.hpp"
 #include "dos/dos.hpp"
+#include "text/encodings.hpp"
 #include "text/kinds.hpp"
 
 namespace qx {
@@ -29,6 +30,9 @@ struct Qx {
   // Describes files whose first bytes are no text (the platform's, set by the program; none:
   // such files get the header of their bytes).
   kinds::Describer* kinds = nullptr;
+  // Tells EUC-JP, ISO-2022-JP and UTF-16 texts from Shift-JIS for headers (the platform's, set
+  // by the program; none: such texts are read as Shift-JIS).
+  encodings::Detector* encodings = nullptr;
 
   // Panes.
   std::int16_t current_pane = 0;

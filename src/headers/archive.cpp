@@ -170,7 +170,7 @@ bool extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
     store_header(target, msg::kHeaderError);
     return true;
   }
-  convert_utf8_sample(qx.dos.converter(), sample);
+  convert_sample_text(qx.dos.converter(), qx.encodings, sample);
   if (is_binary_sample(sample)) return true;  // bytes that are no text: the member list stays
   HeaderBuffer header;
   filter_text(sample, header);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "text/cp932.hpp"
+#include "text/encodings.hpp"
 
 #include <array>
 #include <cstddef>
@@ -21,9 +22,16 @@ struct Sample {
   void skip(std::size_t n) { position = n < count - position ? position + n : count; }
 };
 
-// Converts the bytes from the read position on from UTF-8 to Shift-JIS when they look like UTF-8
-// text (utf8::looks_like_text) or begin with a byte-order mark (which is dropped); an incomplete
-// last character is dropped then. A character that Shift-JIS cannot hold becomes "？".
-void convert_utf8_sample(cp932::Converter& converter, Sample& sample);
+// Reads the bytes from the read position on as text for the screen, converting them to
+// Shift-JIS when they are in another encoding:
+// - UTF-8 when they look like UTF-8 text (utf8::looks_like_text) or begin with its byte-order
+//   mark (which is dropped); an incomplete last character is dropped then;
+// - otherwise EUC-JP, ISO-2022-JP or UTF-16 (with its byte-order mark) when `detector` (none:
+//   never) says they are; bytes that decide by themselves (encodings::decided_by_bytes) and
+//   bytes that are no text (other than UTF-16) are not asked about;
+// - anything else stays as it is: Shift-JIS.
+// A character that Shift-JIS cannot hold becomes "？".
+void convert_sample_text(cp932::Converter& converter, encodings::Detector* detector,
+                         Sample& sample);
 
 }  // namespace qx

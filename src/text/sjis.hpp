@@ -15,6 +15,15 @@ constexpr bool is_lead_byte(char c) { return is_lead_byte(static_cast<unsigned c
 
 // A valid trail byte of a two-byte character.
 constexpr bool is_trail_byte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+constexpr bool is_trail_byte(char c) { return is_trail_byte(static_cast<unsigned char>(c)); }
+
+// Bytes of the character that begins at `at` (which is inside `text`): 2 for a lead byte
+// followed by a trail byte, else 1. A lead byte whose next byte cannot be a trail byte (below
+// 0x40, 0x7F, above 0xFC) or that ends the text stands alone, undecodable, and the next byte is
+// read on its own: a name "AB\x81.TXT" keeps its ".TXT".
+constexpr std::size_t char_width(std::string_view text, std::size_t at) {
+  return is_lead_byte(text[at]) && at + 1 < text.size() && is_trail_byte(text[at + 1]) ? 2 : 1;
+}
 
 // Length of `text` cut to at most `max_bytes` bytes, walking it character by character, so that
 // a lead byte whose trail byte would be cut off is dropped too.

@@ -52,6 +52,18 @@ bool looks_like_text(std::string_view bytes) {
   return has_wide;
 }
 
+bool is_valid(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(bytes[i]));
+    if (length == 0 || i + length > bytes.size() || decode(bytes.substr(i, length)) < 0) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 std::string_view without_bom(std::string_view text) {
   return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
 }

@@ -27,6 +27,9 @@ std::size_t incomplete_tail(std::string_view text);
 // character of three bytes or more: text that the program converts to Shift-JIS as it reads it.
 bool looks_like_text(std::string_view bytes);
 
+// True when every byte of `bytes` belongs to a complete, valid UTF-8 character.
+bool is_valid(std::string_view bytes);
+
 // `text` without a byte-order mark at its start.
 std::string_view without_bom(std::string_view text);
 

@@ -201,6 +201,21 @@ TEST_F(Pack, HeadersKeepDosTimeAttributesAndNames) {
   EXPECT_EQ(fs::last_write_time(only_file(out)), fs::last_write_time(file));
 }
 
+// A name a backup left in Shift-JIS bytes (日記.TXT) is stored as those bytes, and unpacks as
+// the name it is.
+TEST_F(Pack, AShiftJisHostNameIsStoredAsItsBytes) {
+  dir.write("\x93\xFA\x8B\x4C.TXT", "diary");
+  ChildResult a = qxlha_in(dir.path(), {"a", "-0", "S.LZH", "\x93\xFA\x8B\x4C.TXT"});
+  ASSERT_EQ(a.exit_code, 0) << a.err;
+  const std::string h = dir.read("S.LZH");
+  ASSERT_GT(h.size(), 30u);
+  EXPECT_EQ(h.substr(21, 1 + 8), "\x08\x93\xFA\x8B\x4C.TXT");
+  fs::path out = dir.mkdir("out");
+  ChildResult x = qxlha({"x", (dir.path() / "S.LZH").string(), out.string()});
+  ASSERT_EQ(x.exit_code, 0) << x.err;
+  EXPECT_EQ(names_in(out), std::vector<std::string>{"\xE6\x97\xA5\xE8\xA8\x98.TXT"});
+}
+
 TEST_F(Pack, WhatCannotGoInIsReportedAndTheRestIsPacked) {
   dir.write("tree/GOOD.TXT", "good");
   dir.write("tree/emoji\xF0\x9F\x98\x80.txt", "no Shift-JIS form");

@@ -375,8 +375,8 @@ TEST_F(Qxlha, ListsMembersWithNamesMadePrintable) {
                                          LzhMember{"B\xC2\x9B\xE3\x83\xA1.TXT", "x", 2}));
   r = run({"l", controls});
   EXPECT_EQ(r.exit_code, 0);
-  // ESC shows as '?'; 0x9B begins a Shift-JIS character, which the dot after it cannot end.
-  EXPECT_NE(r.out.find(" A?[2J_TXT\n"), std::string::npos) << r.out;
+  // ESC shows as '?'; 0x9B is a lead byte that the dot cannot follow: it stands alone.
+  EXPECT_NE(r.out.find(" A?[2J_.TXT\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" B?メ.TXT\n"), std::string::npos) << r.out;  // C1 control of UTF-8
   // Such a name is not unpacked, and its control bytes are not written.
   r = run({"x", controls, dest});
@@ -385,6 +385,31 @@ TEST_F(Qxlha, ListsMembersWithNamesMadePrintable) {
   EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
   EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos);
   EXPECT_TRUE(entries(dest).empty());
+}
+
+// A Shift-JIS lead byte takes the next byte only when that byte can be a trail byte; else it is
+// one undecodable byte ("_"), and the dot or separator after it keeps its meaning.
+TEST_F(Qxlha, ALeadByteBeforeANonTrailByteStandsAlone) {
+  const struct {
+    LzhMember stored;
+    std::string path;  // below the destination
+  } cases[] = {
+      {{"AB\x81.TXT", "1", 0}, "AB_.TXT"},
+      {{"X\x9F\\Y.TXT", "2", 0}, "X歃Y.TXT"},  // 0x5C is a trail byte: one kanji
+      {{"X\xE0/Y.TXT", "3", 1}, "X_/Y.TXT"},                 // a separator after a lead byte
+      {{"\xA4\xB3\xA4\xEA.file", "4", 2}, "\uFF64\uFF73\uFF64_.file"},  // EUC-JP bytes
+      {{"Z\xFC\xFD.TXT", "5", 2}, "Z__.TXT"},  // above 0xFC: no trail byte, no character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string archive = archive_of("LEAD.LZH", lzh_archive(c.stored));
+    ChildResult l = run({"l", archive});
+    EXPECT_NE(l.out.find(" " + c.path + "\n"), std::string::npos) << l.out;
+    fs::path out = dir.mkdir("x" + c.stored.data);
+    ChildResult x = run({"x", archive, out});
+    EXPECT_EQ(x.exit_code, 0) << x.err;
+    EXPECT_EQ(read(out / c.path), c.stored.data);
+  }
 }
 
 TEST_F(Qxlha, NamesStoredInUtf8) {

@@ -59,7 +59,7 @@ bool is_separator(char c) { return c == '/' || c == '\\' || c == '\xFF'; }
 std::vector<std::string> parts_of(std::string_view field, bool utf8_field) {
   std::vector<std::string> parts(1);
   for (std::size_t i = 0; i < field.size(); ++i) {
-    if (!utf8_field && qx::sjis::is_lead_byte(field[i]) && i + 1 < field.size()) {
+    if (!utf8_field && qx::sjis::char_width(field, i) == 2) {
       parts.back().append(field.substr(i++, 2));
     } else if (is_separator(field[i])) {
       parts.emplace_back();

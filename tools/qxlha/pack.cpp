@@ -20,6 +20,7 @@
 #include "new_file.hpp"
 #include "pack_messages.hpp"
 #include "text/host/iconv_converter.hpp"
+#include "text/host_names.hpp"
 #include "archive_end.hpp"
 #include "write_member.hpp"
 
@@ -101,7 +102,8 @@ std::optional<std::string> Packer::in_shift_jis(const std::string& part) {
   std::string out;
   // A backslash would read as a separator at level 0, and 0xFF inside a directory header.
   if (part.find('\\') != std::string::npos) return std::nullopt;
-  if (!converter_.from_utf8(part, out, "") || out.empty()) return std::nullopt;
+  // A name left in Shift-JIS bytes is stored as it is.
+  if (!qx::host_names::to_sjis(part, converter_, out, "") || out.empty()) return std::nullopt;
   if (out.find('\xFF') != std::string::npos) return std::nullopt;
   return out;
 }

@@ -3,23 +3,15 @@
 #include <algorithm>
 
 #include "dos/dos_name.hpp"
+#include "text/host_names.hpp"
 #include "text/sjis.hpp"
 
 namespace qx::dos::host {
 namespace {
 
-bool is_ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The host name's own DOS name, when it has one.
 bool natural_name(std::string_view host, cp932::Converter& conv, std::string& out) {
-  if (is_ascii(host)) {
-    out.assign(host);
-  } else if (!conv.from_utf8(host, out, "_")) {
-    return false;
-  }
+  if (!host_names::to_sjis(host, conv, out, "_")) return false;
   sjis::upper_case_ascii(out.data(), out.size());
   return is_legal_83(out);
 }
@@ -53,9 +45,8 @@ bool give_alias(std::uint32_t i, cp932::Converter& conv, DosNameIndex& index,
 }  // namespace
 
 std::string host_name_to_sjis(std::string_view host, cp932::Converter& conv) {
-  if (is_ascii(host)) return std::string(host);
   std::string out;
-  conv.from_utf8(host, out, "_");
+  (void)host_names::to_sjis(host, conv, out, "_");  // "_" where a character has no form
   return out;
 }
 

@@ -1,7 +1,7 @@
 // The 8.3 names of one directory's entries. The mapping depends only on the set of host names
 // (taken in byte order), never on the order the directory lists them:
-//   1. a host name that converts to CP932 and, upper-cased, is a legal 8.3 name not yet taken
-//      keeps it;
+//   1. a host name that converts to CP932 (or is Shift-JIS bytes: host_names::to_sjis) and,
+//      upper-cased, is a legal 8.3 name not yet taken keeps it;
 //   2. every other name gets an alias made from its own host name alone (its first two bytes,
 //      a hash of the whole name, its extension: LO1F2C~3.TXT), so that it is the same in every
 //      run whatever other names the directory holds. Two names whose alias is the same are
@@ -48,7 +48,7 @@ struct NameAssignment {
 NameAssignment assign_dos_names(std::vector<std::string> hosts,
                                 const std::vector<NamedEntry>& previous, cp932::Converter& conv);
 
-// The CP932 form of a host name, unconvertible characters as '_'.
+// The CP932 form of a host name (host_names::to_sjis), unconvertible characters as '_'.
 std::string host_name_to_sjis(std::string_view host, cp932::Converter& conv);
 
 }  // namespace qx::dos::host

@@ -56,7 +56,8 @@ std::string IconvConverter::to_utf8(std::string_view sjis, std::string_view plac
       ++i;
       continue;
     }
-    std::size_t width = sjis::is_lead_byte(c) && i + 1 < sjis.size() ? 2 : 1;
+    // A lead byte without a trail byte after it is one undecodable byte.
+    const std::size_t width = sjis::char_width(sjis, i);
     if (convert_unit(as_iconv(to_utf8_), sjis.data() + i, width, out) == 0) {
       out.append(placeholder);
     }

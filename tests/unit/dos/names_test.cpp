@@ -31,6 +31,10 @@ TEST_F(DosTest, HostNamesMapToTheirDosNames) {
       {"\xEF\xBD\xB1\xEF\xBD\xB2", "\xB1\xB2"},                  // half-width katakana
       {"\xF0\x9F\x98\x80.txt", "_8BDA~2.TXT"},                   // an emoji: no CP932 form
       {"bad\xFF.txt", "BA3106~1.TXT"},                           // not UTF-8
+      // Not UTF-8 but Shift-JIS bytes: the bytes are the name.
+      {"\x93\xFA\x8B\x4C.TXT", "\x93\xFA\x8B\x4C.TXT"},  // 日記.TXT
+      {"\x82\xA0\x82\xA2.doc", "\x82\xA0\x82\xA2.DOC"},  // あい.doc: no trail byte upper-cased
+      {"Fran\xE7" "ais", "FRAN\xE7" "aIS"},                   // Latin-1 that reads as Shift-JIS
   };
   for (const Case& c : cases) dir.write(c.host, "x");
   for (const Case& c : cases) {

@@ -81,6 +81,25 @@ TEST_F(ImageFileOpsTest, CopiesGoBothWaysByteForByteWithTheirDates) {
   expect_clean();
 }
 
+// A name a backup left in Shift-JIS bytes (日記.TXT) is a DOS name as it is: copied to another
+// host directory it keeps its bytes, onto the image it is the image's own Shift-JIS name.
+TEST_F(ImageFileOpsTest, AShiftJisHostNameKeepsItsBytesOnEveryDrive) {
+  const std::string diary = "\x93\xFA\x8B\x4C.TXT";
+  fx.dir.write("SJ/" + diary, "diary");
+  fx.dir.mkdir("OUT");
+  EXPECT_EQ(run("co A:\\SJ\\" + diary + " F:\\"), Flow::next) << messages();
+  EXPECT_EQ(image_names("F:\\*.TXT"), "README.TXT " + diary);
+  EXPECT_EQ(mtype(image, "::/README.TXT"), "read me\r\n");
+  EXPECT_EQ(run("co A:\\SJ\\" + diary + " A:\\OUT\\"), Flow::next) << messages();
+  EXPECT_EQ(host_names("OUT"), diary);
+  EXPECT_EQ(fx.dir.read("OUT/" + diary), "diary");
+  // Back from the image, a name qx makes on a host drive is UTF-8.
+  fx.dir.mkdir("BACK");
+  EXPECT_EQ(run("co F:\\" + diary + " A:\\BACK\\"), Flow::next) << messages();
+  EXPECT_EQ(host_names("BACK"), "\xE6\x97\xA5\xE8\xA8\x98.TXT");
+  expect_clean();
+}
+
 TEST_F(ImageFileOpsTest, MovesGoBetweenTheDrivesAndWithinTheImage) {
   mmd(image, "::/SUB");  // by another program while the drive is open: seen at the next call
   EXPECT_EQ(run("mo A:\\DOC\\X.TXT F:\\"), Flow::next) << messages();

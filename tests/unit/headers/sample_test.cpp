@@ -13,7 +13,7 @@ namespace {
 std::string converted(const std::string& bytes, std::size_t position = 0) {
   cp932::IconvConverter conv;
   Sample sample = test::sample_of(bytes, position);
-  convert_utf8_sample(conv, sample);
+  convert_sample_text(conv, nullptr, sample);
   return std::string(reinterpret_cast<const char*>(sample.bytes.data()), sample.count);
 }
 

@@ -33,6 +33,44 @@ TEST(SjisUpperCase, ChangesAsciiAndFullWidthLettersOnly) {
   EXPECT_EQ(text, "AB\x82\x60Z\x88\x61\xB1");
 }
 
+TEST(SjisCharWidth, PairsALeadByteOnlyWithATrailByte) {
+  struct Case {
+    std::string text;
+    std::size_t at;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"\x88\xA4", 0, 2}, {"\x81\x40", 0, 2}, {"\xFC\xFC", 0, 2},  // trail bytes' two ends
+      {"\x88\x61", 0, 2},                                          // an ASCII letter as trail
+      {"\x81.", 0, 1},     {"\x81\x3F", 0, 1}, {"\x81\x7F", 0, 1},  // below 0x40 and DEL
+      {"\xE0\xFD", 0, 1}, {"\xE0\xFF", 0, 1},                      // above 0xFC
+      {"A\x81", 1, 1},                                              // a lead byte at the end
+      {"\xB1\x40", 0, 1}, {"A\x40", 0, 1},                          // no lead byte
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sjis::char_width(c.text, c.at), c.expected) << testing::PrintToString(c.text);
+  }
+}
+
+TEST(Cp932, ReplacesALoneLeadByteAndReadsTheNextByteOnItsOwn) {
+  cp932::IconvConverter conv;
+  struct Case {
+    std::string sjis;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"AB\x81.TXT", "AB?.TXT"},                  // the extension is kept
+      {"\xA4\xB3\xA4\xEA.file", "､ｳ､?.file"},  // EUC-JP: the last byte pairs with nothing
+      {"\x81\x7F\x81\x40", "?\x7F\u3000"},     // DEL after a lead byte, then a pair
+      {"\xE0\xFDX", "??X"},                      // 0xFD is no trail byte and no character
+      {"\x93\xFA\x96\x7B", "日本"},             // pairs stay pairs
+      {"end\x88", "end?"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(conv.to_utf8(c.sjis, "?"), c.utf8) << testing::PrintToString(c.sjis);
+  }
+}
+
 TEST(Cp932, RoundTripsAndMarksWhatItCannotHold) {
   cp932::IconvConverter conv;
   EXPECT_EQ(conv.to_utf8("\x83\x65\x83\x58\x83\x67", "?"), "テスト");
