@@ -7,12 +7,8 @@
 // of another user, one in a directory the user cannot write, a drive that refuses changes) is
 // refused with a message and the program goes on: a tree someone else made must not be able
 // to end the session. A write that fails on a file qx could open stays fatal.
-#include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "core/exits.hpp"
 #include "core/image_refusal.hpp"
@@ -20,7 +16,7 @@
 #include "core/qx.hpp"
 #include "dos/text_file.hpp"
 #include "panes/descriptions.hpp"
-#include "panes/entry.hpp"
+#include "panes/kept_descriptions.hpp"
 
 namespace qx {
 
@@ -30,97 +26,6 @@ constexpr std::uint8_t kDescriptionAttr = dos::kHidden | dos::kSystem;
 // What an existing DIR_HEAD.QX must not be for "wr" to overwrite it, as creating it would not.
 constexpr std::uint8_t kNotOverwritten = dos::kDirectory | dos::kVolumeLabel | dos::kReadOnly;
 constexpr std::uint8_t kSearchAll = dos::kHidden | dos::kSystem | dos::kDirectory;
-constexpr std::size_t kMaxLine = 1023;  // as the lines are read
-
-using Key = std::array<char, kLineKeyBytes>;
-
-Key key_of(const char* display_name) {
-  Key key;
-  std::memcpy(key.data(), display_name, kLineKeyBytes);
-  return key;
-}
-
-// The lines of the old file that the new one keeps: for each entry of the directory that takes
-// a line and that the pane does not list, the last line of its key, in the old file's order.
-class KeptLines {
- public:
-  // The entries of the directory that the pane does not list; false when it cannot be searched.
-  bool find_unlisted(Qx& qx);
-  // The old file's lines of those entries; false when it cannot be read.
-  bool read(Qx& qx, const std::string& file);
-  // Each line in the old file's order, without its line end.
-  template <typename Visit>
-  bool each(Visit visit) const;
-
- private:
-  struct Kept {
-    std::size_t number = 0;  // the line's number in the old file; 0: none yet
-    std::string text;
-  };
-
-  std::vector<Key> keys_;  // sorted
-  std::vector<Kept> kept_;  // by key
-};
-
-bool KeptLines::find_unlisted(Qx& qx) {
-  const PaneState& pane = qx.pane[qx.current_pane];
-  std::vector<Key> listed;
-  for (int j = 0; j < pane.entry_count; ++j) {
-    listed.push_back(key_of(qx.file_table[qx.current_pane][j].display_name));
-  }
-  std::sort(listed.begin(), listed.end());
-  const std::string pattern = std::string(pane.path) + "*.*";
-  dos::FindRecord found;
-  found.in = pane.held;
-  int rc = qx.dos.find_first(pattern.c_str(), kSearchAll, found);
-  for (; rc == dos::kOk; rc = qx.dos.find_next(found)) {
-    if (is_dot_entry(found)) continue;
-    const FileEntry entry = make_entry(found);
-    const Key key = key_of(entry.display_name);
-    if (!takes_description(entry) || std::binary_search(listed.begin(), listed.end(), key)) {
-      continue;
-    }
-    keys_.push_back(key);
-  }
-  std::sort(keys_.begin(), keys_.end());
-  keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
-  kept_.resize(keys_.size());
-  return rc == dos::kNoMoreFiles || rc == dos::kFileNotFound;
-}
-
-bool KeptLines::read(Qx& qx, const std::string& file) {
-  if (keys_.empty()) return true;  // nothing to keep: the old file need not be read
-  dos::TextReader reader(qx.dos);
-  if (reader.open(file.c_str()) != dos::kOk) return false;
-  char line[kMaxLine + 1];
-  std::size_t number = 0;
-  while (reader.read_line(line, sizeof line)) {
-    ++number;
-    std::string_view text(line, std::strlen(line));
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    // A line that gives no description (blank first, or no text) is not kept.
-    if (text.size() <= kLineKeyBytes || static_cast<unsigned char>(text[0]) <= 0x20) continue;
-    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key_of(text.data()));
-    if (at == keys_.end() || *at != key_of(text.data())) continue;
-    Kept& kept = kept_[static_cast<std::size_t>(at - keys_.begin())];
-    kept.number = number;
-    kept.text.assign(text);
-  }
-  const bool whole = !reader.failed();
-  reader.close();
-  return whole;
-}
-
-template <typename Visit>
-bool KeptLines::each(Visit visit) const {
-  std::vector<const Kept*> order;
-  for (const Kept& kept : kept_) {
-    if (kept.number != 0) order.push_back(&kept);
-  }
-  std::sort(order.begin(), order.end(),
-            [](const Kept* a, const Kept* b) { return a->number < b->number; });
-  return std::all_of(order.begin(), order.end(), [&](const Kept* kept) { return visit(kept->text); });
-}
 
 std::string file_in(const Qx& qx, const char* name) {
   return std::string(qx.pane[qx.current_pane].path) + name;
@@ -134,7 +39,7 @@ bool refused(int error) {
 }
 
 // Every line of the current pane, then the lines kept; false when a write or the close fails.
-bool write_lines(Qx& qx, dos::TextWriter& writer, const KeptLines& kept) {
+bool write_lines(Qx& qx, dos::TextWriter& writer, const KeptDescriptions& kept) {
   const int p = qx.current_pane;
   for (int j = 0; j < qx.pane[p].entry_count; ++j) {
     const FileEntry& entry = qx.file_table[p][j];
@@ -144,10 +49,10 @@ bool write_lines(Qx& qx, dos::TextWriter& writer, const KeptLines& kept) {
     line += '\n';
     if (writer.write(line) != dos::kOk) return false;
   }
-  const bool written = kept.each([&writer](const std::string& text) {
-    return writer.write(text) == dos::kOk && writer.write("\n") == dos::kOk;
-  });
-  return written && writer.close() == dos::kOk;
+  for (const std::string_view text : kept.lines()) {
+    if (writer.write(text) != dos::kOk || writer.write("\n") != dos::kOk) return false;
+  }
+  return writer.close() == dos::kOk;
 }
 
 [[noreturn]] void fail_write(Qx& qx, const std::string& new_file) {
@@ -189,8 +94,8 @@ void write_descriptions(Qx& qx) {
       break;
   }
   // Read before anything is written: lines that could not be read would be lost.
-  KeptLines kept;
-  if (old_file == OldFile::file && !(kept.find_unlisted(qx) && kept.read(qx, file))) {
+  KeptDescriptions kept;
+  if (old_file == OldFile::file && !kept.read(qx, file)) {
     return refuse(qx, msg::kMsgDirHeadUnread);
   }
   std::string new_file;

@@ -65,8 +65,7 @@ int find_by_display_name(const Qx& qx, int pane, std::string_view key) {
 }
 
 // A line applied to the entry its key names (when `only` is an index, to that entry alone).
-void apply_line(Qx& qx, int pane, const FileEntry& description, std::string_view line,
-                int only) {
+void apply_line(Qx& qx, int pane, const FileEntry& description, std::string_view line, int only) {
   if (line.size() <= kLineKeyBytes || static_cast<unsigned char>(line[0]) <= 0x20) return;
   const int j = find_by_display_name(qx, pane, line.substr(0, kLineKeyBytes));
   if (j < 0 || (only != kAllEntries && j != only)) return;

@@ -92,16 +92,15 @@ TEST_F(ShippedKeys, WritingUnderAMaskKeepsEveryLine) {
   start({"A:\\DOC\\"});
   ASSERT_TRUE(shows("MEMO    .DOC minutes of the meeting")) << term->screen_text();
   term->send("L");
-  ASSERT_TRUE(term->wait_until([&] { return term->row(24) == "mu"; }))
-      << term->screen_text();
+  ASSERT_TRUE(term->wait_until([&] { return term->row(24) == "mu"; })) << term->screen_text();
   term->send("*.TXT\r");
   ASSERT_TRUE(shows("A:\\DOC\\*.TXT")) << term->screen_text();
   ASSERT_TRUE(shows("README  .TXT the manual, in short")) << term->screen_text();
   ASSERT_TRUE(shows("NOTES   .TXT notes, written by hand")) << term->screen_text();
   write_descriptions("A:\\DOC\\DIR_HEAD.QX");
   EXPECT_EQ(changed_file("DOC/DIR_HEAD.QX", kDescriptions),
-            "NOTES   .TXT" + padded("notes, written by hand") + "\r\n" +
-                "README  .TXT" + padded("the manual, in short") + "\r\n" +
+            "NOTES   .TXT" + padded("notes, written by hand") + "\r\n" + "README  .TXT" +
+                padded("the manual, in short") + "\r\n" +
                 "MEMO    .DOCminutes of the meeting\r\n"
                 "SUB         old versions\r\n");
   quit();
@@ -119,7 +118,8 @@ TEST_F(ShippedKeys, AnEditKeepsTheDescription) {
       << term->screen_text();
   term->send(":q\r");
   ASSERT_TRUE(term->wait_until([&] {
-    return term->alternate_screen() && term->screen_text().find("- End of dir") != std::string::npos;
+    return term->alternate_screen() &&
+           term->screen_text().find("- End of dir") != std::string::npos;
   })) << term->screen_text();
   ASSERT_TRUE(shows("README  .TXT the manual, in short")) << term->screen_text();
   write_descriptions("A:\\DOC\\DIR_HEAD.QX");
@@ -136,24 +136,27 @@ TEST_F(ShippedKeys, GrphDWritesOneDescriptionAndEscLeavesTheFile) {
   dir.write("DOC/DIR_HEAD.QX", kDescriptions);
   start({"A:\\DOC\\README.TXT"});
   ASSERT_TRUE(shows("README  .TXT the manual, in short")) << term->screen_text();
-  term->send("\x1b" "d");
+  term->send(
+      "\x1b"
+      "d");
   ASSERT_TRUE(term->wait_until([&] { return term->row(24) == "the manual, in short"; }))
       << term->screen_text();
   term->send("\x1b");  // cancelled: the screen is drawn again, the message area blank
   ASSERT_TRUE(term->wait_until([&] { return term->row(24).empty(); })) << term->screen_text();
   EXPECT_EQ(dir.read("DOC/DIR_HEAD.QX"), kDescriptions);
 
-  term->send("\x1b" "d");
+  term->send(
+      "\x1b"
+      "d");
   ASSERT_TRUE(term->wait_until([&] { return term->row(24) == "the manual, in short"; }))
       << term->screen_text();
   term->send(std::string(5, '\x7f') + "long\r");  // "in short" becomes "in long"
   ASSERT_TRUE(shows("README  .TXT the manual, in long")) << term->screen_text();
   const std::string now = changed_file("DOC/DIR_HEAD.QX", kDescriptions);
-  EXPECT_EQ(now,
-            "SUB         " + padded("old versions") + "\r\n" +
-                "MEMO    .DOC" + padded("minutes of the meeting") + "\r\n" +
-                "NOTES   .TXT" + padded("notes, written by hand") + "\r\n" +
-                "README  .TXTthe manual, in long\r\n");
+  EXPECT_EQ(now, "SUB         " + padded("old versions") + "\r\n" + "MEMO    .DOC" +
+                     padded("minutes of the meeting") + "\r\n" + "NOTES   .TXT" +
+                     padded("notes, written by hand") + "\r\n" +
+                     "README  .TXTthe manual, in long\r\n");
   quit();
 }
 
@@ -164,12 +167,12 @@ TEST_F(ShippedKeys, ADescriptionFileCopiedOntoAnImageIsReadAndKept) {
   if (!have("mcopy") || !have("mattrib")) GTEST_SKIP() << "no mtools on this system";
   const std::string image = (dir.path() / "floppy.hdm").string();
   dir.write("in/DIR_HEAD.QX", kDescriptions);
-  const std::string tools = "export MTOOLS_SKIP_CHECK=1 PATH=$PATH:/usr/sbin:/sbin; cd '" +
-                            dir.path().string() + "' && ";
-  const std::string make =
-      tools + "mkfs.fat -C -S 1024 -s 1 -f 2 -r 192 -F 12 -M 0xFE -g 2/8 '" + image +
-      "' 1232 >/dev/null && mmd -i '" + image + "' ::/SUB && mcopy -m -i '" + image +
-      "' DOC/MEMO.DOC DOC/NOTES.TXT DOC/README.TXT in/DIR_HEAD.QX ::/";
+  const std::string tools =
+      "export MTOOLS_SKIP_CHECK=1 PATH=$PATH:/usr/sbin:/sbin; cd '" + dir.path().string() + "' && ";
+  const std::string make = tools + "mkfs.fat -C -S 1024 -s 1 -f 2 -r 192 -F 12 -M 0xFE -g 2/8 '" +
+                           image + "' 1232 >/dev/null && mmd -i '" + image +
+                           "' ::/SUB && mcopy -m -i '" + image +
+                           "' DOC/MEMO.DOC DOC/NOTES.TXT DOC/README.TXT in/DIR_HEAD.QX ::/";
   ASSERT_EQ(std::system(make.c_str()), 0);
   start({"F:\\"}, ";F=" + image);
   ASSERT_TRUE(shows("README  .TXT the manual, in short")) << term->screen_text();
@@ -181,8 +184,7 @@ TEST_F(ShippedKeys, ADescriptionFileCopiedOntoAnImageIsReadAndKept) {
     return false;
   })) << term->screen_text();
   term->send("L");
-  ASSERT_TRUE(term->wait_until([&] { return term->row(24) == "mu"; }))
-      << term->screen_text();
+  ASSERT_TRUE(term->wait_until([&] { return term->row(24) == "mu"; })) << term->screen_text();
   term->send("*.DOC\r");
   ASSERT_TRUE(shows("F:\\*.DOC")) << term->screen_text();
   ASSERT_TRUE(shows("MEMO    .DOC minutes of the meeting")) << term->screen_text();

@@ -286,8 +286,9 @@ TEST_F(PaneCommands, DsWritesTheDescriptionOfTheEntryUnderTheCursor) {
   };
   const std::string kanji = "\x88\x9F";  // a double-byte character across bytes 67 and 68
   const Case cases[] = {
-      {"typed over the old text", "A.TXT", "old", then({kBs, kBs, kBs}, then(typed("new"), {kReturn})),
-       Flow::next, "new", "A       .TXTnew\r\n"},
+      {"typed over the old text", "A.TXT", "old",
+       then({kBs, kBs, kBs}, then(typed("new"), {kReturn})), Flow::next, "new",
+       "A       .TXTnew\r\n"},
       {"trailing blanks left off", "README.TXT", "read me" + std::string(60, ' '),
        then(typed("!"), {kReturn}), Flow::next, "read me!", "README  .TXTread me!\r\n"},
       {"ESC", "README.TXT", "kept", then(typed("x"), {kEsc}), Flow::drop_rest, "kept", ""},
