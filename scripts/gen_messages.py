@@ -47,6 +47,9 @@ MESSAGES = [
     ("kMsgDirHeadLink", "\r\nDIR_HEAD.QX はﾘﾝｸなので書きません"),
     ("kMsgDirHeadRefused",
      "\r\nDIR_HEAD.QX を書けません (自分のﾌｧｲﾙでないか、書けないﾃﾞｨﾚｸﾄﾘ)"),
+    ("kMsgDirHeadUnread", "\r\nDIR_HEAD.QX を読めないので書きません (今の説明が消えてしまう)"),
+    ("kMsgNoDescription", "\r\nｼｽﾃﾑﾌｧｲﾙ、ﾎﾞﾘｭｰﾑﾗﾍﾞﾙ、DIR_HEAD.QX には説明を付けられません"),
+    ("kMsgDescriptionCut", "\r\n説明は 67 ﾊﾞｲﾄまでなので後ろを切りました"),
     # Drives on partitions of disk images that cannot be used (drive, partition, type).
     ("kFmtPartitionNotFat", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i は %s で FAT ではありません。使えません"),
     ("kFmtPartitionPastEnd", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i (%s) はｲﾒｰｼﾞの終わりを越えています。使えません"),

@@ -1,6 +1,11 @@
-// Internal commands: re wr hn.
+// Internal commands: re wr ds hn.
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
 
+#include "commands/edit_line.hpp"
 #include "commands/internal.hpp"
 #include "commands/path_words.hpp"
 #include "commands/split_words.hpp"
@@ -60,9 +65,44 @@ Flow write(Qx& qx) {
   return Flow::next;
 }
 
-constexpr std::array<InternalCommand, 3> kCommands = {{
+// "ds": the description of the entry under the cursor, its header text edited in the line
+// editor (trailing blanks left off) and written into the description file at once. ESC
+// changes nothing and drops the rest of the command. A text longer than a header is cut, a
+// double-byte character never split; an empty one leaves the entry without a description.
+Flow describe(Qx& qx) {
+  const int p = qx.current_pane;
+  if (qx.pane[p].entry_count <= 0) return Flow::next;
+  const int index = qx.pane[p].cursor;
+  const FileEntry& entry = qx.file_table[p][index];
+  if (!takes_description(entry)) {
+    qx.con.put_string(msg::kMsgNoDescription);
+    return Flow::next;
+  }
+  HeaderText& header = qx.header_cache[index];
+  std::string_view text(header.data(), strnlen(header.data(), header.size() - 1));
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  LineBuffer line;
+  std::copy(text.begin(), text.end(), line.text.begin());
+  if (!edit_line(qx, line, static_cast<int>(text.size()))) return Flow::drop_rest;
+
+  std::string_view typed(line.text.data(), std::strlen(line.text.data()));
+  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+  const std::size_t length = sjis::cut_length(typed, header.size() - 1);
+  if (length < typed.size()) qx.con.put_string(msg::kMsgDescriptionCut);
+  std::string value(typed.substr(0, length));
+  // No text: an entry that shows no header of its own shows nothing, a file is extracted again.
+  if (value.empty() && (entry.attr & (dos::kDirectory | dos::kHidden)) != 0) value = " ";
+  std::memcpy(header.data(), value.c_str(), value.size() + 1);
+  qx.header_retry.reset(static_cast<std::size_t>(index));
+  qx.header_scan_index = static_cast<std::int16_t>(index);
+  write_descriptions(qx);
+  return Flow::next;
+}
+
+constexpr std::array<InternalCommand, 4> kCommands = {{
     {"re", rename},
     {"wr", write},
+    {"ds", describe},
     {"hn", host_name},
 }};
 

@@ -8,6 +8,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "fileops/tree.hpp"
+#include "panes/descriptions.hpp"
 #include "panes/marks.hpp"
 #include "panes/reader.hpp"
 #include "panes/totals.hpp"
@@ -73,7 +74,7 @@ void refresh_file(Qx& qx, int index, const std::string& path, FileEntry fresh) {
   if (qx.dos.file_length(handle, length) == dos::kOk) fresh.size = length;
   (void)qx.dos.close(handle);  // opened for reading only
   update_entry(qx, index, fresh, EntryCopy::also_same_path);
-  qx.header_cache[index][0] = '\0';
+  refill_header(qx, index);  // its description, if the directory's file has one
   qx.header_scan_index = static_cast<std::int16_t>(index);
   read_disk_free(qx, qx.current_pane);
 }

@@ -1,6 +1,8 @@
 // "wr": the description file is written as a copy is, a new file of the same directory with
 // no name of its own (where the drive can make one) put in place only when it is complete, so
 // a failure (a full disk) never costs the old file and an end half-way leaves nothing.
+// The old file's lines of entries the pane does not list go into the new one: a mask or the
+// cut never costs the descriptions of the rest of the directory.
 // A DIR_HEAD.QX that is not the user's to replace (a link, a directory, a read-only file, one
 // of another user, one in a directory the user cannot write, a drive that refuses changes) is
 // refused with a message and the program goes on: a tree someone else made must not be able
@@ -14,13 +16,12 @@
 #include "core/qx.hpp"
 #include "dos/text_file.hpp"
 #include "panes/descriptions.hpp"
+#include "panes/kept_descriptions.hpp"
 
 namespace qx {
 
 namespace {
 
-// Entries without a line: system files (the description file itself) and labels.
-constexpr std::uint8_t kNoLine = dos::kSystem | dos::kVolumeLabel;
 constexpr std::uint8_t kDescriptionAttr = dos::kHidden | dos::kSystem;
 // What an existing DIR_HEAD.QX must not be for "wr" to overwrite it, as creating it would not.
 constexpr std::uint8_t kNotOverwritten = dos::kDirectory | dos::kVolumeLabel | dos::kReadOnly;
@@ -37,16 +38,19 @@ bool refused(int error) {
          error == dos::kSharingViolation;
 }
 
-// Every line of the current pane; false when a write or the close fails.
-bool write_lines(Qx& qx, dos::TextWriter& writer) {
+// Every line of the current pane, then the lines kept; false when a write or the close fails.
+bool write_lines(Qx& qx, dos::TextWriter& writer, const KeptDescriptions& kept) {
   const int p = qx.current_pane;
   for (int j = 0; j < qx.pane[p].entry_count; ++j) {
     const FileEntry& entry = qx.file_table[p][j];
-    if ((entry.attr & kNoLine) != 0) continue;
+    if (!takes_description(entry)) continue;
     std::string line(entry.display_name, kLineKeyBytes);
     line.append(qx.header_cache[j].data(), strnlen(qx.header_cache[j].data(), kHeaderText - 1));
     line += '\n';
     if (writer.write(line) != dos::kOk) return false;
+  }
+  for (const std::string_view text : kept.lines()) {
+    if (writer.write(text) != dos::kOk || writer.write("\n") != dos::kOk) return false;
   }
   return writer.close() == dos::kOk;
 }
@@ -57,15 +61,15 @@ bool write_lines(Qx& qx, dos::TextWriter& writer) {
 }
 
 // What stands at DIR_HEAD.QX, as far as replacing it goes.
-enum class OldFile { none_or_file, link, not_replaced };
+enum class OldFile { none, file, link, not_replaced };
 
 // A missing DIR_HEAD.QX or a plain file may be replaced; a link is left pointing where it
 // points (its target untouched), a directory, label or read-only file left as it is.
 OldFile old_file_at(Qx& qx, const std::string& file) {
   dos::FindRecord record;
-  if (qx.dos.find_first(file.c_str(), kSearchAll, record) != dos::kOk) return OldFile::none_or_file;
+  if (qx.dos.find_first(file.c_str(), kSearchAll, record) != dos::kOk) return OldFile::none;
   if (record.link) return OldFile::link;
-  return (record.attr & kNotOverwritten) == 0 ? OldFile::none_or_file : OldFile::not_replaced;
+  return (record.attr & kNotOverwritten) == 0 ? OldFile::file : OldFile::not_replaced;
 }
 
 void refuse(Qx& qx, const char* message) { qx.con.put_string(message); }
@@ -79,13 +83,20 @@ void refuse(Qx& qx, const std::string& file, int error) {
 
 void write_descriptions(Qx& qx) {
   const std::string file = file_in(qx, kDescriptionFile);
-  switch (old_file_at(qx, file)) {
+  const OldFile old_file = old_file_at(qx, file);
+  switch (old_file) {
     case OldFile::link:
       return refuse(qx, msg::kMsgDirHeadLink);
     case OldFile::not_replaced:
       return refuse(qx, msg::kMsgDirHeadRefused);
-    case OldFile::none_or_file:
+    case OldFile::none:
+    case OldFile::file:
       break;
+  }
+  // Read before anything is written: lines that could not be read would be lost.
+  KeptDescriptions kept;
+  if (old_file == OldFile::file && !kept.read(qx, file)) {
+    return refuse(qx, msg::kMsgDirHeadUnread);
   }
   std::string new_file;
   {
@@ -95,7 +106,7 @@ void write_descriptions(Qx& qx) {
       if (refused(error)) return refuse(qx, file, error);
       fatal_error(qx, msg::kErrDirHeadOpen);
     }
-    if (!write_lines(qx, writer)) {
+    if (!write_lines(qx, writer, kept)) {
       (void)writer.close();  // the write already failed
       fail_write(qx, new_file);
     }

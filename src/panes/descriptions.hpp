@@ -21,9 +21,19 @@ static_assert(kLineKeyBytes == sizeof(FileEntry::display_name) - 1);
 static_assert(kLineBytes - kLineKeyBytes == kHeaderText - 1);
 static_assert(kLineSizeMark == kLineSizeColumn + 6 && kLineSizeMark == kLineBytes - 1);
 
-// Resets the header cache for the pane's entries (one blank for directories, labels and hidden
-// entries, empty for the rest) and reads the pane's description file when it is listed with
-// the hidden and system attributes.
+// The description file as an entry of its directory: a file (not a directory or a label) of
+// that display name, whatever its other attributes (a copy made by another program may have
+// lost hidden and system). It never describes itself.
+bool is_description_file(const FileEntry& entry);
+
+// Whether the entry has a line in the description file: neither a system file, a label nor the
+// description file itself.
+bool takes_description(const FileEntry& entry);
+
+// Resets the header cache for the pane's entries (one blank for directories, labels, hidden
+// entries and the description file, empty for the rest) and reads the directory's description
+// file: the listed entry when the pane lists it, otherwise the file found by its name (a mask,
+// the 256-entry cut), whose own date then decides the freshness of its lines.
 void rebuild_header_cache(Qx& qx, int pane);
 
 // Reads the description file of the pane, `description` being its entry, into the header
@@ -31,10 +41,18 @@ void rebuild_header_cache(Qx& qx, int pane);
 // entry (dated before 2000) is newer than the file. Directories take their recorded sizes.
 void load_descriptions(Qx& qx, int pane, FileEntry description);
 
-// Writes the current pane's description file ("wr"): a line for every entry that is neither a
-// system file nor a label. The new file replaces the old one only once it is wholly written;
-// a failure keeps the old file and ends the program. A directory or a read-only file of that
-// name is left alone, and the program ends as when the file cannot be created.
+// The header of one entry of the current pane filled again (after "ge"): its description when
+// the directory's description file has one for it, otherwise empty, for the idle scan to
+// extract. A description always wins over extraction.
+void refill_header(Qx& qx, int index);
+
+// Writes the current pane's description file ("wr"): a line for every entry that takes one,
+// then every line of the old file whose key names an entry of the directory that the pane does
+// not list (a mask, the cut), the last one of each key, in the old file's order; lines of
+// names the directory no longer holds are dropped. The new file replaces the old one only once
+// it is wholly written; a failure keeps the old file and ends the program. A directory or a
+// read-only file of that name, or an old file that cannot be read, is left alone with a
+// message, and the program goes on.
 void write_descriptions(Qx& qx);
 
 }  // namespace qx

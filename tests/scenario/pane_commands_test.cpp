@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "command_test.hpp"
+#include "console/keyboard_layout.hpp"
+#include "core/messages.hpp"
 #include "panes/paths.hpp"
 
 namespace qx::test {
@@ -250,6 +252,91 @@ TEST_F(PaneCommands, WrWritesTheDescriptionFileOfTheCurrentPane) {
   std::uint8_t attr = 0;
   ASSERT_EQ(s.fx.dos.get_attributes("A:\\DOC\\DIR_HEAD.QX", attr), dos::kOk);
   EXPECT_EQ(attr, dos::kHidden | dos::kSystem);
+}
+
+// "ds" edits the description of the entry under the cursor in the line editor and writes the
+// description file at once; ESC changes nothing. A text is cut to a header's 67 bytes, never
+// inside a double-byte character; an emptied text leaves a file to the extraction and a
+// directory showing nothing. System files (and labels, and the description file) have none.
+TEST_F(PaneCommands, DsWritesTheDescriptionOfTheEntryUnderTheCursor) {
+  constexpr std::uint16_t kReturn = keys::kReturn << 8 | '\r';
+  constexpr std::uint16_t kEsc = keys::kEsc << 8 | 0x1B;
+  constexpr std::uint16_t kBs = keys::kBackspace << 8 | 0x08;
+  const auto typed = [](const std::string& text) {
+    std::vector<std::uint16_t> keys;
+    for (char c : text) {
+      const auto byte = static_cast<std::uint8_t>(c);
+      keys.push_back(static_cast<std::uint16_t>((byte < 0x80 ? 0x20 : keys::kText) << 8 | byte));
+    }
+    return keys;
+  };
+  const auto then = [](std::vector<std::uint16_t> keys, std::vector<std::uint16_t> more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string before;  // the header text the editor opens on
+    std::vector<std::uint16_t> keys;
+    Flow flow;
+    std::string after;  // the header text afterwards
+    std::string line;   // the entry's line in DIR_HEAD.QX afterwards; empty: the file unchanged
+    const char* message = nullptr;
+  };
+  const std::string kanji = "\x88\x9F";  // a double-byte character across bytes 67 and 68
+  const Case cases[] = {
+      {"typed over the old text", "A.TXT", "old",
+       then({kBs, kBs, kBs}, then(typed("new"), {kReturn})), Flow::next, "new",
+       "A       .TXTnew\r\n"},
+      {"trailing blanks left off", "README.TXT", "read me" + std::string(60, ' '),
+       then(typed("!"), {kReturn}), Flow::next, "read me!", "README  .TXTread me!\r\n"},
+      {"ESC", "README.TXT", "kept", then(typed("x"), {kEsc}), Flow::drop_rest, "kept", ""},
+      {"cut before a double-byte character", "A.TXT", "",
+       then(typed(std::string(66, 'a') + kanji + "zz"), {kReturn}), Flow::next,
+       std::string(66, 'a'), "A       .TXT" + std::string(66, 'a') + "\r\n",
+       msg::kMsgDescriptionCut},
+      {"a file emptied", "A.TXT", "old", {kBs, kBs, kBs, kReturn}, Flow::next, "",
+       "A       .TXT\r\n"},
+      {"a directory emptied", "MEMO", "notes", then(std::vector<std::uint16_t>(5, kBs), {kReturn}),
+       Flow::next, " ", "MEMO         \r\n"},
+      {"a system file", "SYS.BIN", "", {}, Flow::next, "", "", msg::kMsgNoDescription},
+  };
+  s.fx.dir.write("DOC/SYS.BIN", "s");
+  ASSERT_TRUE(start({"A:\\DOC\\"}));
+  set_attributes("A:\\DOC\\SYS.BIN", dos::kSystem);
+  ASSERT_EQ(run("di"), Flow::next);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int i = index_of(0, c.name);
+    ASSERT_GE(i, 0);
+    current().cursor = static_cast<std::int16_t>(i);
+    HeaderText& header = s.qx->header_cache[static_cast<std::size_t>(i)];
+    std::memcpy(header.data(), c.before.c_str(), c.before.size() + 1);
+    std::error_code gone;
+    const std::string old = std::filesystem::exists(host("DOC/DIR_HEAD.QX"), gone)
+                                ? s.fx.dir.read("DOC/DIR_HEAD.QX")
+                                : "(none)";
+    clear_message_area();
+    s.qx->post_command_state = PostCommand::nothing;
+    for (std::uint16_t k : c.keys) s.con.push_key(k);
+    EXPECT_EQ(run("ds"), c.flow);
+    EXPECT_EQ(std::string(header.data()), c.after);
+    EXPECT_EQ(s.qx->post_command_state,
+              c.flow == Flow::next ? PostCommand::nothing : PostCommand::cancelled);
+    if (c.message != nullptr) {
+      EXPECT_TRUE(screen_contains(s.con, utf8_of(std::string(c.message).substr(2))))
+          << screen_text(s.con);
+    }
+    const std::string now = std::filesystem::exists(host("DOC/DIR_HEAD.QX"), gone)
+                                ? s.fx.dir.read("DOC/DIR_HEAD.QX")
+                                : "(none)";
+    if (c.line.empty()) {
+      EXPECT_EQ(now, old);
+    } else {
+      EXPECT_NE(now.find(c.line), std::string::npos) << now;
+    }
+  }
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(ShippedConfig, KeyFileStoresEveryRowAndNamesOnlyKnownInternalCommands) {
 
   const std::string internal_commands =
       " up do pu pd to en ru rd m1 ms mx mr cm s0 s1 s2 s3 s4 s5 s6 on si da uo at di ud d< d>"
-      " mu ur cd md co mo re de rm lz ge wr kr er pa ok us qu hn ";
+      " mu ur cd md co mo re de rm lz ge wr kr er pa ok us qu hn ds ";
   for (int i = 0; i < stored_rows; ++i) {
     std::string command = qx.bindings[i].command_text;
     if (command.empty() || command[0] < 'a' || command[0] > 'z') continue;

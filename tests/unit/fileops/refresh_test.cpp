@@ -86,6 +86,44 @@ TEST_F(RefreshTest, AChangedFileIsUpdatedInBothPanesOnTheSamePath) {
   EXPECT_EQ(qx->header_scan_index, i);
 }
 
+// After a program ran on a described file (an editor left without a change, or one that wrote
+// it) its description stays: a description wins over extraction. A file the description file
+// does not describe is extracted again.
+TEST_F(RefreshTest, AFileOfTheDescriptionFileKeepsItsDescription) {
+  fx.dir.write("OTHER.TXT", "other");
+  fx.dir.write("DIR_HEAD.QX", "FILE    .TXThand-written\r\nDIR_HEAD.QX itself\r\n");
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* mask;
+    bool changed;
+    std::string header;
+  };
+  const std::string described = "hand-written" + std::string(55, ' ');
+  const Case cases[] = {
+      {"unchanged", "FILE.TXT", "*.*", false, described},
+      {"written again", "FILE.TXT", "*.*", true, described},
+      {"under a mask", "FILE.TXT", "*.TXT", true, described},
+      {"not described", "OTHER.TXT", "*.*", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::strcpy(qx->pane[0].mask, c.mask);
+    start();
+    cursor_on(c.name);
+    const int i = qx->pane[0].cursor;
+    EXPECT_EQ(std::string(qx->header_cache[i].data()), c.header);
+    std::strcpy(qx->header_cache[i].data(), "stale");
+    qx->header_retry.set(static_cast<std::size_t>(i));
+    if (c.changed) fx.dir.write(c.name, "a new first line\n");
+    EXPECT_EQ(run("ge"), Flow::next);
+    EXPECT_EQ(std::string(qx->header_cache[i].data()), c.header);
+    if (!c.header.empty()) {
+      EXPECT_FALSE(qx->header_retry[static_cast<std::size_t>(i)]);  // nothing extracted over it
+    }
+  }
+}
+
 TEST_F(RefreshTest, AFileThatCannotBeOpenedKeepsItsEntryAndTheProgramGoesOn) {
   ASSERT_EQ(mkfifo(fx.host("PIPE").c_str(), 0600), 0);
   start();

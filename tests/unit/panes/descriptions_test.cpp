@@ -120,32 +120,49 @@ TEST_F(DescriptionsTest, AUtf8FileIsReadAsShiftJis) {
   EXPECT_EQ(header("README.TXT"), padded("\x90\xE0\x96\xBE"));
 }
 
-TEST_F(DescriptionsTest, OnlyAHiddenSystemFileThatIsListedIsRead) {
+// Copied by another program, a description file may have lost hidden and system; a mask or the
+// cut may leave it out of the listing. It is read all the same, its own date deciding which
+// lines are fresh, and it never describes itself.
+TEST_F(DescriptionsTest, TheDescriptionFileIsReadWhateverItsAttributesAndUnderAMask) {
   struct Case {
     int attr;  // negative: nothing stored, the name alone decides
     const char* mask;
+    Stamp readme;  // README.TXT's date; the description file is of 1998-06-01
     bool read;
   };
+  const Stamp before = stamp(1998, 5, 1);
   const Case cases[] = {
-      {kHiddenSystem, "*.*", true},
-      {kHiddenSystem | dos::kArchive, "*.*", true},
-      {-1, "*.*", true},
-      {dos::kHidden, "*.*", false},
-      {dos::kSystem, "*.*", false},
-      {dos::kArchive, "*.*", false},
-      {kHiddenSystem | dos::kReadOnly, "*.*", false},
-      {kHiddenSystem, "*.TXT", false},  // the mask leaves the file out of the listing
+      {kHiddenSystem, "*.*", before, true},
+      {kHiddenSystem | dos::kArchive, "*.*", before, true},
+      {-1, "*.*", before, true},
+      {dos::kHidden, "*.*", before, true},
+      {dos::kSystem, "*.*", before, true},
+      {dos::kArchive, "*.*", before, true},
+      {0, "*.*", before, true},
+      {kHiddenSystem | dos::kReadOnly, "*.*", before, true},
+      {kHiddenSystem, "*.TXT", before, true},  // the mask leaves the file out of the listing
+      {dos::kArchive, "R*.*", before, true},
+      {kHiddenSystem, "*.TXT", stamp(1999, 1, 1), false},  // newer than the file itself
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.attr);
+    SCOPED_TRACE(std::to_string(c.attr) + " " + c.mask);
     std::filesystem::remove(fx.host("DIR_HEAD.QX"));
     fx.rebuild();  // forget what the last file stored
-    description_file("README  .TXTdescribed\r\n", c.attr);
+    description_file("README  .TXTdescribed\r\nDIR_HEAD.QX itself\r\n", c.attr);
+    set_time("A:\\README.TXT", c.readme);
     std::strcpy(qx->pane[0].mask, c.mask);
     read_pane(*qx, 0);
     EXPECT_EQ(header("README.TXT"), c.read ? padded("described") : "");
+    if (index_of(0, "DIR_HEAD.QX") >= 0) {
+      EXPECT_EQ(header("DIR_HEAD.QX"), " ");  // never extracted
+    }
     set_attributes("A:\\DIR_HEAD.QX", 0);
   }
+  // A directory of that name holds no descriptions.
+  std::filesystem::remove(fx.host("DIR_HEAD.QX"));
+  fx.dir.write("DIR_HEAD.QX/README.TXT", "inside");
+  read_pane(*qx, 0);
+  EXPECT_EQ(header("README.TXT"), "");
 }
 
 TEST_F(DescriptionsTest, AFileChangedAfterTheDescriptionsBefore2000KeepsNone) {
@@ -255,6 +272,106 @@ TEST_F(DescriptionsTest, DescriptionsStayWithTheirFilesWhileOtherFilesComeAndGo)
     checked += was_described ? 1 : 0;
   }
   EXPECT_EQ(checked, 3);
+}
+
+// Under a mask "wr" writes the pane's lines and keeps, of the old file (here one another
+// program copied in, without hidden and system), the last line of each entry the pane does not
+// list; lines of names the directory does not hold, of system files and of the description
+// file itself are dropped.
+TEST_F(DescriptionsTest, WritingUnderAMaskKeepsTheLinesOfEntriesThePaneDoesNotList) {
+  fx.dir.write("NOTES.TXT", "n");
+  fx.dir.write("SYS.BIN", "s");
+  fx.dir.write("HIDDEN.DOC", "h");
+  set_attributes("A:\\SYS.BIN", dos::kSystem);
+  set_attributes("A:\\HIDDEN.DOC", dos::kHidden);
+  description_file(
+      "MEMO    .DOCfirst memo\r\n"
+      "README  .TXThand-written readme\r\n"
+      "GONE    .TXTno such file\r\n"
+      "SUB         the sub dir\r\n"
+      "MEMO    .DOCsecond memo\r\n"  // the later line of a key is the one kept
+      "SYS     .BINa system file\r\n"
+      "DIR_HEAD.QX itself\r\n"
+      "HIDDEN  .DOChidden one\r\n"
+      "memo    .DOCno entry has this name\r\n"
+      "HIDDEN  .DOC\r\n"  // 12 bytes: gives nothing, the line before it stays
+      " SUB        indented\r\n",
+      dos::kArchive);
+  std::strcpy(qx->pane[0].mask, "*.TXT");
+  read_pane(*qx, 0);
+  ASSERT_EQ(names(0), "NOTES.TXT README.TXT");
+  write_descriptions(*qx);
+
+  EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"),
+            "NOTES   .TXT\r\n"
+            "README  .TXT" + padded("hand-written readme") + "\r\n"
+            "SUB         the sub dir\r\n"
+            "MEMO    .DOCsecond memo\r\n"
+            "HIDDEN  .DOChidden one\r\n");
+  std::uint8_t attr = 0;
+  ASSERT_EQ(fx.dos.get_attributes("A:\\DIR_HEAD.QX", attr), dos::kOk);
+  EXPECT_EQ(attr, kHiddenSystem);
+
+  std::strcpy(qx->pane[0].mask, "*.*");
+  read_pane(*qx, 0);
+  EXPECT_EQ(header("MEMO.DOC"), padded("second memo"));
+  EXPECT_EQ(header("SUB"), padded("the sub dir"));
+  EXPECT_EQ(header("HIDDEN.DOC"), padded("hidden one"));
+  EXPECT_EQ(header("README.TXT"), padded("hand-written readme"));
+}
+
+// A directory of more entries than a pane holds: the lines of those beyond the cut stay.
+TEST_F(DescriptionsTest, WritingACutDirectoryKeepsTheLinesOfTheEntriesLeftOut) {
+  constexpr int kFiles = 300;
+  std::string old;
+  auto key = [](int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d    .TXT", i);
+    return std::string(name);
+  };
+  for (int i = 0; i < kFiles; ++i) {
+    fx.dir.write("F" + std::to_string(1000 + i).substr(1) + ".TXT", "f");
+    old += key(i) + "about " + std::to_string(i) + "\r\n";
+  }
+  description_file(old);
+  read_pane(*qx, 0);
+  ASSERT_EQ(qx->pane[0].entry_count, kPaneEntries);
+  ASSERT_GT(qx->pane[0].entries_left_out, 0);
+  write_descriptions(*qx);
+
+  const std::string text = fx.dir.read("DIR_HEAD.QX");
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string line = key(i) + "about " + std::to_string(i);
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_EQ(text.find(key(i), at + 1), std::string::npos) << line;  // once
+  }
+}
+
+// An old file that cannot be read whole is not replaced: what could not be read would be lost.
+TEST_F(DescriptionsTest, AnOldFileThatCannotBeReadIsNotReplaced) {
+  const std::string old = "README  .TXTkeep me\r\nMEMO    .DOCand me\r\n";
+  struct Case {
+    const char* fault;
+    bool open;
+  };
+  for (const Case c : {Case{"open fails", true}, Case{"read fails", false}}) {
+    SCOPED_TRACE(c.fault);
+    FaultyDos dos(fx.environment());
+    use(dos);
+    description_file(old, dos::kArchive);
+    std::strcpy(qx->pane[0].mask, "*.TXT");
+    read_pane(*qx, 0);
+    std::strcpy(qx->header_cache[index_of(0, "README.TXT")].data(), "new text");
+    if (c.open) {
+      dos.fail_open = {1, dos::kAccessDenied};
+    } else {
+      dos.fail_read = {1, dos::kReadFault};
+    }
+    expect_write_refused_with(msg::kMsgDirHeadUnread);
+    EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), old);
+    EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB tmp");  // nothing left behind
+  }
 }
 
 // Neither can a tree someone else made end the session with one.
