@@ -164,18 +164,24 @@ TEST_F(Qxlha, MemberPathsThatLeaveTheDestinationAreRefusedAndRootedOnesLandInsid
                                          LzhMember{"../EVIL2.TXT", "evil", 1},
                                          LzhMember{"EVIL3.TXT", "evil", 2, "-lh0-", "..\xFF"},
                                          LzhMember{(absolute / "EVIL4.TXT").string(), "in", 2},
-                                         LzhMember{"C:\\EVIL5.TXT", "evil", 0},
+                                         LzhMember{"C:\\DRIVE5.TXT", "in", 0},
                                          LzhMember{"SUB\\..\\..\\EVIL6.TXT", "evil", 0},
                                          LzhMember{"\\EVIL7.TXT", "in", 0},
                                          LzhMember{"GOOD.TXT", "good", 2, "-lh0-", "SUB\xFF"}));
   ChildResult r = run({"x", archive, dest});
   EXPECT_EQ(r.exit_code, 1);
-  // A leading separator is dropped: the member lands below the destination.
+  // A leading separator is dropped, and so is a drive: the member lands below the destination.
   const fs::path rooted = absolute.relative_path() / "EVIL4.TXT";
-  EXPECT_EQ(r.out, rooted.string() + "\nEVIL7.TXT\nSUB/GOOD.TXT\n");
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 5) << r.err;
+  EXPECT_EQ(r.out, rooted.string() + "\nC:/DRIVE5.TXT\nEVIL7.TXT\nSUB/GOOD.TXT\n");
+  // Each refusal says why: the name points outside the directory.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
+  std::istringstream refusals(r.err);
+  for (std::string line; std::getline(refusals, line);) {
+    EXPECT_NE(line.find("ﾃﾞｨﾚｸﾄﾘの外を指す名前なので取り出しません"), std::string::npos) << line;
+  }
   EXPECT_EQ(entries(dest), (std::vector<std::string>{
-                               "EVIL7.TXT", "SUB", rooted.begin()->string()}));
+                               "DRIVE5.TXT", "EVIL7.TXT", "SUB", rooted.begin()->string()}));
+  EXPECT_EQ(read(dest / "DRIVE5.TXT"), "in");
   EXPECT_EQ(read(dest / rooted), "in");
   EXPECT_EQ(entries(dest / "SUB"), std::vector<std::string>{"GOOD.TXT"});
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"EVIL.LZH", "abs", "dest"}));
