@@ -45,12 +45,8 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
-// Every character decodes as Shift-JIS (a lead byte cut off at the end aside).
+// Every character decodes as Shift-JIS.
 bool is_valid_shift_jis(std::string_view bytes, cp932::Converter& converter) {
-  if (!bytes.empty()) {
-    const auto last = static_cast<unsigned char>(bytes.back());
-    if ((last >= 0x81 && last <= 0x9F) || (last >= 0xE0 && last <= 0xFC)) bytes.remove_suffix(1);
-  }
   return converter.to_utf8(bytes, kUndecoded).find(kUndecoded) == std::string::npos;
 }
 

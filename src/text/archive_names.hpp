@@ -21,7 +21,7 @@ enum class Charset { shift_jis, utf8, latin1, mac_roman, utf16le };
 //   'm' Macintosh                 Shift-JIS when the field decodes as such, else Mac Roman
 //   any other ('M' MS-DOS, '2' OS/2, 'w' Windows, 'H' Human68K, ...)   Shift-JIS, or UTF-8 when
 //                                 the field looks like UTF-8 text (utf8::looks_like_text)
-// An incomplete last character (a name cut to the bytes read) does not decide.
+// An incomplete last UTF-8 character (a name cut to the bytes read) does not decide.
 Charset charset_of(std::string_view field, unsigned char os_id, cp932::Converter& converter);
 
 // The field as UTF-8. What does not decode (a byte Shift-JIS has no character for, a lone

@@ -89,7 +89,7 @@ bool extract_member(Archive& archive, const LHAFileHeader& header, int dest_fd, 
   } else if (!write_file(archive, header, dest_fd, path.parts, shown)) {
     return false;
   }
-  std::printf("%s\n", shown.c_str());
+  std::printf("%s%s\n", shown.c_str(), is_dir && !shown.ends_with('/') ? "/" : "");
   return true;
 }
 

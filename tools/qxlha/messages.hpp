@@ -38,7 +38,7 @@ inline constexpr const char* kFmtDirInTheWay =
 inline constexpr const char* kFmtMakeDir = "%s: ﾃﾞｨﾚｸﾄﾘが作れません: %s";
 inline constexpr const char* kNoName = "名前の無いﾒﾝﾊﾞは取り出しません";
 inline constexpr const char* kListHeading =
-    "    ORIGINAL       PACKED METHOD DATE             NAME\n";
+    "    ORIGINAL       PACKED METHOD ATTR DATE             NAME\n";
 }  // namespace msg
 
 // Writes "qxlha: ", the formatted text and a line end on standard error. The arguments are
