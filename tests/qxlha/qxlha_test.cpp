@@ -250,7 +250,7 @@ TEST_F(Qxlha, HandMadeHeadersUnpackAsLhasaDoes) {
   ChildResult l = run({"l", fixture("attributes.lzh")});
   std::istringstream rows(l.out);
   std::vector<std::string> columns;
-  for (std::string row; std::getline(rows, row);) columns.push_back(row.substr(41, 4));
+  for (std::string row; std::getline(rows, row);) columns.push_back(row.substr(33, 4));
   EXPECT_EQ(columns, (std::vector<std::string>{"ATTR", "A__R", "A__R", "A__R", "ASH_"})) << l.out;
 }
 
