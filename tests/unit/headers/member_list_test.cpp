@@ -199,7 +199,7 @@ TEST(MemberList, NamesAreReadByTheSystemThatWroteThem) {
   // names.lzh: a lone lead byte kept as stored, Latin-1 of an Amiga, a UTF-16 name over a
   // Shift-JIS one, a ":", a drive.
   EXPECT_EQ(list_of(test::fixture_bytes("lzh/names.lzh")).names(),
-            "AB\x81.TXT mui.catalog Fran" + q + "ais " + q + q + q +
+            "AB\x81.TXT catal" + q + "\\mui.catalo Fran" + q + "ais " + q + q + q +
                 ".txt test-tmp-:93:fa.file C:\\DRIVE\\DRIVE.TX ");  // 17 bytes of it
 }
 
