@@ -26,7 +26,7 @@ control_packages() {
 
 build=$(control_packages Build-Depends | tr '\n' ' ')
 test="python3 clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lhasa \
-dosfstools mtools tmux debhelper dpkg-dev lintian lv nkf vim"
+dosfstools mtools tmux debhelper dpkg-dev lintian lv nkf vim unar"
 deb="debhelper dpkg-dev build-essential lintian"
 bench="nnn"
 

@@ -62,8 +62,6 @@ std::string usage_text() {
     text += "  " + names + std::string(option.help) + "\n";
   }
   // Answered by the program itself, on the host's image files.
-  text += "  --partitions IMAGE...\n"
-          "                list the partitions of disk images and exit\n";
   text +=
       "  --partitions IMAGE...\n"
       "                print the partition table of each disk image and exit\n"

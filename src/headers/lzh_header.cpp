@@ -45,7 +45,15 @@ std::optional<MemberHeader> parse_level01(Bytes bytes, std::uint64_t packed) {
   std::size_t length = bytes[kNameLength];
   // A short read ends the list unless it holds the whole name.
   if (bytes.size() < kHeaderRead && kName + length > bytes.size()) return std::nullopt;
-  return member_at(bytes, kName, length, bytes[kHeaderSize] + 2u + packed);
+  // The name as the first 39 bytes hold it, also where the whole base header was read.
+  MemberHeader member = member_at(bytes.first(std::min(bytes.size(), kHeaderRead)), kName, length,
+                                  bytes[kHeaderSize] + 2u + packed);
+  // Level 1: the base header ends with the OS byte and the first extended header's size.
+  const std::size_t os_at = bytes[kHeaderSize] - 1u;
+  if (level_of(bytes) == 1 && bytes[kHeaderSize] >= 1 && os_at < bytes.size()) {
+    member.os_id = bytes[os_at];
+  }
+  return member;
 }
 
 // Walks the extended headers (each: its type byte, its data, the size of the next one) within
@@ -58,16 +66,25 @@ std::optional<MemberHeader> parse_extended(Bytes bytes, std::uint64_t packed,
   const std::size_t overhead = 1 + layout.width;
   std::size_t at = layout.first;
   std::size_t size = little_endian(bytes, layout.first_size, layout.width);
+  std::optional<MemberHeader> member;
+  std::optional<MemberHeader> utf16;
   while (size != 0) {
-    if (size < overhead || size > end || at > end - size) return std::nullopt;
-    if (bytes[at] == kExtNameType) {
-      return member_at(bytes.first(end), at + 1, size - overhead, header_size + packed);
+    if (size < overhead || size > end || at > end - size) break;
+    if (bytes[at] == kExtNameType && !member) {
+      member = member_at(bytes.first(end), at + 1, size - overhead, header_size + packed);
+    } else if (bytes[at] == kExtUtf16NameType && !utf16) {
+      const std::string_view name(reinterpret_cast<const char*>(bytes.data()) + at + 1,
+                                  size - overhead);
+      utf16 = MemberHeader{name, true, header_size + packed, true};
     }
     std::size_t next = little_endian(bytes, at + size - layout.width, layout.width);
     at += size;
     size = next;
   }
-  return std::nullopt;
+  // The names are those of the headers walked before one that does not fit.
+  if (utf16) member = utf16;
+  if (member) member->os_id = bytes[kOsId];
+  return member;
 }
 
 }  // namespace
@@ -83,6 +100,7 @@ bool is_lzh_member(Bytes bytes) {
 
 std::size_t bytes_to_read(Bytes first) {
   const int level = level_of(first);
+  if (level == 1 && !first.empty()) return std::max<std::size_t>(kHeaderRead, first[0] + 2u);
   if ((level != 2 && level != 3) || first.size() < kL3HeaderSize + 4) return kHeaderRead;
   const ExtendedLayout& layout = level == 2 ? kLevel2 : kLevel3;
   const std::uint64_t size = little_endian(first, layout.whole_size, layout.width);

@@ -1,5 +1,7 @@
-// The part of an LZH member header that the archive header reads: its first 39 bytes at levels
-// 0 and 1, the whole header at levels 2 and 3 (their extended headers hold the name).
+// The part of an LZH member header that the archive header reads: its first 39 bytes at level
+// 0, the base header at level 1 (the name is taken from its first 39 bytes; the OS byte that
+// says how to read it follows the name), the whole header at levels 2 and 3 (their extended
+// headers hold the name).
 // Offsets from the start of a member header; numbers are little-endian.
 #pragma once
 
@@ -28,6 +30,8 @@ inline constexpr std::size_t kExtSize = 24;      // level 2: size of the first e
 inline constexpr std::size_t kExtFirst = 26;     // level 2: where the first extended header starts
 inline constexpr std::size_t kExtOverhead = 3;   // type byte and the size field ending it
 inline constexpr std::uint8_t kExtNameType = 1;  // the file name header
+inline constexpr std::uint8_t kExtUtf16NameType = 0x44;  // the UTF-16 file name header
+inline constexpr std::size_t kOsId = 23;                 // levels 2, 3: the OS byte
 // Level 3: 4-byte sizes; the whole header's size at 24, the first extended header's at 28.
 inline constexpr std::size_t kL3HeaderSize = 24;
 inline constexpr std::size_t kL3ExtSize = 28;
@@ -49,16 +53,19 @@ static_assert(kHeaderRead - kName == 17);
 // What one member header gives.
 struct MemberHeader {
   std::string_view name;     // as stored up to a NUL (a comment may follow), cut Shift-JIS-safely
-                             // to the bytes read
+                             // to the bytes read; or the UTF-16 name, which wins over it
   bool whole = true;         // the name was not cut
   std::uint64_t length = 0;  // from this header's start to the next one
+  bool utf16 = false;        // `name` is the UTF-16 (little-endian) file name header
+  unsigned char os_id = 0;   // the OS byte of the system that wrote it; 0 at level 0
 };
 
 // The first bytes of the method ID are those of a member's method.
 bool is_lzh_member(std::span<const unsigned char> bytes);
 
-// How many bytes of the header that begins with `first` are read: 39 at levels 0 and 1, the
-// whole header at levels 2 and 3 (never below 39, at most kMaxHeaderRead).
+// How many bytes of the header that begins with `first` are read: 39 at level 0, the base
+// header at level 1, the whole header at levels 2 and 3 (never below 39, at most
+// kMaxHeaderRead).
 std::size_t bytes_to_read(std::span<const unsigned char> first);
 
 // The member described by the bytes read of a header (fewer than asked for at the archive's

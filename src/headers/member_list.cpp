@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/archive_names.hpp"
 #include "text/sjis.hpp"
-#include "text/utf8.hpp"
 
 namespace qx {
 namespace {
@@ -25,19 +25,19 @@ bool copy_upper(char* target, std::size_t room, std::string_view part) {
 // A control byte of a stored name is shown as '_'.
 char shown_byte(char c) { return static_cast<unsigned char>(c) < 0x20 ? '_' : c; }
 
-// Member names as the header shows them: a name stored in UTF-8 is converted to Shift-JIS as
-// the samples are (an incomplete last character of a cut name dropped); any other name is taken
-// as Shift-JIS.
+// Member names as the header shows them: each read by the system that wrote it and converted
+// to Shift-JIS (a character Shift-JIS cannot hold shown as "？", an incomplete last character of
+// a cut name dropped); a Shift-JIS name is taken as it is stored.
 class StoredNames {
  public:
   explicit StoredNames(cp932::Converter& converter) : converter_(converter) {}
 
-  std::string_view in_shift_jis(std::string_view stored) {
-    if (!utf8::looks_like_text(stored)) return stored;
-    stored.remove_suffix(utf8::incomplete_tail(stored));
-    converted_.clear();
-    // A character Shift-JIS cannot hold is shown as the replacement, as in the samples.
-    (void)converter_.from_utf8(stored, converted_, cp932::kFullWidthQuestion);
+  std::string_view in_shift_jis(const lzh::MemberHeader& member) {
+    const archive_names::Charset charset =
+        member.utf16 ? archive_names::Charset::utf16le
+                     : archive_names::charset_of(member.name, member.os_id, converter_);
+    if (charset == archive_names::Charset::shift_jis) return member.name;
+    converted_ = archive_names::to_shift_jis(member.name, charset, converter_);
     return converted_;
   }
 
@@ -84,7 +84,7 @@ MemberList read_member_list(const ArchiveReader& read, cp932::Converter& convert
     }
     std::optional<lzh::MemberHeader> member = lzh::parse_member_header(bytes);
     if (!member) break;
-    list.add(names.in_shift_jis(member->name), member->whole);
+    list.add(names.in_shift_jis(*member), member->whole);
     if (list.count == kMaxMembers) break;
     // Never 0: a header is longer than the fields before its name.
     offset += member->length;

@@ -44,8 +44,9 @@ using ArchiveReader =
 
 // Walks the member headers from the start of the archive, or from offset 128 when the archive
 // does not begin with a member, until a header is not a member, a short read holds no whole
-// name, or 100 are counted. Names stored in UTF-8 are listed in Shift-JIS, converted by
-// `converter` as the samples are.
+// name, or 100 are counted. Names are read by the system that wrote them (a UTF-16 name
+// first, text/archive_names.hpp) and listed in Shift-JIS, converted by `converter` as the
+// samples are.
 MemberList read_member_list(const ArchiveReader& read, cp932::Converter& converter);
 
 }  // namespace qx

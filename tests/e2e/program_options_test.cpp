@@ -3,6 +3,8 @@
 // checked (no TMP, no drives, no configuration).
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,22 @@ TEST(ProgramOptions, AnswerInAPipeWithExitCodeZero) {
       expect_holds(r.out, c);
     }
   }
+}
+
+// Each option is described once: the first words of the option lines are all different.
+TEST(ProgramOptions, TheUsageListsEachOptionOnce) {
+  test::ChildResult r = test::run_child({bin_path("qx"), "--help"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::set<std::string> options;
+  int option_lines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  -")) continue;
+    ++option_lines;
+    const std::string option = line.substr(2, line.find_first_of(" ,", 2) - 2);
+    EXPECT_TRUE(options.insert(option).second) << option << " twice in\n" << r.out;
+  }
+  EXPECT_GE(option_lines, 5) << r.out;
 }
 
 TEST(ProgramOptions, AnswerOnATerminalWithoutTakingTheScreen) {

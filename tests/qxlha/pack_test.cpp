@@ -216,6 +216,51 @@ TEST_F(Pack, AShiftJisHostNameIsStoredAsItsBytes) {
   EXPECT_EQ(names_in(out), std::vector<std::string>{"\xE6\x97\xA5\xE8\xA8\x98.TXT"});
 }
 
+// The DOS attributes go into every level's attribute byte (and level 2's 0x40 header too), and
+// come back in qxlha's list and in lsar's (unar), which shows them as "A----R (0x21)".
+TEST_F(Pack, AttributesAreKeptAtEveryLevel) {
+  dir.write("RO.TXT", "read-only");
+  ASSERT_EQ(chmod((dir.path() / "RO.TXT").c_str(), 0444), 0);
+  dir.write(".hidden", "hidden");
+  dir.write("N.TXT", "plain");
+  const struct {
+    const char* name;
+    unsigned attributes;
+    const char* letters;  // qxlha l
+    const char* lsar;
+  } files[] = {
+      {"RO.TXT", 0x21, "A__R", "A----R (0x21)"},
+      {".hidden", 0x02, "__H_", "----H- (0x02)"},
+      {"N.TXT", 0x20, "A___", "A----- (0x20)"},
+  };
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const std::string archive = "A" + std::to_string(level) + ".LZH";
+    ChildResult a = qxlha_in(dir.path(), {"a", "-" + std::to_string(level), archive, "RO.TXT",
+                                          ".hidden", "N.TXT"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    const std::string h = dir.read(archive);
+    EXPECT_EQ(static_cast<unsigned char>(h[19]), 0x21u);  // the first member's attribute byte
+    if (level == 2) {
+      EXPECT_NE(h.find(std::string("\x40\x21\x00", 3)), std::string::npos);
+    }
+    ChildResult l = qxlha({"l", (dir.path() / archive).string()});
+    ChildResult lsar = run_child({"/usr/bin/lsar", "-L", (dir.path() / archive).string()});
+    ASSERT_EQ(lsar.exit_code, 0) << lsar.err;
+    for (const auto& f : files) {
+      EXPECT_NE(l.out.find(std::string(" ") + f.letters + " "), std::string::npos) << l.out;
+      // lsar: the member's name line, then its fields; the attributes are one of them.
+      const std::size_t entry = lsar.out.find(std::string("\n") + f.name + ": \n");
+      ASSERT_NE(entry, std::string::npos) << lsar.out;
+      const std::size_t field = lsar.out.find("DOS file attributes:", entry);
+      ASSERT_NE(field, std::string::npos) << lsar.out;
+      const std::size_t line_end = lsar.out.find('\n', field);
+      EXPECT_TRUE(lsar.out.substr(field, line_end - field).ends_with(f.lsar))
+          << lsar.out.substr(field, line_end - field);
+    }
+  }
+}
+
 TEST_F(Pack, WhatCannotGoInIsReportedAndTheRestIsPacked) {
   dir.write("tree/GOOD.TXT", "good");
   dir.write("tree/emoji\xF0\x9F\x98\x80.txt", "no Shift-JIS form");

@@ -164,18 +164,24 @@ TEST_F(Qxlha, MemberPathsThatLeaveTheDestinationAreRefusedAndRootedOnesLandInsid
                                          LzhMember{"../EVIL2.TXT", "evil", 1},
                                          LzhMember{"EVIL3.TXT", "evil", 2, "-lh0-", "..\xFF"},
                                          LzhMember{(absolute / "EVIL4.TXT").string(), "in", 2},
-                                         LzhMember{"C:\\EVIL5.TXT", "evil", 0},
+                                         LzhMember{"C:\\DRIVE5.TXT", "in", 0},
                                          LzhMember{"SUB\\..\\..\\EVIL6.TXT", "evil", 0},
                                          LzhMember{"\\EVIL7.TXT", "in", 0},
                                          LzhMember{"GOOD.TXT", "good", 2, "-lh0-", "SUB\xFF"}));
   ChildResult r = run({"x", archive, dest});
   EXPECT_EQ(r.exit_code, 1);
-  // A leading separator is dropped: the member lands below the destination.
+  // A leading separator is dropped, and so is a drive: the member lands below the destination.
   const fs::path rooted = absolute.relative_path() / "EVIL4.TXT";
-  EXPECT_EQ(r.out, rooted.string() + "\nEVIL7.TXT\nSUB/GOOD.TXT\n");
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 5) << r.err;
+  EXPECT_EQ(r.out, rooted.string() + "\nC:/DRIVE5.TXT\nEVIL7.TXT\nSUB/GOOD.TXT\n");
+  // Each refusal says why: the name points outside the directory.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
+  std::istringstream refusals(r.err);
+  for (std::string line; std::getline(refusals, line);) {
+    EXPECT_NE(line.find("ﾃﾞｨﾚｸﾄﾘの外を指す名前なので取り出しません"), std::string::npos) << line;
+  }
   EXPECT_EQ(entries(dest), (std::vector<std::string>{
-                               "EVIL7.TXT", "SUB", rooted.begin()->string()}));
+                               "DRIVE5.TXT", "EVIL7.TXT", "SUB", rooted.begin()->string()}));
+  EXPECT_EQ(read(dest / "DRIVE5.TXT"), "in");
   EXPECT_EQ(read(dest / rooted), "in");
   EXPECT_EQ(entries(dest / "SUB"), std::vector<std::string>{"GOOD.TXT"});
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"EVIL.LZH", "abs", "dest"}));
@@ -218,6 +224,7 @@ TEST_F(Qxlha, HandMadeHeadersUnpackAsLhasaDoes) {
       {"rooted.lzh", {"ROOT0.TXT", "ROOT1.TXT", "DIR/ROOT2.TXT", "TOP/SUB/ROOT3.TXT"}},
       {"amiga.lzh", {"subdir/subdir2/hello.txt", "subdir/world.txt"}},
       {"macbinary.lzh", {"Read Me"}},
+      {"attributes.lzh", {"RO0.TXT", "RO1.TXT", "RO2.TXT", "HS2.SYS"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
@@ -239,6 +246,92 @@ TEST_F(Qxlha, HandMadeHeadersUnpackAsLhasaDoes) {
     EXPECT_FALSE(tree_of(theirs).empty());
     EXPECT_EQ(tree_of(ours), tree_of(theirs));
   }
+  // The attributes column: read-only at each level, hidden and system.
+  ChildResult l = run({"l", fixture("attributes.lzh")});
+  std::istringstream rows(l.out);
+  std::vector<std::string> columns;
+  for (std::string row; std::getline(rows, row);) columns.push_back(row.substr(33, 4));
+  EXPECT_EQ(columns, (std::vector<std::string>{"ATTR", "A__R", "A__R", "A__R", "ASH_"})) << l.out;
+}
+
+// The listing's names, after the columns of sizes, method, attributes and date.
+std::vector<std::string> listed_names(const std::string& listing) {
+  std::vector<std::string> names;
+  std::istringstream lines(listing);
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line)) names.push_back(line.substr(line.find(':') + 4));
+  return names;
+}
+
+// Hand-made headers of other archivers (make_headers.py): directories stored as members, names
+// of other systems, a ":" and a drive; every member lands below the destination, with the names
+// lhasa or 7-Zip write where they are the better (lhasa writes an attribute-0x10 directory as a
+// file and loses the file in it, and writes Latin-1 and Shift-JIS bytes as they are).
+TEST_F(Qxlha, MembersOfEverySystemUnpackWhole) {
+  const std::string text = "A member of a hand-made archive.\r\n";
+  const struct {
+    const char* archive;
+    std::vector<std::string> listed;
+    std::vector<std::string> tree;  // "path: bytes", lower-cased
+  } cases[] = {
+      {"dirs.lzh",
+       {"dir1/", "dir1/dir3/", "dir1/dir3/file.txt", "attrdir/", "attrdir/inside.txt", "lhd/",
+        "lhd/in-lhd.txt"},
+       {"attrdir/inside.txt: " + text, "dir1/dir3/file.txt: " + text, "lhd/in-lhd.txt: " + text}},
+      {"names.lzh",
+       {"AB_.TXT", "català/mui.catalog", "Français", "ÜÖÄ/äöü.txt", "test-tmp-:93:fa.file",
+        "C:/DRIVE/DRIVE.TXT"},
+       {"ab_.txt: " + text, "drive/drive.txt: " + text, "français: " + text,
+        "test-tmp-:93:fa.file: " + text, "català/mui.catalog: " + text,
+        "ÜÖÄ/äöü.txt: " + text}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ChildResult l = run({"l", fixture(c.archive)});
+    EXPECT_EQ(l.exit_code, 0) << l.err;
+    EXPECT_EQ(listed_names(l.out), c.listed);
+    fs::path out = dir.mkdir(std::string("x-") + c.archive);
+    ChildResult x = run({"x", fixture(c.archive), out});
+    EXPECT_EQ(x.exit_code, 0) << x.err;
+    std::vector<std::string> expected = c.tree;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tree_of(out), expected);
+  }
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"dest", "x-dirs.lzh", "x-names.lzh"}));
+  // A directory member's directory has the member's time, set after its files went in.
+  const fs::path dirs = dir.path() / "x-dirs.lzh";
+  for (const char* d : {"dir1", "dir1/dir3", "lhd"}) {
+    EXPECT_TRUE(fs::is_directory(dirs / d)) << d;
+  }
+  EXPECT_EQ(fs::last_write_time(dirs / "dir1/dir3"),
+            fs::last_write_time(dirs / "dir1/dir3/file.txt"));
+  EXPECT_EQ(fs::last_write_time(dirs / "lhd"), fs::last_write_time(dirs / "lhd/in-lhd.txt"));
+  EXPECT_NE(fs::last_write_time(dirs / "lhd"), fs::last_write_time(dirs / "dir1"));
+}
+
+// A file where a directory member made a directory, or the reverse, is refused with a message
+// naming it; the members after it are written.
+TEST_F(Qxlha, AFileAndADirectoryOfOneNameAreNeverSwapped) {
+  const std::string archive = archive_of(
+      "CLASH.LZH", lzh_archive(LzhMember{"DIR\\", "", 0}, LzhMember{"DIR", "file", 1},
+                               LzhMember{"FILE", "file", 0}, LzhMember{"FILE\\", "", 0},
+                               LzhMember{"FILE\\IN.TXT", "in", 0}, LzhMember{"LAST.TXT", "last", 2}));
+  ChildResult x = run({"x", archive, dest});
+  EXPECT_EQ(x.exit_code, 1);
+  EXPECT_EQ(x.out, "DIR/\nFILE\nLAST.TXT\n");
+  std::istringstream lines(x.err);
+  std::vector<std::string> refusals;
+  for (std::string line; std::getline(lines, line);) refusals.push_back(line);
+  EXPECT_EQ(refusals,
+            (std::vector<std::string>{
+                "qxlha: DIR: 既に同じ名前のﾃﾞｨﾚｸﾄﾘがあるので取り出しません",
+                "qxlha: FILE/: ﾃﾞｨﾚｸﾄﾘの名前が既にﾌｧｲﾙの名前なので取り出しません",
+                "qxlha: FILE/IN.TXT: ﾃﾞｨﾚｸﾄﾘの名前が既にﾌｧｲﾙの名前なので取り出しません"}));
+  EXPECT_TRUE(fs::is_directory(dest / "DIR"));
+  EXPECT_TRUE(entries(dest / "DIR").empty());
+  EXPECT_EQ(read(dest / "FILE"), "file");
+  EXPECT_EQ(read(dest / "LAST.TXT"), "last");
 }
 
 TEST_F(Qxlha, LinksPlantedInTheDestinationAreNeverFollowed) {
@@ -368,7 +461,7 @@ TEST_F(Qxlha, ListsMembersWithNamesMadePrintable) {
                                   std::string("DOCS/NOTE.TXT"), kShiftJisName}) {
     EXPECT_NE(r.out.find(" " + name + "\n"), std::string::npos) << name;
   }
-  EXPECT_NE(r.out.find("     8672         2276 -lh7-  2009-02-"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("     8672         2276 -lh7-  A___ 2009-02-"), std::string::npos) << r.out;
 
   const std::string controls =
       archive_of("CTRL.LZH", lzh_archive(LzhMember{"A\x1B[2J\x9B.TXT", "x", 0},
@@ -382,6 +475,9 @@ TEST_F(Qxlha, ListsMembersWithNamesMadePrintable) {
   r = run({"x", controls, dest});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  const std::string reason = "制御文字の入った名前なので取り出しません\n";
+  EXPECT_EQ(r.err.find(reason), r.err.find('\n') + 1 - reason.size()) << r.err;
+  EXPECT_TRUE(r.err.ends_with(reason)) << r.err;
   EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
   EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos);
   EXPECT_TRUE(entries(dest).empty());

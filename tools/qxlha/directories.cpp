@@ -20,10 +20,23 @@ UniqueFd open_below(int dir_fd, std::span<const std::string> parts) {
     if (mkdirat(current.get(), part.c_str(), 0777) != 0 && errno != EEXIST) return UniqueFd();
     int next = openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     int error = errno;
+    struct stat st {};
+    if (next < 0 && fstatat(current.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      error = S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? error : ENOTDIR;
+    }
     current.reset(next);
     errno = error;
   }
   return current;
+}
+
+}  // namespace qxlha
+
+namespace qxlha {
+
+bool is_directory_entry(int dir_fd, const std::string& name) {
+  struct stat st {};
+  return fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace qxlha

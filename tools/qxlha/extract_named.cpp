@@ -111,8 +111,9 @@ int extract_named(const std::string& archive_path, const std::string& destinatio
   while (!all_written(targets)) {
     const LHAFileHeader* header = archive.next();
     if (header == nullptr) break;
-    if (Archive::is_directory(*header) || Archive::is_link(*header)) continue;
+    if (Archive::is_link(*header)) continue;
     const StoredName stored = stored_name_of(Archive::raw_bytes(*header), header->header_level);
+    if (is_directory_member(*header, stored, text)) continue;
     Target* target = target_for(targets, text.match_key(stored));
     if (target == nullptr) continue;
     target->found = true;

@@ -79,7 +79,7 @@ std::optional<std::string> level01(const MemberFields& f) {
   const std::uint16_t first_ext = chain(ext);
   // Level 1 counts its extended headers in the packed size.
   std::string body = common_fields(f, f.packed + ext_bytes, false);
-  body.push_back(static_cast<char>(f.level == 0 ? f.attributes : 0x20));
+  body.push_back(static_cast<char>(f.attributes));
   body.push_back(static_cast<char>(f.level));
   if (name.size() > kMaxByteField) return std::nullopt;
   body.push_back(static_cast<char>(name.size()));
@@ -110,7 +110,7 @@ std::optional<std::string> level2(const MemberFields& f) {
   ext.push_back(extended(kExtAttributes, std::string{static_cast<char>(f.attributes), '\0'}));
   const std::uint16_t first_ext = chain(ext);
   std::string rest = common_fields(f, f.packed, true);
-  rest.push_back('\x20');  // reserved
+  rest.push_back(static_cast<char>(f.attributes));  // as at levels 0 and 1, and in the 0x40 header
   rest.push_back('\x02');
   put_le(rest, f.crc, 2);
   rest.push_back(kOsMsDos);

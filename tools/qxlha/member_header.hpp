@@ -18,7 +18,7 @@ struct MemberFields {
   std::uint16_t dos_date = 0;
   std::uint16_t dos_time = 0;
   std::uint32_t unix_time = 0;      // level 2 keeps the time as a count of seconds
-  std::uint8_t attributes = 0x20;  // DOS attribute byte
+  std::uint8_t attributes = 0x20;  // DOS attributes: byte 19 at every level, level 2's 0x40 header
   std::uint16_t crc = 0;
   std::vector<std::string> dirs;  // the directories above the member, Shift-JIS
   std::string name;               // the member's own name, Shift-JIS

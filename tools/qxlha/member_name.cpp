@@ -5,15 +5,22 @@
 #include "dos/dos_name.hpp"
 #include "messages.hpp"
 #include "text/sjis.hpp"
-#include "text/utf8.hpp"
 
 namespace qxlha {
 namespace {
 
 using Bytes = std::span<const unsigned char>;
+using qx::archive_names::Charset;
 
-constexpr std::uint8_t kNameHeader = 1;
-constexpr std::uint8_t kDirHeader = 2;
+constexpr std::uint8_t kNameHeader = 0x01;
+constexpr std::uint8_t kDirHeader = 0x02;
+constexpr std::uint8_t kAttributeHeader = 0x40;
+constexpr std::uint8_t kUtf16NameHeader = 0x44;
+constexpr std::uint8_t kUtf16DirHeader = 0x45;
+constexpr std::size_t kAttributeByte = 19;
+constexpr std::size_t kOsByte = 23;  // levels 2 and 3
+// What a byte that does not decode becomes in a host name.
+constexpr std::string_view kPlaceholder = "_";
 
 std::uint32_t little_endian(Bytes bytes, std::size_t at, std::size_t width) {
   std::uint32_t value = 0;
@@ -44,8 +51,16 @@ void read_extended(Bytes header, std::size_t at, std::size_t width, StoredName& 
   while (size != 0) {
     if (size < 1 + width || size > header.size() || at > header.size() - size) return;
     Bytes data = header.subspan(at + 1, size - 1 - width);
-    if (header[at] == kNameHeader) split_comment(text_of(data), out);
-    if (header[at] == kDirHeader) out.dir = text_of(data);
+    switch (header[at]) {
+      case kNameHeader: split_comment(text_of(data), out); break;
+      case kDirHeader: out.dir = text_of(data); break;
+      case kUtf16NameHeader: out.utf16_name = text_of(data); break;
+      case kUtf16DirHeader: out.utf16_dir = text_of(data); break;
+      case kAttributeHeader:
+        if (data.size() == 2) out.attributes = data[0];
+        break;
+      default: break;
+    }
     std::size_t next = little_endian(header, at + size - width, width);
     at += size;
     size = next;
@@ -54,41 +69,44 @@ void read_extended(Bytes header, std::size_t at, std::size_t width, StoredName& 
 
 bool is_separator(char c) { return c == '/' || c == '\\' || c == '\xFF'; }
 
-// The parts of a field between separators, a Shift-JIS trail byte never taken for one. A
-// leading separator gives an empty first part.
-std::vector<std::string> parts_of(std::string_view field, bool utf8_field) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (!utf8_field && qx::sjis::char_width(field, i) == 2) {
-      parts.back().append(field.substr(i++, 2));
-    } else if (is_separator(field[i])) {
+// Splits UTF-8 text at "/" and "\" onto the last part of `parts`.
+void split_utf8(std::string_view text, std::vector<std::string>& parts) {
+  for (char c : text) {
+    if (c == '/' || c == '\\') {
       parts.emplace_back();
     } else {
-      parts.back().push_back(field[i]);
+      parts.back().push_back(c);
     }
   }
-  return parts;
 }
 
-// A host name part: no "..", no drive, no control character (C0, DEL, and the C1 controls,
-// C2 80 to C2 9F in UTF-8).
-bool is_safe_part(std::string_view part) {
-  if (part == ".." || part.find(':') != std::string_view::npos) return false;
+// A host name part that may be written: no "..", no control character (C0, DEL, and the C1
+// controls, C2 80 to C2 9F in UTF-8).
+Unsafe unsafe_part(std::string_view part) {
+  if (part == "..") return Unsafe::upward;
   for (std::size_t i = 0; i < part.size(); ++i) {
     auto b = static_cast<unsigned char>(part[i]);
-    if (b < 0x20 || b == 0x7F) return false;
+    if (b < 0x20 || b == 0x7F) return Unsafe::control;
     if (b == 0xC2 && i + 1 < part.size() && static_cast<unsigned char>(part[i + 1]) < 0xA0) {
-      return false;
+      return Unsafe::control;
     }
   }
-  return true;
+  return Unsafe::none;
+}
+
+// "A:" at the start of a path names a drive of the system that wrote it.
+bool begins_with_drive(std::string_view part) {
+  return part.size() >= 2 && part[1] == ':' &&
+         ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
 }
 
 }  // namespace
 
 StoredName stored_name_of(Bytes header, int level) {
   StoredName out;
+  if (header.size() > kAttributeByte) out.attributes = header[kAttributeByte];
   if (level == 2 || level == 3) {
+    if (header.size() > kOsByte) out.os_id = header[kOsByte];
     // Level 2: a 2-byte size of the first extended header at 24; level 3: 4 bytes at 28.
     level == 2 ? read_extended(header, 24, 2, out) : read_extended(header, 28, 4, out);
     return out;
@@ -96,27 +114,66 @@ StoredName stored_name_of(Bytes header, int level) {
   if (header.size() < 22) return out;
   std::size_t length = std::min<std::size_t>(header[21], header.size() - 22);
   split_comment(text_of(header.subspan(22, length)), out);
-  // Level 1: extended headers after the base header, whose last field is the first one's size.
-  if (level == 1 && header[0] >= 2) read_extended(header, header[0], 2, out);
+  if (level == 1) {
+    // The base header ends with the OS byte and the first extended header's size.
+    const std::size_t os_at = header[0] - 1u;
+    if (header[0] >= 1 && os_at < header.size()) out.os_id = header[os_at];
+    if (header[0] >= 2) read_extended(header, header[0], 2, out);
+  }
   return out;
 }
 
-std::string NameText::in_shift_jis(std::string_view field) {
-  if (!qx::utf8::looks_like_text(field)) return std::string(field);
-  std::string out;
-  // A character that Shift-JIS cannot hold becomes "？", as in qx's member list.
-  field.remove_suffix(qx::utf8::incomplete_tail(field));
-  (void)converter_.from_utf8(field, out, qx::cp932::kFullWidthQuestion);
-  return out;
+std::vector<std::string> NameText::parts_in_utf8(std::string_view field, bool utf16,
+                                                  unsigned char os) {
+  std::vector<std::string> parts;
+  if (field.empty()) return parts;
+  parts.emplace_back();
+  if (utf16) {
+    split_utf8(qx::archive_names::to_utf8(field, Charset::utf16le, converter_, kPlaceholder),
+               parts);
+    return parts;
+  }
+  // 0xFF is no character of Shift-JIS or UTF-8: it splits the field before it is decoded, and
+  // "/" and "\" split it after, so that a trail byte 0x5C is never taken for a separator.
+  const Charset charset = qx::archive_names::charset_of(field, os, converter_);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(field.find('\xFF', start), field.size());
+    split_utf8(qx::archive_names::to_utf8(field.substr(start, end - start), charset, converter_,
+                                          kPlaceholder),
+               parts);
+    if (end == field.size()) break;
+    parts.emplace_back();
+    start = end + 1;
+  }
+  return parts;
 }
 
-std::string NameText::in_utf8(std::string_view part, bool utf8_field) {
-  return utf8_field ? std::string(part) : converter_.to_utf8(part, "_");
+std::vector<std::vector<std::string>> NameText::fields_in_utf8(const StoredName& stored) {
+  std::vector<std::vector<std::string>> fields;
+  fields.push_back(stored.utf16_dir ? parts_in_utf8(*stored.utf16_dir, true, stored.os_id)
+                                    : parts_in_utf8(stored.dir, false, stored.os_id));
+  fields.push_back(stored.utf16_name ? parts_in_utf8(*stored.utf16_name, true, stored.os_id)
+                                     : parts_in_utf8(stored.name, false, stored.os_id));
+  return fields;
 }
 
 std::string NameText::match_key(const StoredName& stored) {
-  std::string name = in_shift_jis(stored.name);
-  std::string key = parts_of(name, false).back();
+  const bool utf16 = stored.utf16_name.has_value();
+  const std::string& field = utf16 ? *stored.utf16_name : stored.name;
+  const Charset charset =
+      utf16 ? Charset::utf16le : qx::archive_names::charset_of(field, stored.os_id, converter_);
+  const std::string name = qx::archive_names::to_shift_jis(field, charset, converter_);
+  std::string key;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (qx::sjis::char_width(name, i) == 2) {
+      key.append(name, i++, 2);
+    } else if (is_separator(name[i])) {
+      key.clear();
+    } else {
+      key.push_back(name[i]);
+    }
+  }
   qx::sjis::upper_case(key.data(), key.size());
   return key;
 }
@@ -131,44 +188,51 @@ std::optional<std::string> NameText::requested_key(std::string_view asked) {
 
 std::string NameText::host_name(std::string_view key) { return converter_.to_utf8(key, "_"); }
 
-std::optional<std::vector<std::string>> NameText::host_parts(const StoredName& stored) {
-  std::vector<std::string> out;
-  for (const std::string& field : {stored.dir, stored.name}) {
-    if (field.empty()) continue;
-    const bool utf8_field = qx::utf8::looks_like_text(field);
-    // A leading separator gives an empty first part, which is left out like every empty one:
-    // an absolute name lands below the destination.
-    for (const std::string& part : parts_of(field, utf8_field)) {
-      std::string host = in_utf8(part, utf8_field);
-      if (!is_safe_part(host)) return std::nullopt;
-      if (!host.empty() && host != ".") out.push_back(std::move(host));
+HostPath NameText::host_parts(const StoredName& stored) {
+  HostPath out;
+  bool first = true;
+  for (std::vector<std::string>& field : fields_in_utf8(stored)) {
+    for (std::string& part : field) {
+      // A drive at the very start is dropped as a leading separator is: the member lands
+      // below the destination.
+      if (first && begins_with_drive(part)) part.erase(0, 2);
+      first = false;
+      const Unsafe unsafe = unsafe_part(part);
+      if (unsafe != Unsafe::none) {
+        if (out.unsafe == Unsafe::none) out.unsafe = unsafe;
+        continue;
+      }
+      if (!part.empty() && part != ".") out.parts.push_back(std::move(part));
     }
   }
   return out;
+}
+
+bool NameText::ends_in_separator(const StoredName& stored) {
+  const std::vector<std::string> name = fields_in_utf8(stored).back();
+  return name.size() > 1 && name.back().empty();
 }
 
 std::string NameText::shown(const StoredName& stored) {
   // The parts of both fields, one "/" between two of them whether or not the directory field
   // ends with a separator; a final separator (a directory's own name) stays.
   std::string out;
-  for (const std::string& field : {stored.dir, stored.name}) {
-    const bool utf8_field = qx::utf8::looks_like_text(field);
-    std::vector<std::string> parts = parts_of(field, utf8_field);
+  for (const std::vector<std::string>& parts : fields_in_utf8(stored)) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (parts[i].empty()) {
         if (i + 1 == parts.size() && !out.empty() && out.back() != '/') out.push_back('/');
         continue;
       }
       if (!out.empty() && out.back() != '/') out.push_back('/');
-      out += in_utf8(parts[i], utf8_field);
+      out += parts[i];
     }
   }
   return printable(out);
 }
 
 std::string NameText::shown_comment(const StoredName& stored) {
-  const bool utf8_field = qx::utf8::looks_like_text(stored.comment);
-  return printable(in_utf8(stored.comment, utf8_field));
+  const Charset charset = qx::archive_names::charset_of(stored.comment, stored.os_id, converter_);
+  return printable(qx::archive_names::to_utf8(stored.comment, charset, converter_, kPlaceholder));
 }
 
 }  // namespace qxlha

@@ -27,14 +27,18 @@ inline constexpr const char* kFmtExists = "%s: 既にあるので上書きしま
 inline constexpr const char* kFmtWrite = "%s: 書けません: %s";
 inline constexpr const char* kFmtCorrupt = "%s: ﾃﾞｰﾀが壊れています";
 inline constexpr const char* kFmtMethod = "%s: 圧縮法 %s は展開できません";
-inline constexpr const char* kFmtUnsafeName =
-    "%s: ﾃﾞｨﾚｸﾄﾘの外を指す名前か制御文字の入った名前なので取り出しません";
+inline constexpr const char* kFmtUpwardName = "%s: ﾃﾞｨﾚｸﾄﾘの外を指す名前なので取り出しません";
+inline constexpr const char* kFmtControlName = "%s: 制御文字の入った名前なので取り出しません";
 inline constexpr const char* kFmtLink = "%s: ﾘﾝｸは取り出しません";
-inline constexpr const char* kFmtThroughLink = "%s: ﾘﾝｸかﾌｧｲﾙを通る名前なので取り出しません";
+inline constexpr const char* kFmtThroughLink = "%s: ﾘﾝｸを通る名前なので取り出しません";
+inline constexpr const char* kFmtFileInTheWay =
+    "%s: ﾃﾞｨﾚｸﾄﾘの名前が既にﾌｧｲﾙの名前なので取り出しません";
+inline constexpr const char* kFmtDirInTheWay =
+    "%s: 既に同じ名前のﾃﾞｨﾚｸﾄﾘがあるので取り出しません";
 inline constexpr const char* kFmtMakeDir = "%s: ﾃﾞｨﾚｸﾄﾘが作れません: %s";
 inline constexpr const char* kNoName = "名前の無いﾒﾝﾊﾞは取り出しません";
 inline constexpr const char* kListHeading =
-    "    ORIGINAL       PACKED METHOD DATE             NAME\n";
+    "    ORIGINAL       PACKED METHOD ATTR DATE             NAME\n";
 }  // namespace msg
 
 // Writes "qxlha: ", the formatted text and a line end on standard error. The arguments are

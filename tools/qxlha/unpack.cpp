@@ -19,6 +19,12 @@ void set_time(int fd, unsigned int timestamp) {
 
 }  // namespace
 
+bool is_directory_member(const LHAFileHeader& header, const StoredName& stored, NameText& text) {
+  if (Archive::is_link(header)) return false;
+  return Archive::is_directory(header) || text.ends_in_separator(stored) ||
+         ((stored.attributes & kDirectory) != 0 && header.length == 0);
+}
+
 std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header, int dir_fd,
                                        const std::string& shown, std::uint64_t limit, bool& cut) {
   cut = false;

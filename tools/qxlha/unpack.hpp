@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive.hpp"
+#include "member_name.hpp"
 #include "new_file.hpp"
 
 namespace qxlha {
@@ -15,6 +16,10 @@ namespace qxlha {
 // unpacked or written. At most `limit` bytes: a longer member is cut there, and `cut` says so.
 std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header, int dir_fd,
                                        const std::string& shown, std::uint64_t limit, bool& cut);
+// The member stands for a directory: its method is "-lhd-" (and it is no link), its name ends
+// in a separator, or it holds no data and its attributes say directory (0x10).
+bool is_directory_member(const LHAFileHeader& header, const StoredName& stored, NameText& text);
+
 // The whole member.
 inline std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header,
                                               int dir_fd, const std::string& shown) {

@@ -174,6 +174,35 @@ TEST(MemberList, NamesStoredInUtf8AreListedInShiftJis) {
   }
 }
 
+// The OS byte says how a name was written (as qxlha reads it); a UTF-16 name wins over the
+// name header beside it. What Shift-JIS cannot hold is "？".
+TEST(MemberList, NamesAreReadByTheSystemThatWroteThem) {
+  const std::string q = "\x81\x48";  // ？
+  const struct {
+    LzhMember stored;
+    std::string names;
+  } cases[] = {
+      {{"caf\xE9.TXT", "x", 1, "-lh0-", "", true, 'A'}, "caf" + q + ".TXT "},
+      {{"Fran\xE7" "ais.TXT", "x", 2, "-lh0-", "", true, 'A'}, "Fran" + q + "ais.TXT "},
+      // Level 1: the OS byte after a name longer than the 17 bytes taken of it.
+      {{"abcdefghijklm\xE0.catalog", "x", 1, "-lh0-", "", true, 'a'},
+       "abcdefghijklm" + q + ".ca "},
+      {{"\x95\x5C\x8E\xA6.TXT", "x", 2, "-lh0-", "", true, 'U'}, "\x95\x5C\x8E\xA6.TXT "},
+      {{"\xE8\xA1\xA8.TXT", "x", 2, "-lh0-", "", true, 'U'}, "\x95\x5C.TXT "},  // 表 in UTF-8
+      {{"caf\x8E.TXT", "x", 1, "-lh0-", "", true, 'm'}, "caf" + q + ".TXT "},  // Mac Roman é
+      {{"\x83\x81\x83\x82.TXT", "x", 1, "-lh0-", "", true, 'm'}, "\x83\x81\x83\x82.TXT "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(list_of(lzh_archive(c.stored)).names(), c.names)
+        << testing::PrintToString(c.stored.name);
+  }
+  // names.lzh: a lone lead byte kept as stored, Latin-1 of an Amiga, a UTF-16 name over a
+  // Shift-JIS one, a ":", a drive.
+  EXPECT_EQ(list_of(test::fixture_bytes("lzh/names.lzh")).names(),
+            "AB\x81.TXT catal" + q + "\\mui.catalo Fran" + q + "ais " + q + q + q +
+                ".txt test-tmp-:93:fa.file C:\\DRIVE\\DRIVE.TX ");  // 17 bytes of it
+}
+
 TEST(MemberList, CutsLevel01NamesToTheBytesReadAndReadsLevel2NamesWhole) {
   // 17 bytes of a level-0/1 name are read; a level-2 header is read whole.
   MemberList l0 = list_of(lzh_archive(LzhMember{"ABCDEFGHIJKLMNOPQRSTU.TXT", "x", 0}));
