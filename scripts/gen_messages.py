@@ -90,6 +90,7 @@ MESSAGES = [
     ("kMsgFullPath", " ﾌﾙﾊﾟｽで指定してください！"),
     ("kFmtSourceOpenError", " ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ"),
     ("kFmtSourceMissing", " ﾌｧｲﾙ:%s が在りません"),
+    ("kFmtSourceNotAsListed", " ﾌｧｲﾙ:%s は表示の後でﾘﾝｸか別のﾌｧｲﾙに変わったので複写しません"),
     ("kMsgCopyDirectory", " ﾃﾞｨﾚｸﾄﾘは複写出来ません！"),
     ("kMsgRemoveDirectory", " ﾃﾞｨﾚｸﾄﾘ削除"),
     ("kMsgReadOnly", " はﾘｰﾄﾞｵﾝﾘｰ属性です。"),

@@ -22,7 +22,8 @@ void set_time(int fd, unsigned int timestamp) {
 std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header, int dir_fd,
                                        const std::string& shown, std::uint64_t limit, bool& cut) {
   cut = false;
-  auto file = std::make_unique<NewFile>(dir_fd);
+  // No more readable than the archive it comes from.
+  auto file = std::make_unique<NewFile>(dir_fd, archive.permissions());
   if (file->error() != 0) {
     report(msg::kFmtWrite, shown.c_str(), std::strerror(file->error()));
     return nullptr;
