@@ -39,6 +39,15 @@ struct RefusedDrive {
   Why why = Why::unreadable;
 };
 
+// A drive on a partition of an image that is only read, whatever the image allows: the
+// partition shares bytes with another partition (`overlapped`, its number) or with the
+// partition table (`overlapped` 0), and a change there would destroy the other.
+struct ReadOnlyPartition {
+  int drive = 0;  // 0 = A
+  int partition = 0;
+  int overlapped = 0;
+};
+
 // An entry of the drive table (QX_DRIVES) that is none: it gives no drive at all.
 struct DriveTableProblem {
   enum class Kind : std::uint8_t {
@@ -150,6 +159,8 @@ class Dos : public ProcessServices {
   // The drives that name a partition of an image that cannot be a drive, as the drive table
   // was set up; each of those drives is unusable.
   [[nodiscard]] virtual std::vector<RefusedDrive> refused_drives() { return {}; }
+  // The drives on partitions that are only read because they overlap, as the table was set up.
+  [[nodiscard]] virtual std::vector<ReadOnlyPartition> read_only_partitions() { return {}; }
   // The entries of the drive table that were no entries, as the drive table was set up.
   [[nodiscard]] virtual std::vector<DriveTableProblem> drive_table_problems() { return {}; }
 };
