@@ -60,6 +60,10 @@ MESSAGES = [
     ("kFmtImageDamaged", "\r\nﾄﾞﾗｲﾌﾞ%c: ｲﾒｰｼﾞのﾌﾞｰﾄｾｸﾀの値が壊れています。使えません"),
     ("kFmtImageUnreadable", "\r\nﾄﾞﾗｲﾌﾞ%c: ｲﾒｰｼﾞを読めません。使えません"),
     ("kFmtPartitionUnreadable", "\r\nﾄﾞﾗｲﾌﾞ%c: ｲﾒｰｼﾞを読めないのでﾊﾟｰﾃｨｼｮﾝ%i は使えません"),
+    # Drives on partitions that overlap, only read (drive, partition, the other partition).
+    ("kFmtPartitionOverlaps", "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i はﾊﾟｰﾃｨｼｮﾝ%i と重なっているので読むだけです"),
+    ("kFmtPartitionOverTable",
+     "\r\nﾄﾞﾗｲﾌﾞ%c: ﾊﾟｰﾃｨｼｮﾝ%i はﾊﾟｰﾃｨｼｮﾝﾃｰﾌﾞﾙと重なっているので読むだけです"),
     # Title and status area.
     ("kFmtStatusMarked", "%4i%8lukBﾌﾘｰ%5lukB/%5lukB%3i/%3iｺ"),
     ("kFmtStatus", "%4i%8lukBﾌﾘｰ        %5lukB    %3iｺ"),
@@ -93,6 +97,7 @@ MESSAGES = [
     ("kMsgFullPath", " ﾌﾙﾊﾟｽで指定してください！"),
     ("kFmtSourceOpenError", " ﾌｧｲﾙ:%s ｵｰﾌﾟﾝｴﾗｰ"),
     ("kFmtSourceMissing", " ﾌｧｲﾙ:%s が在りません"),
+    ("kFmtSourceNotAsListed", " ﾌｧｲﾙ:%s は表示の後でﾘﾝｸか別のﾌｧｲﾙに変わったので複写しません"),
     ("kMsgCopyDirectory", " ﾃﾞｨﾚｸﾄﾘは複写出来ません！"),
     ("kMsgRemoveDirectory", " ﾃﾞｨﾚｸﾄﾘ削除"),
     ("kMsgReadOnly", " はﾘｰﾄﾞｵﾝﾘｰ属性です。"),

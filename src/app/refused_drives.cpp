@@ -38,6 +38,14 @@ void report_refused_drives(Qx& qx) {
         break;
     }
   }
+  for (const dos::ReadOnlyPartition& r : qx.dos.read_only_partitions()) {
+    const char letter = static_cast<char>('A' + r.drive);
+    if (r.overlapped == 0) {
+      qx.con.print_formatted(msg::kFmtPartitionOverTable, letter, r.partition);
+    } else {
+      qx.con.print_formatted(msg::kFmtPartitionOverlaps, letter, r.partition, r.overlapped);
+    }
+  }
 }
 
 }  // namespace qx

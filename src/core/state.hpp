@@ -72,6 +72,9 @@ struct FileEntry {
   std::uint16_t date = 0;
   std::uint16_t time = 0;
   std::uint32_t size = 0;
+  // What the listing saw under the name: a link or not, and the file shown. A copy reads that
+  // file or none.
+  dos::ListedFile listed;
 };
 
 struct PaneState {

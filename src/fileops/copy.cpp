@@ -16,6 +16,7 @@ namespace qx {
 namespace {
 
 constexpr std::uint64_t kChunkBytes = std::uint64_t{16} << 20;  // between two progress steps
+constexpr std::uint16_t kPrivateBits = 0600;  // a source whose bits are unknown: the user's alone
 
 std::string upper(std::string text) {
   sjis::upper_case(text.data(), text.size());
@@ -26,6 +27,20 @@ std::string upper(std::string text) {
 std::string directory_of(const std::string& file) {
   const std::size_t cut = last_backslash(file);
   return cut == std::string::npos ? file.substr(0, 2) : file.substr(0, cut + 1);
+}
+
+// The entry of a pane that lists the directory `dir` (ending in a backslash) under `name`, or
+// null when no pane shows it.
+const FileEntry* listed_entry(const Qx& qx, const std::string& dir, const std::string& name) {
+  const std::string wanted_dir = upper(dir);
+  const std::string wanted_name = upper(name);
+  for (int p = 0; p < 2; ++p) {
+    if (upper(qx.pane[p].path) != wanted_dir) continue;
+    for (int i = 0; i < qx.pane[p].entry_count; ++i) {
+      if (entry_name_is(qx.file_table[p][i], wanted_name)) return &qx.file_table[p][i];
+    }
+  }
+  return nullptr;
 }
 
 bool same_file(Qx& qx, const std::string& a, const std::string& b) {
@@ -49,6 +64,7 @@ class Copy {
     if ((attr_ & dos::kDirectory) != 0) return refuse(msg::kMsgCopyDirectory);
     const std::size_t cut = last_backslash(source_);
     if (cut == std::string::npos) return refuse(msg::kMsgFullPath);  // "A:X.TXT": no file part
+    name_cut_ = cut;
     name_ = source_.substr(cut + 1);
     target_file_ = target_ + name_;
     target_dir_ = directory_of(target_file_);
@@ -88,14 +104,29 @@ class Copy {
     }
   }
 
+  // The source as a pane listed it, when one shows it: the file listed, or none; a name no
+  // pane shows (typed) is read as reading goes, through its links.
+  dos::Status open_source() {
+    const FileEntry* listed = listed_entry(qx_, source_.substr(0, name_cut_ + 1), name_);
+    if (listed == nullptr) return qx_.dos.open(source_.c_str(), dos::ShareMode::deny_write, in_);
+    return qx_.dos.open_listed(source_.c_str(), dos::ShareMode::deny_write, listed->listed, in_);
+  }
+
   bool copy() {
-    if (qx_.dos.open(source_.c_str(), dos::ShareMode::deny_write, in_) != dos::kOk) {
-      qx_.con.print_formatted(msg::kFmtSourceOpenError, source_.c_str());
+    const dos::Status opened = open_source();
+    if (!opened.ok()) {
+      qx_.con.print_formatted(opened == dos::kNotAsListed ? msg::kFmtSourceNotAsListed
+                                                          : msg::kFmtSourceOpenError,
+                              source_.c_str());
       return false;
     }
-    const int created = (place_attr_ & dos::kDirectory) != 0
-                            ? int{dos::kAccessDenied}
-                            : int{qx_.dos.create_unique(target_dir_.c_str(), out_, temp_)};
+    // No more readable than the source: its permission bits, less the umask.
+    std::uint16_t permissions = dos::kNewFileBits;
+    if (qx_.dos.get_permissions(in_, permissions) != dos::kOk) permissions = kPrivateBits;
+    const int created =
+        (place_attr_ & dos::kDirectory) != 0
+            ? int{dos::kAccessDenied}
+            : int{qx_.dos.create_unique(target_dir_.c_str(), permissions, out_, temp_)};
     if (created != dos::kOk) {
       qx_.con.print_formatted(msg::kFmtOpenError, target_file_.c_str());
       report_image_refusal(qx_, target_dir_.c_str(), created);
@@ -220,6 +251,7 @@ class Copy {
   Qx& qx_;
   std::string source_, target_, name_, target_file_, target_dir_, place_, temp_;
   CopyMode mode_;
+  std::size_t name_cut_ = 0;  // the source's last backslash
   std::uint8_t attr_ = 0;
   std::uint8_t place_attr_ = 0;
   bool place_exists_ = false;

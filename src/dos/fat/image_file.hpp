@@ -23,6 +23,9 @@ class ImageFile {
   virtual bool changed_elsewhere() { return false; }
   // The image's name for messages (Shift-JIS); empty when it has none.
   virtual std::string name() const { return {}; }
+  // The permission bits of the image file (owner, group, others), which a copy of a file of it
+  // takes: who may read the image may read its files.
+  virtual std::uint16_t permissions() const { return 0666; }
 };
 
 }  // namespace qx::dos::fat

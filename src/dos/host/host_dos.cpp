@@ -63,6 +63,7 @@ HostDos::HostDos(HostEnvironment env) {
     if (image && first_image < 0) first_image = drive;
     add_drive(std::move(image), {drive});
   }
+  read_only_ = images.read_only();
   if (const std::string* labels = find_variable(env, "QX_LABELS")) {
     for (auto& [drive, text] : host::parse_drive_list(*labels)) host.set_label(drive, text);
   }
@@ -85,7 +86,8 @@ HostDos::HostDos(HostDos&& other) noexcept
       Router(std::move(other)),
       services_(other.services_),
       refused_(std::move(other.refused_)),
-      problems_(std::move(other.problems_)) {
+      problems_(std::move(other.problems_)),
+      read_only_(std::move(other.read_only_)) {
   if (services_ != nullptr) services_->bind(*this);
 }
 
@@ -95,6 +97,7 @@ HostDos& HostDos::operator=(HostDos&& other) noexcept {
   services_ = other.services_;
   refused_ = std::move(other.refused_);
   problems_ = std::move(other.problems_);
+  read_only_ = std::move(other.read_only_);
   if (services_ != nullptr) services_->bind(*this);
   return *this;
 }

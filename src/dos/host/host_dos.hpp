@@ -27,11 +27,13 @@ class HostDos : private HostConverter, public Router {
 
   std::vector<RefusedDrive> refused_drives() override { return refused_; }
   std::vector<DriveTableProblem> drive_table_problems() override { return problems_; }
+  std::vector<ReadOnlyPartition> read_only_partitions() override { return read_only_; }
 
  private:
   HostProcess* services_ = nullptr;  // held by the table
   std::vector<RefusedDrive> refused_;
   std::vector<DriveTableProblem> problems_;  // entries of QX_DRIVES that are none
+  std::vector<ReadOnlyPartition> read_only_;
 };
 
 }  // namespace qx::dos

@@ -54,6 +54,12 @@ SharedImage::SharedImage(UniqueFd fd, std::uint64_t size, int write_error, dev_t
   stamp_ = stamp();
 }
 
+std::uint16_t SharedImage::permissions() const {
+  struct stat st {};
+  // Unknown: as private as a file can be.
+  return ::fstat(fd_.get(), &st) == 0 ? static_cast<std::uint16_t>(st.st_mode & 0777) : 0600;
+}
+
 timespec SharedImage::stamp() const {
   struct stat st {};
   return ::fstat(fd_.get(), &st) == 0 ? st.st_mtim : timespec{};

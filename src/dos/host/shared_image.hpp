@@ -30,6 +30,8 @@ class SharedImage {
   // writable.
   int write_error() const { return write_error_; }
   bool is(dev_t device, ino_t inode) const { return device_ == device && inode_ == inode; }
+  // The file's permission bits now.
+  std::uint16_t permissions() const;
 
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out);
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data);
@@ -68,6 +70,7 @@ class ImageView : public fat::ImageFile {
   bool flush() override;
   bool changed_elsewhere() override;
   std::string name() const override { return name_; }
+  std::uint16_t permissions() const override { return image_->permissions(); }
   void set_name(std::string sjis) { name_ = std::move(sjis); }
 
  private:
