@@ -154,6 +154,14 @@ inline constexpr char kFmtSourceOpenError[] = " \314\247\262\331:%s \265\260\314
 inline constexpr char kFmtSourceMissing[] = " \314\247\262\331:%s \202\252\215\335\202\350\202\334\202\271\202\361";
 //  ﾃﾞｨﾚｸﾄﾘは複写出来ません！
 inline constexpr char kMsgCopyDirectory[] = " \303\336\250\332\270\304\330\202\315\225\241\216\312\217o\227\210\202\334\202\271\202\361\201I";
+// \r\n%s が在ります
+inline constexpr char kFmtReplaceTarget[] = "\r\n%s \202\252\215\335\202\350\202\334\202\267";
+//  (複写先の方が新しい！)
+inline constexpr char kMsgTargetIsNewer[] = " (\225\241\216\312\220\346\202\314\225\373\202\252\220V\202\265\202\242\201I)";
+// \r\n複写先 %10lu %s  複写元 %10lu %s
+inline constexpr char kFmtReplaceFacts[] = "\r\n\225\241\216\312\220\346 %10lu %s  \225\241\216\312\214\263 %10lu %s";
+// \r\n上書き? Y=する N=しない A=残りも全部する ESC=中止
+inline constexpr char kMsgReplaceAsk[] = "\r\n\217\343\217\221\202\253? Y=\202\267\202\351 N=\202\265\202\310\202\242 A=\216c\202\350\202\340\221S\225\224\202\267\202\351 ESC=\222\206\216~";
 //  ﾃﾞｨﾚｸﾄﾘ削除
 inline constexpr char kMsgRemoveDirectory[] = " \303\336\250\332\270\304\330\215\355\217\234";
 //  はﾘｰﾄﾞｵﾝﾘｰ属性です。
