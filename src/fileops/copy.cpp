@@ -280,7 +280,7 @@ CopyResult copy_file(Qx& qx, const char* source, const char* target, CopyMode mo
 
 Replace replace_option(const char* word) {
   const bool asks = word != nullptr && std::strchr(word, 'r') != nullptr &&
-                    std::strpbrk(word, "\\:.") == nullptr;
+                    word[std::strspn(word, "?r")] == '\0';
   return asks ? Replace::after_question : Replace::without_question;
 }
 

@@ -39,8 +39,9 @@ enum class CopyResult {
 // made, or ESC. A file kept by the answer N keeps its source and its mark.
 [[nodiscard]] bool move_file(Qx& qx, const char* source, const char* target, const char* option);
 
-// Whether the option word of "co" or "mo" asks before a copy replaces a file: it holds "r"
-// (and nothing of a path).
+// Whether the option word of "co" or "mo" asks before a copy replaces a file: it holds "r",
+// and nothing but the option letters "r" and "?" (so that the rest of a target that a blank cut
+// is no option).
 [[nodiscard]] Replace replace_option(const char* word);
 
 }  // namespace qx

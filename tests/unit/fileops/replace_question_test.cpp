@@ -123,17 +123,19 @@ TEST_F(ReplaceQuestionTest, AReplacesTheRestButTheDescriptionsAreAlwaysAskedFor)
   EXPECT_EQ(fx.dir.read("BD/DIR_HEAD.QX"), "X       .TXTsource's\r\n");
 }
 
-// "co"'s third word is an option only when it holds "r" and nothing of a path: a target a
-// blank cut in two is still told as such, and copies without asking.
+// "co"'s third word is an option only when it holds "r" and no other letters than the
+// options': the rest of a target that a blank cut is still told as such, and copies without
+// asking.
 TEST_F(ReplaceQuestionTest, AThirdWordOfAPathIsNoOption) {
   EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\ DIR\\"), Flow::next);
   EXPECT_TRUE(says(message(msg::kFmtNameEndsAtBlank, "B:\\"))) << messages();
   EXPECT_FALSE(asked());
   EXPECT_EQ(fx.dir.read("BD/X.TXT"), "source text");
   EXPECT_EQ(replace_option("?r"), Replace::after_question);
+  EXPECT_EQ(replace_option("r?"), Replace::after_question);
   EXPECT_EQ(replace_option("?"), Replace::without_question);
   EXPECT_EQ(replace_option("dir\\"), Replace::without_question);
-  EXPECT_EQ(replace_option("b:dir"), Replace::without_question);
+  EXPECT_EQ(replace_option("extra"), Replace::without_question);
 }
 
 }  // namespace
