@@ -291,7 +291,10 @@ bool move_file(Qx& qx, const char* source, const char* target, const char* optio
   const std::string from(source);
   const std::size_t cut = last_backslash(from);
   const std::string to = target + from.substr(cut == std::string::npos ? 0 : cut + 1);
-  if (qx.dos.rename(source, to.c_str()) == dos::kOk) return true;
+  if (qx.dos.rename(source, to.c_str()) == dos::kOk) {
+    take_out_listed(qx, source);  // gone from this directory, as the copy's deleted source is
+    return true;
+  }
   switch (copy_file(qx, source, target, CopyMode::durable, replace_option(option))) {
     case CopyResult::copied:
       return delete_path(qx, source, option, DeleteMode::file);

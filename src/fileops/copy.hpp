@@ -33,7 +33,8 @@ enum class CopyResult {
                                    Replace replace = Replace::without_question);
 
 // "mo": renames `source` into `target`; where that fails (another drive, an existing file),
-// copies it durably and deletes the source as "de" would, with `option`. An `option` holding
+// copies it durably and deletes the source as "de" would, with `option`. Either way the
+// source's entry leaves the current pane's list. An `option` holding
 // "r" asks before the copy replaces a file; its first byte "?" asks before a read-only source
 // is deleted. False when the rest of the command is dropped: too few arguments, the copy not
 // made, or ESC. A file kept by the answer N keeps its source and its mark.

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
@@ -25,6 +26,17 @@ void set_mtime(const fs::path& file, std::time_t when) {
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
 }
 
+// QX.BAT with the shipped configuration, the panes on home/src and home/dst.
+std::unique_ptr<PtyTerminal> start_session(const test::TempDir& dir) {
+  PtyTerminal::Options o;
+  o.cwd = (dir.path() / "home/src").string();
+  o.env = {"QX_DRIVES=",      "HOME=" + (dir.path() / "home").string(),
+           "XDG_CONFIG_HOME=", "TMP=",
+           "TMPDIR=" + dir.path().string(), "PATH=/usr/bin:/bin"};
+  return std::make_unique<PtyTerminal>(
+      std::vector<std::string>{"/bin/sh", bin_path("QX.BAT"), "A:\\SRC\\", "A:\\DST\\"}, o);
+}
+
 TEST(ReplaceQuestion, TheShippedCopyKeyAsksBeforeItReplacesAndEachAnswerCounts) {
   test::TempDir dir;
   const std::time_t edited = 820'000'000;
@@ -37,12 +49,8 @@ TEST(ReplaceQuestion, TheShippedCopyKeyAsksBeforeItReplacesAndEachAnswerCounts) 
   set_mtime(dir.write("home/dst/B.TXT", "edited B"), edited + 1200);
   set_mtime(dir.write("home/dst/C.TXT", "old C"), edited - 1200);
   dir.write("home/dst/DIR_HEAD.QX", "A       .TXTthe target's own\r\n");
-  PtyTerminal::Options o;
-  o.cwd = (dir.path() / "home/src").string();
-  o.env = {"QX_DRIVES=",      "HOME=" + (dir.path() / "home").string(),
-           "XDG_CONFIG_HOME=", "TMP=",
-           "TMPDIR=" + dir.path().string(), "PATH=/usr/bin:/bin"};
-  PtyTerminal term({"/bin/sh", bin_path("QX.BAT"), "A:\\SRC\\", "A:\\DST\\"}, o);
+  std::unique_ptr<PtyTerminal> session = start_session(dir);
+  PtyTerminal& term = *session;
   ASSERT_TRUE(term.wait_for_text("E       .TXT")) << term.screen_text();
   const auto read = [&](const char* name) { return dir.read(std::string("home/dst/") + name); };
 
@@ -91,6 +99,32 @@ TEST(ReplaceQuestion, TheShippedCopyKeyAsksBeforeItReplacesAndEachAnswerCounts) 
   ASSERT_TRUE(term.wait_for_text("  1/  6ｺ")) << term.screen_text();
   EXPECT_EQ(read("A.TXT"), "new A.TXT");
   EXPECT_EQ(read("DIR_HEAD.QX"), "A       .TXTthe target's own\r\n");
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
+}
+
+// The move key: a file kept by N stays where it was, still marked; the next one moves.
+TEST(ReplaceQuestion, AFileTheMoveKeyKeepsStaysMarkedInItsPlace) {
+  test::TempDir dir;
+  dir.write("home/src/A.TXT", "new A");
+  dir.write("home/src/B.TXT", "new B");
+  dir.write("home/dst/A.TXT", "edited A");
+  std::unique_ptr<PtyTerminal> session = start_session(dir);
+  PtyTerminal& term = *session;
+  ASSERT_TRUE(term.wait_for_text("B       .TXT")) << term.screen_text();
+  term.send(kShiftSpace);
+  ASSERT_TRUE(term.wait_for_text("  2/  2ｺ")) << term.screen_text();
+  term.send("m");
+  ASSERT_TRUE(term.wait_for_text("A:\\DST\\A.TXT が在ります")) << term.screen_text();
+  term.send("n");
+  ASSERT_TRUE(term.wait_for_text("  1/  1ｺ")) << term.screen_text();
+  ASSERT_TRUE(term.wait_until([&] { return term.row(4) == "A       .TXT*new A"; }))
+      << term.screen_text();
+  EXPECT_EQ(term.row(5), "- End of dir -------------------------------------------------------------------");
+  EXPECT_EQ(dir.read("home/src/A.TXT"), "new A");
+  EXPECT_EQ(dir.read("home/dst/A.TXT"), "edited A");
+  EXPECT_EQ(dir.read("home/dst/B.TXT"), "new B");
+  EXPECT_FALSE(fs::exists(dir.path() / "home/src/B.TXT"));
   term.send("\x11");
   EXPECT_EQ(term.wait_exit().code, 0);
 }
