@@ -279,8 +279,8 @@ CopyResult copy_file(Qx& qx, const char* source, const char* target, CopyMode mo
 }
 
 Replace replace_option(const char* word) {
-  const bool asks = word != nullptr && std::strchr(word, 'r') != nullptr &&
-                    word[std::strspn(word, "?r")] == '\0';
+  const bool asks =
+      word != nullptr && std::strchr(word, 'r') != nullptr && word[std::strspn(word, "?r")] == '\0';
   return asks ? Replace::after_question : Replace::without_question;
 }
 

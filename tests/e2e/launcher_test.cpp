@@ -271,7 +271,8 @@ TEST_F(Launcher, StartsWhenAnotherUserTookThePrivateDirectorysName) {
               std::string::npos)
         << text;
     const std::size_t at = text.find("TMP=");
-    return at == std::string::npos ? std::string() : text.substr(at + 4, text.find('\n', at) - at - 4);
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 4, text.find('\n', at) - at - 4);
   };
   const std::string first = start();
   const std::string own = base_of(first);

@@ -2,8 +2,8 @@
 // starts it: every marked file the target holds is asked about, N keeps it and the copying goes
 // on, A replaces the rest of the command's files, ESC stops; the target's DIR_HEAD.QX is asked
 // about even after A.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -30,9 +30,8 @@ void set_mtime(const fs::path& file, std::time_t when) {
 std::unique_ptr<PtyTerminal> start_session(const test::TempDir& dir) {
   PtyTerminal::Options o;
   o.cwd = (dir.path() / "home/src").string();
-  o.env = {"QX_DRIVES=",      "HOME=" + (dir.path() / "home").string(),
-           "XDG_CONFIG_HOME=", "TMP=",
-           "TMPDIR=" + dir.path().string(), "PATH=/usr/bin:/bin"};
+  o.env = {"QX_DRIVES=", "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=",
+           "TMP=",       "TMPDIR=" + dir.path().string(),          "PATH=/usr/bin:/bin"};
   return std::make_unique<PtyTerminal>(
       std::vector<std::string>{"/bin/sh", bin_path("QX.BAT"), "A:\\SRC\\", "A:\\DST\\"}, o);
 }
@@ -120,7 +119,8 @@ TEST(ReplaceQuestion, AFileTheMoveKeyKeepsStaysMarkedInItsPlace) {
   ASSERT_TRUE(term.wait_for_text("  1/  1ｺ")) << term.screen_text();
   ASSERT_TRUE(term.wait_until([&] { return term.row(4) == "A       .TXT*new A"; }))
       << term.screen_text();
-  EXPECT_EQ(term.row(5), "- End of dir -------------------------------------------------------------------");
+  EXPECT_EQ(term.row(5),
+            "- End of dir -------------------------------------------------------------------");
   EXPECT_EQ(dir.read("home/src/A.TXT"), "new A");
   EXPECT_EQ(dir.read("home/dst/A.TXT"), "edited A");
   EXPECT_EQ(dir.read("home/dst/B.TXT"), "new B");

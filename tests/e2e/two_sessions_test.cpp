@@ -1,8 +1,8 @@
 // Two sessions of one user, each started through QX.BAT in a terminal of its own: each has a
 // TMP directory of its own, so shell lines of both can run at the same time, each hand-off file
 // apart, and both qx come back.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +23,10 @@ namespace fs = std::filesystem;
 std::unique_ptr<PtyTerminal> start_session(const test::TempDir& dir, const std::string& cwd) {
   PtyTerminal::Options o;
   o.cwd = (dir.path() / "home" / cwd).string();
-  o.env = {"QX_DRIVES=",      "HOME=" + (dir.path() / "home").string(),
-           "XDG_CONFIG_HOME=", "TMP=",
-           "TMPDIR=" + dir.path().string(), "PATH=/usr/bin:/bin",
+  o.env = {"QX_DRIVES=",   "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=",
+           "TMP=",         "TMPDIR=" + dir.path().string(),          "PATH=/usr/bin:/bin",
            "SHELL=/bin/sh"};
-  return std::make_unique<PtyTerminal>(std::vector<std::string>{"/bin/sh", bin_path("QX.BAT")},
-                                       o);
+  return std::make_unique<PtyTerminal>(std::vector<std::string>{"/bin/sh", bin_path("QX.BAT")}, o);
 }
 
 // SHIFT+1 and a shell line typed into its line editor.

@@ -32,9 +32,9 @@ class ReplaceQuestionTest : public FileOpsTest {
 TEST_F(ReplaceQuestionTest, NamesTheTargetBothFilesAndWhenTheTargetIsTheNewer) {
   out.push_key(kKeyN);
   EXPECT_EQ(run("co A:\\DOC\\X.TXT B:\\ r"), Flow::next);
-  EXPECT_EQ(out.row_bytes(23).find(message(msg::kFmtReplaceTarget, "B:\\X.TXT") +
-                                   msg::kMsgTargetIsNewer),
-            0u)
+  EXPECT_EQ(
+      out.row_bytes(23).find(message(msg::kFmtReplaceTarget, "B:\\X.TXT") + msg::kMsgTargetIsNewer),
+      0u)
       << messages();
   EXPECT_EQ(out.row_bytes(24).find(message(msg::kFmtReplaceFacts, 5ul, "96- 1- 5 20:25: 0", 11ul,
                                            "96- 1- 5 20: 5: 0")),
@@ -90,8 +90,7 @@ TEST_F(ReplaceQuestionTest, EachAnswerDoesWhatItSays) {
     }
     const bool stopped = c.keys == std::vector<std::uint16_t>{kKeyEsc};
     EXPECT_EQ(says(msg::kMsgStopped), stopped) << messages();
-    EXPECT_EQ(qx->post_command_state,
-              stopped ? PostCommand::cancelled : PostCommand::nothing);
+    EXPECT_EQ(qx->post_command_state, stopped ? PostCommand::cancelled : PostCommand::nothing);
   }
 }
 
