@@ -99,6 +99,11 @@ MESSAGES = [
     ("kFmtSourceMissing", " ﾌｧｲﾙ:%s が在りません"),
     ("kFmtSourceNotAsListed", " ﾌｧｲﾙ:%s は表示の後でﾘﾝｸか別のﾌｧｲﾙに変わったので複写しません"),
     ("kMsgCopyDirectory", " ﾃﾞｨﾚｸﾄﾘは複写出来ません！"),
+    # The question before a copy replaces a file: the target, both files' sizes and dates.
+    ("kFmtReplaceTarget", "\r\n%s が在ります"),
+    ("kMsgTargetIsNewer", " (複写先の方が新しい！)"),
+    ("kFmtReplaceFacts", "\r\n複写先 %10lu %s  複写元 %10lu %s"),
+    ("kMsgReplaceAsk", "\r\n上書き? Y=する N=しない A=残りも全部する ESC=中止"),
     ("kMsgRemoveDirectory", " ﾃﾞｨﾚｸﾄﾘ削除"),
     ("kMsgReadOnly", " はﾘｰﾄﾞｵﾝﾘｰ属性です。"),
     ("kMsgDelete", "削除"),

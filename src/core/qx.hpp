@@ -84,6 +84,9 @@ struct Qx {
   // Command execution.
   CommandBuffer com_buf{};
   CommandWords command_words{};
+  // The answer A to a copy's question before it replaces a file: the rest of the command's
+  // copies replace without asking. Cleared when a command starts to run.
+  bool replace_rest = false;
 
   // Command results.
   PostCommand post_command_state = PostCommand::nothing;

@@ -151,6 +151,10 @@ bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr
 
 }  // namespace
 
+void take_out_listed(Qx& qx, const char* path) {
+  take_out_entry(qx, entry_index(qx, path), DeleteMode::file);
+}
+
 bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) {
   if (path == nullptr || path[0] == '\0') return true;
   std::uint8_t attr = 0;

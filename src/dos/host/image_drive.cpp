@@ -101,7 +101,8 @@ std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host
     describe_refusal(disk, partition, refusal);
     return nullptr;
   }
-  int write_error = image->write_error();
+  // The image's own refusal (held elsewhere, not writable) the drive asks of it at each use.
+  int write_error = kOk;
   for (const Mounted& m : mounted_) {
     if (m.image.lock() == image && m.volume == place->offset) write_error = kSharingViolation;
   }
