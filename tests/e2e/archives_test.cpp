@@ -131,9 +131,11 @@ TEST(PackKey, LeavesOutALinkUnderTheCursor) {
   term.send("\x1b" "a");
   ASSERT_TRUE(term.wait_for_text("QXLHA a A:\\RIGHT\\")) << term.screen_text();
   term.send("ONE.LZH\r");
-  // The packer's message stays on the user screen, then its exit status is reported.
-  ASSERT_TRUE(term.wait_for_text("DOCS: ﾘﾝｸは入れません")) << term.screen_text();
+  // The packer's message goes onto the user screen, then qx, back on its own screen, reports
+  // the exit status; the user screen may be left before a look at it, so the message is looked
+  // for in what the terminal was sent.
   ASSERT_TRUE(term.wait_for_text("終了ステータス:1")) << term.screen_text();
+  EXPECT_NE(term.output().find("DOCS: ﾘﾝｸは入れません"), std::string::npos) << term.output();
   term.send("\x11");
   ExitStatus status = term.wait_exit();
   ASSERT_TRUE(status.exited);
