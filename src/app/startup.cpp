@@ -9,6 +9,7 @@
 
 #include "app/dispatch.hpp"
 #include "app/refused_drives.hpp"
+#include "commands/key_rows_check.hpp"
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "core/display_options.hpp"
@@ -145,6 +146,7 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   check_current_dir(qx);
   qx.key_line_was_shown = qx.con.function_key_line_shown();
   read_key_file(qx);
+  check_key_rows(qx);
   read_ext_file(qx);
   update_current_dir(qx);
   text::copy_text(qx.pane[0].path, qx.current_dir);
@@ -165,6 +167,8 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   draw_title_status(qx);
   draw_file_list(qx);
   report_refused_drives(qx);
+  report_config_problems(qx, qx.key_file);
+  report_config_problems(qx, qx.ext_file);
 }
 
 }  // namespace qx

@@ -1,0 +1,52 @@
+#include "core/config_problems.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/messages.hpp"
+#include "core/qx.hpp"
+
+namespace qx {
+namespace {
+
+constexpr int kShownRows = 2;  // the message area's rows below the one it scrolls off
+
+}  // namespace
+
+void ConfigProblems::add(std::string_view file, int line, std::string_view reason) {
+  if (kept_.size() < kKept) {
+    kept_.push_back({std::string(file), line, std::string(reason)});
+  } else {
+    ++uncounted_;
+  }
+}
+
+void ConfigProblems::forget(std::string_view file) {
+  std::erase_if(kept_, [&](const ConfigProblem& p) { return p.file == file; });
+  if (kept_.empty()) uncounted_ = 0;
+}
+
+std::string config_problem_text(const ConfigProblem& problem) {
+  char text[512];
+  if (problem.line > 0) {
+    std::snprintf(text, sizeof text, msg::kFmtConfigProblem, problem.file.c_str(), problem.line,
+                  problem.reason.c_str());
+  } else {
+    std::snprintf(text, sizeof text, msg::kFmtConfigFileProblem, problem.file.c_str(),
+                  problem.reason.c_str());
+  }
+  return text;
+}
+
+void report_config_problems(Qx& qx, std::string_view file) {
+  int shown = 0;
+  for (const ConfigProblem& problem : qx.config_problems.kept()) {
+    if (problem.file != file) continue;
+    qx.con.put_string("\r\n");
+    qx.con.put_string(config_problem_text(problem));
+    ++shown;
+  }
+  if (shown > kShownRows) qx.con.print_formatted(msg::kFmtConfigProblemCount, shown);
+}
+
+}  // namespace qx
