@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "core/messages.hpp"
 #include "core/qx.hpp"
@@ -26,6 +27,15 @@ void ConfigProblems::forget(std::string_view file) {
   if (kept_.empty()) uncounted_ = 0;
 }
 
+std::vector<ConfigProblem> ConfigProblems::of(std::string_view file) const {
+  std::vector<ConfigProblem> out;
+  std::copy_if(kept_.begin(), kept_.end(), std::back_inserter(out),
+               [&](const ConfigProblem& p) { return p.file == file; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });
+  return out;
+}
+
 std::string config_problem_text(const ConfigProblem& problem) {
   char text[512];
   if (problem.line > 0) {
@@ -40,8 +50,7 @@ std::string config_problem_text(const ConfigProblem& problem) {
 
 void report_config_problems(Qx& qx, std::string_view file) {
   int shown = 0;
-  for (const ConfigProblem& problem : qx.config_problems.kept()) {
-    if (problem.file != file) continue;
+  for (const ConfigProblem& problem : qx.config_problems.of(file)) {
     qx.con.put_string("\r\n");
     qx.con.put_string(config_problem_text(problem));
     ++shown;

@@ -26,6 +26,8 @@ class ConfigProblems {
   // Forgets the problems of the file `file` (read again).
   void forget(std::string_view file);
   const std::vector<ConfigProblem>& kept() const { return kept_; }
+  // The kept problems of the file `file`, in the order of their lines.
+  std::vector<ConfigProblem> of(std::string_view file) const;
   // Every problem added and not forgotten, kept or only counted.
   int count() const { return static_cast<int>(kept_.size()) + uncounted_; }
 
