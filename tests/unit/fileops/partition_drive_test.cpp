@@ -4,7 +4,7 @@
 // partition clean; a partition that cannot be a drive is said at start with its type.
 #include <algorithm>
 
-#include "app/refused_drives.hpp"
+#include "panes/drive_trouble.hpp"
 #include "fileops_test.hpp"
 #include "unit/dos/fat/partitioned_images.hpp"
 
@@ -66,7 +66,7 @@ TEST_F(PartitionDriveTest, ALogicalPartitionOfAnIbmPcDiskIsADrive) {
 }
 
 TEST_F(PartitionDriveTest, APartitionThatIsNoDriveIsSaidAtStartWithItsType) {
-  report_refused_drives(*qx);
+  report_unusable_drives(*qx);
   EXPECT_TRUE(says(message(msg::kFmtPartitionNotFat, 'E', 3, "FreeBSD"))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionPastEnd, 'H', 4, "MS-DOS"))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionMissing, 'I', 17))) << out.log;
