@@ -118,7 +118,7 @@ TEST(StartUp, ATmpThatIsNoPrivateDirectoryEndsTheProgramAndDeletesNothing) {
   const std::string not_private =
       "環境変数 TMP は自分所有で他人が書けないﾃﾞｨﾚｸﾄﾘ (ﾘﾝｸ不可) にしてください";
   const std::string on_no_drive =
-      "環境変数 TMP のﾃﾞｨﾚｸﾄﾘがどのﾄﾞﾗｲﾌﾞにもありません (QX_DRIVES のﾄﾞﾗｲﾌﾞ表に入れてください)";
+      "環境変数 TMP がどのﾄﾞﾗｲﾌﾞにもありません (QX_DRIVES のﾄﾞﾗｲﾌﾞ表)";
   struct Case {
     const char* what;
     std::string tmp;  // "@" stands for the drive's host directory
