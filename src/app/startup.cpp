@@ -67,6 +67,7 @@ void set_tmp_dir(Qx& qx) {
   if (!tmp->empty() && (*tmp)[0] == '/') {
     // The view of the environment leaves a host path on no drive as it is: what the drive
     // table cannot give is said first, then the end.
+    qx.con.goto_xy(1, kScreenRows);  // where the error follows, so that it stays above it
     report_unusable_drives(qx);
     fatal_error(qx, msg::kErrTmpOnNoDrive);
   }
