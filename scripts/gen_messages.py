@@ -55,6 +55,8 @@ MESSAGES = [
     ("kErrDirHeadOpen", "DIR_HEAD.QX ｵｰﾌﾟﾝ"),
     ("kFmtImageHeld", "\r\nｲﾒｰｼﾞが他で使用中なので変えられません (DOS ｴﾗｰ 32): %s"),
     ("kFmtImageReadOnly", "\r\nｲﾒｰｼﾞに書き込めないので変えられません (DOS ｴﾗｰ 19): %s"),
+    ("kFmtThroughLink",
+     "\r\nﾘﾝｸを通る道なので変えません (ﾘﾝｸ先はﾄﾞﾗｲﾌﾞにするか中に入って): %s"),
     ("kMsgDirHeadLink", "\r\nDIR_HEAD.QX はﾘﾝｸなので書きません"),
     ("kMsgDirHeadRefused",
      "\r\nDIR_HEAD.QX を書けません (自分のﾌｧｲﾙでないか、書けないﾃﾞｨﾚｸﾄﾘ)"),
