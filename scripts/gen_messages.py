@@ -38,7 +38,7 @@ MESSAGES = [
     ("kFmtReasonUnknownKey", "知らないｷｰ名 '%s' なので、この行は使いません"),
     ("kFmtReasonUnknownCommand", "変な内部コマンド '%s' がある"),
     ("kReasonPercentAlone", "対になる % が無いので、このｷｰは何もしません"),
-    ("kReasonExtRule", "規則の形が変です (拡張子 TAB ﾓｰﾄﾞ TAB ｽｷｯﾌﾟ TAB ﾗﾍﾞﾙ)"),
+    ("kReasonExtRule", "規則の形が変です (拡張子 ﾓｰﾄﾞ ｽｷｯﾌﾟ ﾗﾍﾞﾙ)"),
     ("kReasonExtRuleLong", "拡張子が長いので使いません"),
     ("kErrNoKeyFile", "ﾌｧｲﾙQX.KEYが無い"),
     ("kErrNoExtFile", "ﾌｧｲﾙQX.EXTが無い"),

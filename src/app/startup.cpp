@@ -178,8 +178,7 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   draw_title_status(qx);
   draw_file_list(qx);
   report_unusable_drives(qx);
-  report_config_problems(qx, qx.key_file);
-  report_config_problems(qx, qx.ext_file);
+  report_config_problems(qx, {qx.key_file, qx.ext_file});
 }
 
 }  // namespace qx

@@ -15,13 +15,13 @@ namespace {
 Flow key_file(Qx& qx) {
   read_key_file(qx);
   check_key_rows(qx);
-  report_config_problems(qx, qx.key_file);
+  report_config_problems(qx, {qx.key_file});
   return Flow::next;
 }
 
 Flow ext_file(Qx& qx) {
   read_ext_file(qx);
-  report_config_problems(qx, qx.ext_file);
+  report_config_problems(qx, {qx.ext_file});
   return Flow::next;
 }
 

@@ -48,12 +48,14 @@ std::string config_problem_text(const ConfigProblem& problem) {
   return text;
 }
 
-void report_config_problems(Qx& qx, std::string_view file) {
+void report_config_problems(Qx& qx, std::initializer_list<std::string_view> files) {
   int shown = 0;
-  for (const ConfigProblem& problem : qx.config_problems.of(file)) {
-    qx.con.put_string("\r\n");
-    qx.con.put_string(config_problem_text(problem));
-    ++shown;
+  for (std::string_view file : files) {
+    for (const ConfigProblem& problem : qx.config_problems.of(file)) {
+      qx.con.put_string("\r\n");
+      qx.con.put_string(config_problem_text(problem));
+      ++shown;
+    }
   }
   if (shown > kShownRows) qx.con.print_formatted(msg::kFmtConfigProblemCount, shown);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,8 @@ class ConfigProblems {
 // The text of one problem, without a line break: "FILE の N 行目: REASON".
 std::string config_problem_text(const ConfigProblem& problem);
 
-// Writes the problems of the file `file` into the message area, each on a line of its own,
+// Writes the problems of the files `files` into the message area, each on a line of its own,
 // then their number when there are more than the area shows at once.
-void report_config_problems(Qx& qx, std::string_view file);
+void report_config_problems(Qx& qx, std::initializer_list<std::string_view> files);
 
 }  // namespace qx

@@ -57,14 +57,17 @@ TEST(ConfigProblems, EachIsSaidWithItsFileLineAndReasonAndTheRestIsRead) {
   }
 }
 
-// More than the message area shows: all of them scroll by, then their number stays.
+// More than the message area shows: all of them scroll by, those of QX.KEY first, then
+// their number stays.
 TEST(ConfigProblems, ManyAreSaidAllAndCounted) {
   Scenario s;
   std::string rows;
-  for (int i = 0; i < 5; ++i) rows += "[X" + std::to_string(i) + "]\t*\tup\r\n";
+  for (int i = 0; i < 4; ++i) rows += "[X" + std::to_string(i) + "]\t*\tup\r\n";
   s.fx.dir.write("QX.KEY", rows);
+  s.fx.dir.write("QX.EXT", "*LHA e\r\n.TXT\t\r\n");
   ASSERT_TRUE(s.start());
-  EXPECT_EQ(s.row(24), "A:\\QX.KEY の 5 行目: 知らないｷｰ名 '[X4]' なので、この行は使いません");
+  EXPECT_EQ(s.row(23), "A:\\QX.KEY の 4 行目: 知らないｷｰ名 '[X3]' なので、この行は使いません");
+  EXPECT_EQ(s.row(24), "A:\\QX.EXT の 2 行目: 規則の形が変です (拡張子 ﾓｰﾄﾞ ｽｷｯﾌﾟ ﾗﾍﾞﾙ)");
   EXPECT_EQ(s.row(25), "設定ﾌｧｲﾙの誤りは 5 件です (QX.BAT --check-config で一覧)");
   EXPECT_EQ(s.qx->config_problems.count(), 5);
 }
@@ -80,7 +83,7 @@ TEST(ConfigProblems, ReadingAFileAgainSaysItsProblemsAgainAndForgetsTheOldOnes) 
   EXPECT_EQ(s.qx->config_problems.count(), 1);
   s.fx.dir.write("QX.EXT", "*LHA e\r\n.TXT\tzz\r\n");
   ASSERT_EQ(run_internal(*s.qx, "er"), Flow::next);
-  EXPECT_EQ(s.row(25), "A:\\QX.EXT の 2 行目: 規則の形が変です (拡張子 TAB ﾓｰﾄﾞ TAB ｽｷｯﾌﾟ TAB ﾗﾍﾞﾙ)");
+  EXPECT_EQ(s.row(25), "A:\\QX.EXT の 2 行目: 規則の形が変です (拡張子 ﾓｰﾄﾞ ｽｷｯﾌﾟ ﾗﾍﾞﾙ)");
   EXPECT_EQ(s.qx->config_problems.count(), 2);
 }
 
