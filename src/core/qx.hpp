@@ -6,8 +6,10 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "console/console.hpp"
+#include "core/config_problems.hpp"
 #include "core/state.hpp"
 #include "dos/clock.hpp"
 #include "dos/dos.hpp"
@@ -49,6 +51,12 @@ struct Qx {
   std::array<KeyBinding, kBindingRows> bindings{};
   std::array<char, kBindingTextArea> binding_text_area{};
   std::array<std::array<char, kHelpRowBytes>, kHelpRows> key_help_rows{};
+
+  // The configuration files as last read (DOS paths) and what they held that could not be
+  // taken.
+  std::string key_file;
+  std::string ext_file;
+  ConfigProblems config_problems;
 
   // Extension rules.
   std::array<ExtRule, kExtRules> ext_rules{};
@@ -99,6 +107,8 @@ struct Qx {
   bool break_was_on = false;
   bool key_line_was_shown = false;
   std::unique_ptr<ScreenBuffer> user_screen;
+  // The text of the error that ended the program, for a caller that shows it elsewhere.
+  std::string end_text;
 };
 
 }  // namespace qx

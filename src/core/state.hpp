@@ -100,6 +100,7 @@ struct KeyBinding {
   std::int16_t code = kEndRow;
   char condition[5] = {};
   const char* command_text = nullptr;  // inside binding_text_area
+  std::int16_t line = 0;               // its line in the key definition file, from 1
 };
 
 struct ExtRule {

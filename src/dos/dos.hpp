@@ -59,6 +59,24 @@ struct DriveTableProblem {
   Kind kind;
 };
 
+// Why a drive letter cannot be used now (`why` none when it can).
+struct DriveTrouble {
+  enum class Why {
+    none,
+    no_entry,              // the drive table has no entry for the letter
+    missing,               // the entry's host path does not exist (a removable disk, a typo)
+    blank_at_end,          // the entry's path ends in a blank and names nothing
+    bad_partition_number,  // an image's path is followed by ':' and no number 1-999
+    not_a_directory,       // it names neither a directory nor an image file
+    no_access,             // a directory that cannot be read
+    refused,               // an image, or a partition of one, that holds no drive (`refused`)
+  };
+  Why why = Why::none;
+  std::string path;    // the entry's host path as given (UTF-8); for an image, the image's
+  std::string number;  // the text after the image's ':' (bad_partition_number)
+  RefusedDrive refused;
+};
+
 class Dos : public ProcessServices {
  public:
   // Drives and current directories. Drive numbers: 0 = A.
@@ -163,6 +181,12 @@ class Dos : public ProcessServices {
   [[nodiscard]] virtual std::vector<ReadOnlyPartition> read_only_partitions() { return {}; }
   // The entries of the drive table that were no entries, as the drive table was set up.
   [[nodiscard]] virtual std::vector<DriveTableProblem> drive_table_problems() { return {}; }
+  // Why the drive `drive` (0 = A) cannot be used now; none when it can, or when nothing is
+  // known of it.
+  [[nodiscard]] virtual DriveTrouble drive_trouble(int drive) {
+    (void)drive;
+    return {};
+  }
 };
 
 }  // namespace qx::dos

@@ -124,7 +124,7 @@ class Copy {
     if (!place_exists_ || (place_attr_ & dos::kDirectory) != 0) return true;
     const bool descriptions = upper(name_) == kDescriptionFile;
     if (!descriptions && (replace_ == Replace::without_question || qx_.replace_rest)) return true;
-    switch (ask_replace(qx_.con, place_.c_str(), facts_of(place_), facts_of(source_))) {
+    switch (ask_replace(qx_, place_.c_str(), facts_of(place_), facts_of(source_))) {
       case ReplaceAnswer::replace:
         return true;
       case ReplaceAnswer::replace_rest:

@@ -4,7 +4,9 @@
 
 #include "console/console.hpp"
 #include "console/keyboard_layout.hpp"
+#include "core/answer_key.hpp"
 #include "core/messages.hpp"
+#include "core/qx.hpp"
 
 namespace qx {
 namespace {
@@ -35,8 +37,9 @@ std::uint32_t moment(const FileFacts& facts) {
 
 }  // namespace
 
-ReplaceAnswer ask_replace(Console& con, const char* target, const FileFacts& there,
+ReplaceAnswer ask_replace(Qx& qx, const char* target, const FileFacts& there,
                           const FileFacts& source) {
+  Console& con = qx.con;
   con.print_formatted(msg::kFmtReplaceTarget, target);
   if (moment(there) > moment(source)) con.put_string(msg::kMsgTargetIsNewer);
   con.print_formatted(msg::kFmtReplaceFacts, static_cast<unsigned long>(there.size),
@@ -44,7 +47,7 @@ ReplaceAnswer ask_replace(Console& con, const char* target, const FileFacts& the
                       stamp_text(source).text);
   con.put_string(msg::kMsgReplaceAsk);
   for (;;) {
-    const std::uint16_t key = con.wait_key();
+    const std::uint16_t key = wait_answer_key(qx);  // CTRL+Q quits here too
     if (key == kEscKey) return ReplaceAnswer::stop;
     switch (key >> 8) {
       case kScanY:

@@ -6,7 +6,7 @@
 
 namespace qx {
 
-class Console;
+struct Qx;
 
 // A file's size, date and time, as a directory search gives them.
 struct FileFacts {
@@ -23,8 +23,8 @@ enum class ReplaceAnswer {
 };
 
 // Writes the question in the message area and waits for Y, N, A (in any shift or kana state)
-// or ESC; other keys are not taken.
-[[nodiscard]] ReplaceAnswer ask_replace(Console& con, const char* target, const FileFacts& there,
+// or ESC; other keys are not taken, but CTRL+Q, which ends the program as everywhere.
+[[nodiscard]] ReplaceAnswer ask_replace(Qx& qx, const char* target, const FileFacts& there,
                                         const FileFacts& source);
 
 }  // namespace qx

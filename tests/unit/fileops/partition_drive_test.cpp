@@ -5,7 +5,7 @@
 // that overlaps another or the table is only read, which is said at start too.
 #include <algorithm>
 
-#include "app/refused_drives.hpp"
+#include "panes/drive_trouble.hpp"
 #include "fileops_test.hpp"
 #include "unit/dos/fat/partitioned_images.hpp"
 
@@ -67,7 +67,7 @@ TEST_F(PartitionDriveTest, ALogicalPartitionOfAnIbmPcDiskIsADrive) {
 }
 
 TEST_F(PartitionDriveTest, APartitionThatIsNoDriveIsSaidAtStartWithItsType) {
-  report_refused_drives(*qx);
+  report_unusable_drives(*qx);
   EXPECT_TRUE(says(message(msg::kFmtPartitionNotFat, 'E', 3, "FreeBSD"))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionPastEnd, 'H', 4, "MS-DOS"))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionMissing, 'I', 17))) << out.log;
@@ -84,7 +84,7 @@ TEST_F(PartitionDriveTest, OverlappingPartitionsAreOnlyReadAndSaidSoAtStart) {
                                    ":5")}});
   rebuild_on(fx.dos, clock);
   const Bytes before = read_bytes(overlap);
-  report_refused_drives(*qx);
+  report_read_only_partitions(*qx);
   EXPECT_TRUE(says(message(msg::kFmtPartitionOverlaps, 'C', 1, 2))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionOverlaps, 'D', 2, 1))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionOverTable, 'E', 5))) << out.log;
