@@ -54,8 +54,7 @@ std::string GlyphTable::convert(std::uint16_t code, bool wide) {
     text = wide ? converter_.to_utf8(std::string_view(bytes, 2), "")
                 : converter_.to_utf8(std::string_view(bytes + 1, 1), "");
     if (!printable_utf8(text)) {
-      text =
-          wide ? std::string(kPlaceholder) + std::string(kPlaceholder) : std::string(kPlaceholder);
+      text = std::string(wide ? kWidePlaceholder : kPlaceholder);
     }
   }
   return text;
@@ -76,6 +75,7 @@ std::string sgr_sequence(std::uint16_t attribute) {
   const int colour = attribute & 0x0F;
   std::string out = "\x1b[0;";
   out += std::to_string((colour & 8 ? 90 : 30) + kColourToAnsi[colour & 7]);
+  out += ";40";
   if (attribute & kAttrBlink) out += ";5";
   if (attribute & kAttrReverse) out += ";7";
   if (attribute & kAttrUnderline) out += ";4";

@@ -252,7 +252,8 @@ void TerminalConsole::check_size() {
 }
 
 void TerminalConsole::draw_too_small() {
-  out_ += "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H端末が小さすぎます (";
+  out_ += terminal::sgr_sequence(0x0F);  // on the screen's black, as every cell qx draws
+  out_ += "\x1b[2J\x1b[?25l\x1b[1;1H端末が小さすぎます (";
   out_ += std::to_string(columns_) + "x" + std::to_string(rows_) + ")";
   out_ += "\x1b[2;1H80x25 以上に広げてください";
 }
