@@ -20,9 +20,9 @@
 
 namespace qx::terminal {
 
-// U+2426 SYMBOL FOR SUBSTITUTE FORM TWO in one cell, U+3013 GETA MARK (the mark Japanese
+// U+2370 APL FUNCTIONAL SYMBOL QUAD QUESTION in one cell, U+3013 GETA MARK (the mark Japanese
 // text shows for a character it cannot show) for a pair of two cells.
-inline constexpr std::string_view kPlaceholder = "\xE2\x90\xA6";
+inline constexpr std::string_view kPlaceholder = "\xE2\x8D\xB0";
 inline constexpr std::string_view kWidePlaceholder = "\xE3\x80\x93";
 // U+FFE8 HALFWIDTH FORMS LIGHT VERTICAL: one cell wide everywhere (U+2502 is ambiguous).
 inline constexpr std::string_view kVerticalBar = "\xEF\xBF\xA8";

@@ -150,8 +150,8 @@ TEST(Glyphs, PlaceholdersControlPicturesAndTheBar) {
   const Case cases[] = {
       {{'A', 0x0F, CellKind::single}, "A"},
       {{0xB1, 0x0F, CellKind::single}, "\uFF71"},             // half-width katakana
-      {{0x80, 0x0F, CellKind::single}, "\u2426"},        // no character in CP932
-      {{0x88, 0x0F, CellKind::single}, "\u2426"},        // a lead byte alone
+      {{0x80, 0x0F, CellKind::single}, "\u2370"},        // no character in CP932
+      {{0x88, 0x0F, CellKind::single}, "\u2370"},        // a lead byte alone
       {{0x8540, 0x0F, CellKind::wide_left}, "\u3013"},   // an unassigned pair: the geta mark
       {{0x8ABF, 0x0F, CellKind::wide_left}, "\u6F22"},        // 漢
       {{0x00, 0x0F, CellKind::single}, "\u2400"},
