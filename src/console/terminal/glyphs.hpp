@@ -55,6 +55,10 @@ class GlyphTable {
 // terminal as on a dark one (reverse video swaps the two); 0x100 blink, 0x200 reverse, 0x400
 // underline. Other bits draw nothing.
 std::string sgr_sequence(std::uint16_t attribute);
+// The same for text written through onto the user screen, the terminal's normal screen that
+// the shell and the programs write on: in the terminal's own colours, white and black as its
+// own text colour, the other colours as above, never a background of qx's.
+std::string user_screen_sgr_sequence(std::uint16_t attribute);
 inline constexpr std::uint16_t kDrawnAttributeBits = 0x070F;
 
 }  // namespace qx::terminal

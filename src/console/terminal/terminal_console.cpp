@@ -334,7 +334,7 @@ void TerminalConsole::restore_screen(const ScreenBuffer&) { show_user_screen(); 
 
 void TerminalConsole::echo_glyph(const Cell& cell) {
   if (!writing_through()) return;
-  painter_.select_attribute(cell.attribute, out_);
+  painter_.select_user_screen_attribute(cell.attribute, out_);
   out_ += painter_.glyphs().glyph(cell).text;
   if (out_.size() >= kOutLimit) write_pending();
 }
@@ -351,7 +351,7 @@ void TerminalConsole::echo_cursor_forward(int columns) {
 
 void TerminalConsole::echo_clear_to_eol() {
   if (!writing_through()) return;
-  painter_.select_attribute(0x07, out_);
+  painter_.select_user_screen_attribute(0x07, out_);
   out_ += "\x1b[K";
 }
 

@@ -109,6 +109,22 @@ TEST(Glyphs, ColoursInAnsiOrderOnBlack) {
   for (const Case& c : cases) EXPECT_EQ(sgr_sequence(c.attribute), c.sgr) << c.attribute;
 }
 
+// Text written onto the terminal's normal screen keeps the terminal's own colours: white (and
+// black) as its text colour, no background.
+TEST(Glyphs, UserScreenTextInTheTerminalsColours) {
+  struct Case {
+    std::uint16_t attribute;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0x07, "\x1b[0m"},    {0x0F, "\x1b[0m"},      {0x00, "\x1b[0m"},     {0x04, "\x1b[0;31m"},
+      {0x0E, "\x1b[0;93m"}, {0x207, "\x1b[0;7m"},   {0x40F, "\x1b[0;4m"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(user_screen_sgr_sequence(c.attribute), c.sgr) << c.attribute;
+  }
+}
+
 bool has_control_code(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
