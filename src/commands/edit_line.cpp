@@ -34,12 +34,12 @@ bool trail_byte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // What a key does in the editor. Every move and erasure acts on whole characters.
 enum class EditAction : std::uint8_t {
-  type,               // the character the key types, if any
-  accept,             // RETURN
-  cancel,             // ESC
-  remove_here,        // DEL
-  remove_before,      // BS
-  toggle_insert,      // INS
+  type,           // the character the key types, if any
+  accept,         // RETURN
+  cancel,         // ESC
+  remove_here,    // DEL
+  remove_before,  // BS
+  toggle_insert,  // INS
   left,
   right,
   word_left,
@@ -51,9 +51,10 @@ enum class EditAction : std::uint8_t {
   erase_word_before,
 };
 
-// A key of the editor, told by its scan code (`with_ctrl`: only while CTRL is held, a row that
-// comes before the same key's row without it), or by the control character it gives (CTRL with
-// a letter, whatever its scan code). The first row that fits counts; any other key types.
+// A key of the editor, told by its scan code (`scan_with_ctrl`: only while CTRL is held; such a
+// row stands before the same key's plain row), or by the control character it gives (CTRL with
+// a letter, whatever its scan code). The first row that fits counts; any other key types. A
+// further key is one more row (and, if it does something new, one more action).
 struct EditKey {
   enum class By : std::uint8_t { scan, scan_with_ctrl, character };
   By by;
@@ -61,7 +62,9 @@ struct EditKey {
   EditAction action;
 };
 
-constexpr std::uint8_t ctrl_character(char letter) { return static_cast<std::uint8_t>(letter & 0x1F); }
+constexpr std::uint8_t ctrl_character(char letter) {
+  return static_cast<std::uint8_t>(letter & 0x1F);
+}
 
 constexpr std::array kEditKeys = {
     EditKey{EditKey::By::scan, keys::kReturn, EditAction::accept},
@@ -86,10 +89,10 @@ EditAction action_of(std::uint16_t key, std::uint8_t shift) {
   const auto scan = static_cast<std::uint8_t>(key >> 8);
   const auto character = static_cast<std::uint8_t>(key & 0xFF);
   for (const EditKey& k : kEditKeys) {
-    const bool fits = k.by == EditKey::By::character
-                          ? scan != keys::kText && character == k.value
-                          : scan == k.value &&
-                                (k.by == EditKey::By::scan || (shift & kCtrlBit) != 0);
+    const bool fits =
+        k.by == EditKey::By::character
+            ? scan != keys::kText && character == k.value
+            : scan == k.value && (k.by == EditKey::By::scan || (shift & kCtrlBit) != 0);
     if (fits) return k.action;
   }
   return EditAction::type;
@@ -107,8 +110,8 @@ struct Typed {
   int length = 0;
 };
 
-// The line is edited by characters: a double-byte character is two bytes that the cursor,
-// DEL, BS and overwriting never split.
+// The line is edited by characters: a double-byte character is two bytes that no move,
+// erasure or overwriting splits.
 class Editor {
  public:
   Editor(LineBuffer& line, int position) : line_(line) {

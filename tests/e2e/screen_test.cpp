@@ -186,7 +186,7 @@ TEST(AmbiguousWidth, TheHarnessDrawsThemTwoCellsWide) {
 // list, an undecodable byte's placeholder and a name with a character of ambiguous width
 // (which has its two cells either way) leave every column where it is.
 TEST_F(Screen, ColumnsHoldWhereAmbiguousCharactersAreDrawnWide) {
-  dir.write("WORK/\xE2\x97\x8B\xE5\x8D\xB0.TXT", "maru\r\n");  // ○印.TXT: ○ is ambiguous
+  dir.write("WORK/\xE2\x97\x8B\xE5\x8D\xB0.TXT", "maru\r\n");   // ○印.TXT: ○ is ambiguous
   dir.write("WORK/\xE6\xBC\xA2\xE5\xAD\x97.TXT", "kanji\r\n");  // 漢字.TXT
   dir.write("WORK/DIR_HEAD.QX", "README  .TXTbad \x80 byte and a lone \x88\r\n");
   PtyTerminal::Options wide = options();
@@ -224,7 +224,8 @@ TEST_F(Screen, ColumnsHoldWhereAmbiguousCharactersAreDrawnWide) {
   }
   EXPECT_NE(wide_term.screen_text().find("bad \u2370 byte and a lone \u2370"), std::string::npos)
       << wide_term.screen_text();
-  EXPECT_NE(wide_term.screen_text().find(std::string(kWideStandIn) + "印    .TXT"), std::string::npos)
+  EXPECT_NE(wide_term.screen_text().find(std::string(kWideStandIn) + "印    .TXT"),
+            std::string::npos)
       << wide_term.screen_text();
   quit(narrow_term);
   quit(wide_term);

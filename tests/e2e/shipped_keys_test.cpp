@@ -16,12 +16,8 @@ namespace {
 PtyTerminal::Options session(const test::TempDir& dir, bool keyboard_protocol) {
   PtyTerminal::Options o;
   o.cwd = (dir.path() / "home/notes").string();
-  o.env = {"QX_DRIVES=",
-           "HOME=" + (dir.path() / "home").string(),
-           "XDG_CONFIG_HOME=",
-           "TMP=",
-           "TMPDIR=" + dir.path().string(),
-           "PATH=/usr/bin:/bin"};
+  o.env = {"QX_DRIVES=", "HOME=" + (dir.path() / "home").string(), "XDG_CONFIG_HOME=",
+           "TMP=",       "TMPDIR=" + dir.path().string(),          "PATH=/usr/bin:/bin"};
   o.keyboard_protocol = keyboard_protocol;
   return o;
 }
@@ -50,14 +46,15 @@ TEST_F(ShippedKeys, CtrlXClearsTheMarksInEachTerminalsForm) {
   for (const Case& c : cases) {
     PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, c.keyboard_protocol));
     ASSERT_TRUE(term.wait_for_text("B       .TXT second")) << c.terminal << "\n"
-                                                          << term.screen_text();
+                                                           << term.screen_text();
     term.send("  ");  // SPACE marks and moves down: both files
     ASSERT_TRUE(term.wait_for_text("  2/  2ｺ")) << c.terminal << "\n" << term.screen_text();
     term.send(c.bytes);
     EXPECT_TRUE(term.wait_until([&] {
       return term.row(2).find("/  2ｺ") == std::string::npos &&
              term.screen_text().find(".TXT*") == std::string::npos;
-    })) << c.terminal << "\n"
+    })) << c.terminal
+        << "\n"
         << term.screen_text();
     term.send("\x11");
     EXPECT_EQ(term.wait_exit().code, 0) << c.terminal;
@@ -77,7 +74,8 @@ TEST_F(ShippedKeys, LineEditorKeysAsTerminalsSendThem) {
       {"Home (xterm)", "\x1b[H", "|re A:\\NOTES\\日本.TXT A:\\NOTES\\日本.TXT"},
       {"Home (rxvt, tmux)", "\x1b[1~", "|re A:\\NOTES\\日本.TXT A:\\NOTES\\日本.TXT"},
       {"CTRL+A", "\x01", "|re A:\\NOTES\\日本.TXT A:\\NOTES\\日本.TXT"},
-      {"End (xterm)", "\x1b[F", "re A:\\NOTES\\日本.TXT A:\\NOTES\\日本.TXT" + std::string(37, ' ') + "|"},
+      {"End (xterm)", "\x1b[F",
+       "re A:\\NOTES\\日本.TXT A:\\NOTES\\日本.TXT" + std::string(37, ' ') + "|"},
       {"CTRL+E", "\x05", "re A:\\NOTES\\日本.TXT A:\\NOTES\\日本.TXT" + std::string(37, ' ') + "|"},
       {"CTRL+W", "\x17", "re A:\\NOTES\\日本.TXT A:\\NOTES\\|"},
       {"CTRL+U", "\x15", "|"},
@@ -97,14 +95,17 @@ TEST_F(ShippedKeys, LineEditorKeysAsTerminalsSendThem) {
     term.send("r");
     ASSERT_TRUE(term.wait_until([&] {
       return term.cursor_visible() && term.row(term.cursor_row()).rfind("re ", 0) == 0;
-    })) << c.key << "\n" << term.screen_text();
+    })) << c.key
+        << "\n"
+        << term.screen_text();
     const int row = term.cursor_row();
     term.send(c.bytes);
     term.send("|");
     std::string want = c.line;  // as a row reads: trailing blanks cut
     want.erase(want.find_last_not_of(' ') + 1);
-    EXPECT_TRUE(term.wait_until([&] { return term.row(row) == want; }))
-        << c.key << "\n" << term.row(row) << "\n" << want;
+    EXPECT_TRUE(term.wait_until([&] { return term.row(row) == want; })) << c.key << "\n"
+                                                                        << term.row(row) << "\n"
+                                                                        << want;
     term.send("\x1b");  // ESC: nothing renamed
     ASSERT_TRUE(term.wait_until([&] { return !term.cursor_visible(); })) << term.screen_text();
     term.send("\x11");

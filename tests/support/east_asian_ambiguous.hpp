@@ -14,6 +14,7 @@ struct CodeRange {
   std::uint32_t last;
 };
 
+// clang-format off
 inline constexpr std::array<CodeRange, 179> kEastAsianAmbiguous = {{
     {0xA1, 0xA1}, {0xA4, 0xA4}, {0xA7, 0xA8}, {0xAA, 0xAA},
     {0xAD, 0xAE}, {0xB0, 0xB4}, {0xB6, 0xBA}, {0xBC, 0xBF},
@@ -61,6 +62,7 @@ inline constexpr std::array<CodeRange, 179> kEastAsianAmbiguous = {{
     {0x1F130, 0x1F169}, {0x1F170, 0x1F18D}, {0x1F18F, 0x1F190}, {0x1F19B, 0x1F1AC},
     {0xE0100, 0xE01EF}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD},
 }};
+// clang-format on
 
 inline bool east_asian_ambiguous(std::uint32_t c) {
   auto it = std::upper_bound(kEastAsianAmbiguous.begin(), kEastAsianAmbiguous.end(), c,

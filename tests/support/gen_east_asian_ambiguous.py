@@ -39,12 +39,14 @@ def main():
         "  std::uint32_t last;",
         "};",
         "",
+        "// clang-format off",
         f"inline constexpr std::array<CodeRange, {len(rs)}> kEastAsianAmbiguous = {{{{",
     ]
     for i in range(0, len(rs), 4):
         lines.append("    " + " ".join("{0x%X, 0x%X}," % r for r in rs[i:i + 4]))
     lines += [
         "}};",
+        "// clang-format on",
         "",
         "inline bool east_asian_ambiguous(std::uint32_t c) {",
         "  auto it = std::upper_bound(kEastAsianAmbiguous.begin(), kEastAsianAmbiguous.end(), c,",

@@ -127,7 +127,7 @@ class PtyTerminal {
   std::string output_;
   bool keyboard_protocol_ = false;
   bool ambiguous_wide_ = false;
-  std::string utf8_tail_;  // the start of a character that the next read completes
+  std::string utf8_tail_;          // the start of a character that the next read completes
   std::size_t protocol_scan_ = 0;  // where the search for the next query goes on
   Props props_;
 };

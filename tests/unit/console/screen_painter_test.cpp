@@ -117,8 +117,8 @@ TEST(Glyphs, UserScreenTextInTheTerminalsColours) {
     const char* sgr;
   };
   const Case cases[] = {
-      {0x07, "\x1b[0m"},    {0x0F, "\x1b[0m"},      {0x00, "\x1b[0m"},     {0x04, "\x1b[0;31m"},
-      {0x0E, "\x1b[0;93m"}, {0x207, "\x1b[0;7m"},   {0x40F, "\x1b[0;4m"},
+      {0x07, "\x1b[0m"},    {0x0F, "\x1b[0m"},    {0x00, "\x1b[0m"},    {0x04, "\x1b[0;31m"},
+      {0x0E, "\x1b[0;93m"}, {0x207, "\x1b[0;7m"}, {0x40F, "\x1b[0;4m"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(user_screen_sgr_sequence(c.attribute), c.sgr) << c.attribute;
@@ -165,11 +165,11 @@ TEST(Glyphs, PlaceholdersControlPicturesAndTheBar) {
   };
   const Case cases[] = {
       {{'A', 0x0F, CellKind::single}, "A"},
-      {{0xB1, 0x0F, CellKind::single}, "\uFF71"},             // half-width katakana
-      {{0x80, 0x0F, CellKind::single}, "\u2370"},        // no character in CP932
-      {{0x88, 0x0F, CellKind::single}, "\u2370"},        // a lead byte alone
-      {{0x8540, 0x0F, CellKind::wide_left}, "\u3013"},   // an unassigned pair: the geta mark
-      {{0x8ABF, 0x0F, CellKind::wide_left}, "\u6F22"},        // 漢
+      {{0xB1, 0x0F, CellKind::single}, "\uFF71"},       // half-width katakana
+      {{0x80, 0x0F, CellKind::single}, "\u2370"},       // no character in CP932
+      {{0x88, 0x0F, CellKind::single}, "\u2370"},       // a lead byte alone
+      {{0x8540, 0x0F, CellKind::wide_left}, "\u3013"},  // an unassigned pair: the geta mark
+      {{0x8ABF, 0x0F, CellKind::wide_left}, "\u6F22"},  // 漢
       {{0x00, 0x0F, CellKind::single}, "\u2400"},
       {{0x1B, 0x0F, CellKind::single}, "\u241B"},
       {{0x7F, 0x0F, CellKind::single}, "\u2421"},
