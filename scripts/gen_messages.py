@@ -111,6 +111,8 @@ MESSAGES = [
     ("kFmtNotOnADrive", "\r\n%s はどのﾄﾞﾗｲﾌﾞにもありません (QX_DRIVES)"),
     ("kFmtNameCut", "\r\n名前を %s に切り詰めました"),
     ("kFmtNameEndsAtBlank", "\r\n名前は空白の前までです: %s"),
+    ("kMsgRenameNoNewName", "\r\n新しい名前がありません (re 今の名前 新しい名前)"),
+    ("kMsgRenameNoNames", "\r\n改名するﾌｧｲﾙと新しい名前がありません (re 今の名前 新しい名前)"),
     ("kMsgNoHostName", "\r\nﾃﾞｨｽｸｲﾒｰｼﾞの中の名前です (ﾎｽﾄの名前はありません)"),
     # File operations.
     ("kMsgSameDirectory", " 同じﾃﾞｨﾚｸﾄﾘ！"),
