@@ -38,6 +38,9 @@ struct Qx {
   std::uint32_t marked_kb = 0;
   bool same_path = false;
   char current_dir[kPathBytes] = {};
+  // The last "cd" of the command running failed: its hand-off runs none of the user's lines,
+  // which were meant for the directory not reached.
+  bool cd_failed = false;
   char tmp_dir[kTmpDirBytes] = {};
   SortMode sort_mode = SortMode::name;
 
