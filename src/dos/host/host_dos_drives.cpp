@@ -77,7 +77,9 @@ bool HostDrive::start_in(const std::string& host, int& drive) {
   if (parts.empty()) {
     // A root is entered as it was opened (root_fd), never by its path again.
     const int root = root_fd(drive);
-    if (root < 0 || ::fchdir(root) != 0) (void)::chdir(drives_[drive]->root.c_str());
+    if ((root < 0 || ::fchdir(root) != 0) && ::chdir(drives_[drive]->root.c_str()) != 0) {
+      drives_[drive]->cwd.clear();  // nowhere to be: as for a directory that cannot be entered
+    }
   } else if (locate_parts(drive, parts, Want::existing, loc) == kOk && S_ISDIR(loc.st.st_mode)) {
     if (::chdir(loc.host.c_str()) != 0) {
       drives_[drive]->cwd.clear();

@@ -147,18 +147,7 @@ int HostProcess::private_copy(const char* path, std::string& host) {
 }
 
 bool HostProcess::word_arguments(std::string_view word, bool copies, std::vector<std::string>& out) {
-  if (!word.empty() && word[0] == kPrivateCopyWord) {
-    word.remove_prefix(1);
-    std::string host;
-    if (copies && private_copy(std::string(word).c_str(), host) == kOk) {
-      out.push_back(std::move(host));
-      return true;
-    }
-    // No copy, no file: the program is given its name alone, which names nothing it could
-    // write through.
-    out.push_back(conv_.to_utf8(word.substr(word.rfind('\\') + 1), kBadByte));
-    return false;
-  }
+  if (!word.empty() && word[0] == kPrivateCopyWord) word.remove_prefix(1);  // not a copy here
   std::string utf8 = conv_.to_utf8(word, kBadByte);
   if (word.empty() || word[0] == '/' || word[0] == '-' || !is_path_word(word)) {
     out.push_back(std::move(utf8));
@@ -208,6 +197,13 @@ int HostProcess::prepare_program(std::string_view name, std::span<const std::str
   if (error != kOk) return error;
   command.argv = {command.path};
   for (const std::string& a : args) {
+    if (!a.empty() && a[0] == kPrivateCopyWord) {
+      // Without its copy the program does not start: it would have the file itself.
+      std::string host;
+      if ((error = private_copy(a.c_str() + 1, host)) != kOk) return error;
+      command.argv.push_back(std::move(host));
+      continue;
+    }
     // A word not taken as a path is passed as it stands.
     (void)word_arguments(a, true, command.argv);
   }

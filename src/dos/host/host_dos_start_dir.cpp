@@ -14,12 +14,14 @@ namespace qx::dos {
 void HostDrive::settle_working_dir() {
   if (entered_ < 0 || !drives_[entered_]) return;
   const std::shared_ptr<Anchor>& held = cwd_held_[entered_];
+  // On a failure the process stays where it was, in the same directory by all accounts.
+  int fd = -1;
   if (held && held->exists()) {
-    (void)::fchdir(held->fd.get());  // the process stays where it was: it was there already
+    fd = held->fd.get();
   } else if (drives_[entered_]->cwd.empty()) {
-    const int root = root_fd(entered_);
-    if (root >= 0) (void)::fchdir(root);
+    fd = root_fd(entered_);
   }
+  if (fd >= 0 && ::fchdir(fd) != 0) return;
 }
 
 bool HostDrive::relative_argument(const char* path, std::string& relative) {

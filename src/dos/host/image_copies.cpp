@@ -191,6 +191,10 @@ bool still_the_file(int dir, const std::string& name, dev_t dev, ino_t ino, stru
 ImageCopies::~ImageCopies() { bring_back(); }
 
 int ImageCopies::make_dir(const std::string& tmp, std::string& dir) {
+  struct stat st {};
+  if (!root_.empty() && (::lstat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    root_.clear();  // removed with the copies kept in it: a new one
+  }
   if (root_.empty()) {
     std::string base = tmp.empty() ? std::string("/tmp") : tmp;
     if (base.back() != '/') base.push_back('/');
@@ -366,7 +370,10 @@ bool ImageCopies::write_back(const Copy& copy) {
   note_copy_temp(dir, temp);  // an end half-way leaves nothing beside the file
   bool ok = copy_bytes(source.get(), out.get());
   if (ok && (st.st_uid != geteuid() || st.st_gid != getegid())) {
-    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) (void)::fchown(out.get(), -1, st.st_gid);
+    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0 &&
+        ::fchown(out.get(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // Not the user's to give away: the file becomes the user's own, as a copy would.
+    }
   }
   ok = ok && ::fchmod(out.get(), st.st_mode & 07777) == 0;
   char attr[64];
