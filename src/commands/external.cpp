@@ -41,9 +41,9 @@ std::string_view file_name_of(std::string_view path) {
 // The words after the program name; an empty word (a TAB after a blank) is no argument. In a
 // line where "$F" stood, a word that is the file's name stands for the private copy.
 std::vector<std::string> arguments(Qx& qx, bool private_copy) {
-  const std::string_view path(qx.com_buf.private_copy_path.data(),
-                              strnlen(qx.com_buf.private_copy_path.data(),
-                                      qx.com_buf.private_copy_path.size()));
+  const std::string_view path(
+      qx.com_buf.private_copy_path.data(),
+      strnlen(qx.com_buf.private_copy_path.data(), qx.com_buf.private_copy_path.size()));
   const std::string_view name = file_name_of(path);
   std::vector<std::string> args;
   for (int n = 1; n < kWordSlots; ++n) {

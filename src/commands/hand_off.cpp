@@ -207,7 +207,8 @@ std::vector<std::string> restart_words(Qx& qx) {
 // The restart words after a refused check: both panes in the temporary directory, which the
 // restarted qx holds anew; never the path that led elsewhere.
 std::vector<std::string> refused_restart_words(Qx& qx, const std::vector<std::string>& restart) {
-  const std::string tmp = host_text(qx, std::string_view(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir)));
+  const std::string tmp =
+      host_text(qx, std::string_view(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir)));
   return {restart[0], restart[1], tmp, tmp};
 }
 
@@ -255,8 +256,8 @@ std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
   const std::string to_tmp =
       qx.dos.host_path(qx.tmp_dir, tmp).ok() ? "cd " + quoted(tmp) + " 2>/dev/null; " : "";
   ShellContext fresh;
-  return line + "{ printf '%s\\n' " + quoted(elsewhere_message(qx, dos_dir)) + " >&2; " +
-         to_tmp + restart_command(fresh, refused_restart_words(qx, restart)) + "; exit 1; }\n";
+  return line + "{ printf '%s\\n' " + quoted(elsewhere_message(qx, dos_dir)) + " >&2; " + to_tmp +
+         restart_command(fresh, refused_restart_words(qx, restart)) + "; exit 1; }\n";
 }
 
 [[noreturn]] void show_user_screen_and_end(Qx& qx) {

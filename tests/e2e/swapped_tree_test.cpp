@@ -1,8 +1,8 @@
 // A tree someone else owns, browsed with the shipped keys while its owner swaps what the pane
 // shows for links to the user's own files: a shell line, the extractor and the editor reach
 // nothing outside what the pane showed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -125,8 +125,7 @@ TEST(SwappedTree, AShellLineRunsOnlyInTheDirectoryThePaneShowed) {
     {
       SwapLoop swaps(dir.path() / "home/shared/drop", dir.path() / "home/shared/link");
       term->send("!");
-      ASSERT_TRUE(term->wait_until([&] { return line_editor_open(*term); }))
-          << term->screen_text();
+      ASSERT_TRUE(term->wait_until([&] { return line_editor_open(*term); })) << term->screen_text();
       ASSERT_TRUE(hand_off_and_come_back(*term, "touch PWNED")) << term->screen_text();
     }
     EXPECT_FALSE(fs::exists(dir.path() / "victim/PWNED")) << "round " << round;
@@ -143,8 +142,8 @@ TEST(SwappedTree, ARenamedDriveRootTakesNoShellLineElsewhere) {
   dir.write("att/t/SUB/ATT.TXT", "the owner's\n");
   dir.write("victim/KEEP.TXT", "the user's own\n");
   dir.mkdir("home");
-  const std::string drives = "A=" + (dir.path() / "home").string() + ";B=" +
-                             (dir.path() / "att/t/SUB").string() + ";Z=/";
+  const std::string drives =
+      "A=" + (dir.path() / "home").string() + ";B=" + (dir.path() / "att/t/SUB").string() + ";Z=/";
   std::unique_ptr<PtyTerminal> term = start(dir, "att/t/SUB", drives);
   ASSERT_TRUE(term->wait_for_text("ATT     .TXT")) << term->screen_text();
   fs::rename(dir.path() / "att/t/SUB", dir.path() / "att/t/OLD");
@@ -170,7 +169,8 @@ TEST(SwappedTree, AnArchiveUnpacksOnlyIntoTheDirectoryThePaneShowed) {
             test::lzh_archive(test::LzhMember{"PWNED.TXT", std::string(20000, 'p'), 0},
                               test::LzhMember{"SECOND.TXT", std::string(20000, 's'), 1}));
   for (int round = 0; round < kRounds; ++round) {
-    for (const char* name : {"PWNED.TXT", "SECOND.TXT"}) fs::remove(dir.path() / "home/shared/drop" / name);
+    for (const char* name : {"PWNED.TXT", "SECOND.TXT"})
+      fs::remove(dir.path() / "home/shared/drop" / name);
     std::unique_ptr<PtyTerminal> term = start(dir, "home/shared/drop");
     ASSERT_TRUE(term->wait_for_text("ATT     .TXT")) << term->screen_text();
     ASSERT_TRUE(term->wait_for_text("ARC     .LZH")) << term->screen_text();  // the cursor's
@@ -196,11 +196,13 @@ TEST(SwappedTree, AnEditedFileSwappedForALinkLeavesTheUsersFileAndKeepsTheCopy) 
   make_tree(dir);
   const fs::path drop = dir.path() / "home/shared/drop";
   const fs::path secret = dir.path() / "victim/KEEP.TXT";
-  dir.write("bin/VIM", "#!/bin/sh\nfor a; do file=$a; done\n"
-                       "mv '" + (drop / "ATT.TXT").string() + "' '" + (drop / "OLD").string() +
-                       "'\nln -s '" + secret.string() + "' '" + (drop / "ATT.TXT").string() +
-                       "'\nprintf 'typed\\n' > \"$file\"\necho \"$file\" > '" +
-                       (dir.path() / "edited").string() + "'\n");
+  dir.write("bin/VIM",
+            "#!/bin/sh\nfor a; do file=$a; done\n"
+            "mv '" +
+                (drop / "ATT.TXT").string() + "' '" + (drop / "OLD").string() + "'\nln -s '" +
+                secret.string() + "' '" + (drop / "ATT.TXT").string() +
+                "'\nprintf 'typed\\n' > \"$file\"\necho \"$file\" > '" +
+                (dir.path() / "edited").string() + "'\n");
   fs::permissions(dir.path() / "bin/VIM", fs::perms::owner_all);
   std::unique_ptr<PtyTerminal> term = start(dir, "home/shared/drop");
   ASSERT_TRUE(term->wait_for_text("ATT     .TXT")) << term->screen_text();
@@ -249,15 +251,17 @@ TEST(SwappedTree, AUserRowThatChangesDirectoryFirstGivesFullPaths) {
   dir.write("home/bin/TOOL", "#!/bin/sh\n{ pwd -P; printf '%s\\n' \"$@\"; } > '" +
                                  (dir.path() / "out").string() + "'\n");
   fs::permissions(dir.path() / "home/bin/TOOL", fs::perms::owner_all);
-  dir.write("config/qx/QX.KEY", "T\t*\tcd A:\\BIN\r\n\t\tA:\\BIN\\TOOL $C\r\n"
-                                "Q\t*\tqu\r\n");
+  dir.write("config/qx/QX.KEY",
+            "T\t*\tcd A:\\BIN\r\n\t\tA:\\BIN\\TOOL $C\r\n"
+            "Q\t*\tqu\r\n");
   dir.mkdir("bin");
   PtyTerminal::Options o = session(dir, "home/tree");
   o.env.push_back("XDG_CONFIG_HOME=" + (dir.path() / "config").string());
   PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, o);
   ASSERT_TRUE(term.wait_for_text("NOTES   .TXT")) << term.screen_text();
   term.send("t");
-  ASSERT_TRUE(term.wait_until([&] { return fs::exists(dir.path() / "out") && dir.read("out").size() > 0; }));
+  ASSERT_TRUE(term.wait_until(
+      [&] { return fs::exists(dir.path() / "out") && dir.read("out").size() > 0; }));
   ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); }));
   EXPECT_EQ(dir.read("out"), (dir.path() / "home/bin").string() + "\n" +
                                  (dir.path() / "home/tree/NOTES.TXT").string() + "\n");
@@ -293,7 +297,8 @@ TEST(SwappedTree, ACopyForAViewerIsGoneAfterTheNextStartThoughQxWasKilled) {
     ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
     term.send("v");
     ASSERT_TRUE(term.wait_until([&] {
-      return fs::exists(dir.path() / "viewing") && dir.read("viewing").find('\n') != std::string::npos;
+      return fs::exists(dir.path() / "viewing") &&
+             dir.read("viewing").find('\n') != std::string::npos;
     }));
     EXPECT_EQ(copies_left(), 1);
     const std::string pids = dir.read("viewing");

@@ -108,7 +108,7 @@ Status HostDrive::enter(int drive) {
   }
   // The directory held (a pane's, or the root opened at the start), else the one found now.
   const std::shared_ptr<Anchor>& held = cwd_held_[drive];
-  const int fd = held && held->exists() ? held->fd.get()
+  const int fd = held && held->exists()        ? held->fd.get()
                  : drives_[drive]->cwd.empty() ? root_fd(drive)
                                                : -1;
   if ((fd < 0 || ::fchdir(fd) != 0) && ::chdir(host.c_str()) != 0) return kInvalidDrive;

@@ -226,8 +226,10 @@ int ImageCopies::finish_copy(Copy& copy) {
   }
   const std::string stamp = stamp_text(copy.existed, copy.size, copy.mtime);
   const std::string stamp_path = copy.dir + "/" + kStampName;
-  UniqueFd fd(::open(stamp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!fd.valid() || !write_all(fd.get(), stamp.data(), stamp.size()) || ::close(fd.release()) != 0) {
+  UniqueFd fd(
+      ::open(stamp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.valid() || !write_all(fd.get(), stamp.data(), stamp.size()) ||
+      ::close(fd.release()) != 0) {
     const int error = dos_error(errno);
     ::unlink(stamp_path.c_str());
     ::unlink(copy.host.c_str());
@@ -301,7 +303,8 @@ int ImageCopies::copy_in(UniqueFd dir, const std::string& name, UniqueFd file,
   copy.host = copy.dir + "/" + name;
   // Read-only stays read-only, so that the program says so before anything is written.
   const mode_t mode = (st.st_mode & S_IWUSR) != 0 ? 0600 : 0400;
-  UniqueFd out(::open(copy.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  UniqueFd out(
+      ::open(copy.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (!out.valid() || !copy_bytes(file.get(), out.get()) || ::futimens(out.get(), times) != 0 ||
       ::close(out.release()) != 0) {
@@ -378,7 +381,8 @@ bool ImageCopies::write_back(const Copy& copy) {
   ok = ok && ::fchmod(out.get(), st.st_mode & 07777) == 0;
   char attr[64];
   const ssize_t n = ::fgetxattr(original.get(), kDosAttrName, attr, sizeof attr);
-  if (ok && n > 0) ok = ::fsetxattr(out.get(), kDosAttrName, attr, static_cast<std::size_t>(n), 0) == 0;
+  if (ok && n > 0)
+    ok = ::fsetxattr(out.get(), kDosAttrName, attr, static_cast<std::size_t>(n), 0) == 0;
   ok = ok && ::fsync(out.get()) == 0;
   ok = ::close(out.release()) == 0 && ok;
   struct stat now {};
@@ -447,7 +451,8 @@ void sweep_program_copies(int tmp_fd) {
     if (copies == nullptr) continue;
     while (const dirent* c = readdir(copies)) {
       if (c->d_name[0] == '.') continue;
-      UniqueFd dir(::openat(root.get(), c->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      UniqueFd dir(
+          ::openat(root.get(), c->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (!dir.valid()) continue;
       bool existed = false;
       off_t size = 0;

@@ -50,7 +50,7 @@ class ImageCopies {
   struct Copy {
     Dos* image = nullptr;  // null for a copy of a host file
     std::string dos_path;
-    UniqueFd host_dir;     // the host file's directory, and its name there
+    UniqueFd host_dir;  // the host file's directory, and its name there
     std::string host_name;
     dev_t dev = 0;
     ino_t ino = 0;

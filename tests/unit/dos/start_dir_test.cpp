@@ -62,8 +62,10 @@ TEST_F(StartDirTest, NamesOfTheCurrentDirectoryAreRelativeToIt) {
                          "A:\\WORK\\NEW.TXT", "A:\\WORK\\*.TXT", "A:\\OTHER\\IT.TXT"})
                 .error,
             kOk);
-  EXPECT_EQ(output, host("work") + "\n[./-rf]\n[./notes.txt]\n[.]\n[./sub/]\n[./NEW.TXT]\n"
-                                   "[./notes.txt]\n[" + host("other/it.txt") + "]\n");
+  EXPECT_EQ(output, host("work") +
+                        "\n[./-rf]\n[./notes.txt]\n[.]\n[./sub/]\n[./NEW.TXT]\n"
+                        "[./notes.txt]\n[" +
+                        host("other/it.txt") + "]\n");
   // A user's "cd A:\BIN" first: the program starts there and gets full paths of the pane's.
   ASSERT_EQ(dos.change_dir("A:\\BIN"), kOk);
   ASSERT_EQ(run("ARGS", {"A:\\WORK\\NOTES.TXT"}).error, kOk);
@@ -99,7 +101,8 @@ TEST_F(StartDirTest, AProgramStartsInTheDirectoryHeldNotWhereItsPathLeads) {
 // The program edits a copy in TMP; a changed copy goes back whole onto the file, with its
 // permission bits and DOS attributes; an unchanged one writes nothing. No copy stays.
 TEST_F(StartDirTest, AChangedPrivateCopyGoesBackOntoTheFile) {
-  script("EDIT", "case \"$1\" in " + host("tmp") + "/*) ;; *) exit 9;; esac; printf ' edited' >> \"$1\"");
+  script("EDIT",
+         "case \"$1\" in " + host("tmp") + "/*) ;; *) exit 9;; esac; printf ' edited' >> \"$1\"");
   script("LOOK", "cat \"$1\"");
   dir.write("work/notes.txt", "notes");
   chmod(host("work/notes.txt").c_str(), 0640);
@@ -188,7 +191,7 @@ TEST_F(StartDirTest, TheNextStartSweepsUnchangedCopiesOfARunThatEnded) {
   fs::create_directory_symlink(host("victim"), host("tmp/qx-copies-1-ABCDEF"));
   dir.write("tmp/qx-copies-" + std::to_string(getpid()) + "-ABCDEF/0/.qx-copied", "new\n");
   ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), kOk);  // as a start does
-  EXPECT_FALSE(fs::exists(left + "/0"));               // the unchanged copy of A.TXT
+  EXPECT_FALSE(fs::exists(left + "/0"));              // the unchanged copy of A.TXT
   EXPECT_EQ(dir.read(fs::relative(left + "/1/b.txt", dir.path()).string()), "changed");
   EXPECT_TRUE(fs::exists(host("victim/keep")));
   EXPECT_TRUE(fs::is_symlink(host("tmp/qx-copies-1-ABCDEF")));
