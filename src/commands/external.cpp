@@ -58,12 +58,19 @@ std::vector<std::string> arguments(Qx& qx, bool private_copy) {
   return args;
 }
 
-// The copies that changed and could not go back: each named, so that the work is found.
-void report_kept_copies(Qx& qx) {
+// The copies that changed and could not go back: each named, so that the work is found, when
+// the program screen is back.
+void record_kept_copies(Qx& qx) {
+  auto& kept = qx.kept_copies;
   for (const std::string& host : qx.dos.kept_copies()) {
     std::string sjis;
     (void)qx.dos.converter().from_utf8(host, sjis, "_");  // what cannot be shown becomes "_"
-    qx.con.print_formatted(msg::kFmtCopyKept, sjis.c_str());
+    std::size_t at = strnlen(kept.data(), kept.size());
+    if (at > 0 && at + 1 < kept.size()) kept[at++] = ' ';
+    const std::size_t room = kept.size() - 1 - std::min(at, kept.size() - 1);
+    const std::size_t n = sjis::cut_length(sjis, std::min(room, sjis.size()));
+    std::memcpy(kept.data() + at, sjis.data(), n);
+    kept[at + n] = '\0';
   }
 }
 
@@ -140,7 +147,7 @@ Flow run_external(Qx& qx, char* line) {
     qx.con.external_program_ended();
     record_name(qx, name);
     record_result(qx, result);
-    report_kept_copies(qx);
+    record_kept_copies(qx);
   }
   qx.post_command_state = PostCommand::program_ran;
   return Flow::next;

@@ -207,17 +207,17 @@ TEST(SwappedTree, AnEditedFileSwappedForALinkLeavesTheUsersFileAndKeepsTheCopy) 
   std::unique_ptr<PtyTerminal> term = start(dir, "home/shared/drop");
   ASSERT_TRUE(term->wait_for_text("ATT     .TXT")) << term->screen_text();
   term->send("e");
-  ASSERT_TRUE(term->wait_until([&] {
-    return term->output().find("書き戻せないので残しました") != std::string::npos;
-  })) << term->screen_text();
+  // Named in the message area of the program screen, once it is back.
+  ASSERT_TRUE(term->wait_for_text("書き戻せないので残しました")) << term->screen_text();
   EXPECT_EQ(dir.read("victim/KEEP.TXT"), "the user's own\n");
   EXPECT_EQ(dir.read("home/shared/drop/OLD"), "the owner's\n");
   std::string copy = dir.read("edited");
   copy.pop_back();
   ASSERT_TRUE(copy.starts_with(dir.path().string())) << copy;
   EXPECT_EQ(dir.read(fs::relative(copy, dir.path()).string()), "typed\n");
-  EXPECT_NE(term->output().find(copy), std::string::npos);
-  ASSERT_TRUE(term->wait_until([&] { return term->alternate_screen(); }));
+  std::string shown = term->screen_text();
+  std::erase(shown, '\n');  // the path goes on in the next row
+  EXPECT_NE(shown.find(copy), std::string::npos) << term->screen_text();
   term->send("\x11");
   EXPECT_EQ(term->wait_exit().code, 0);
 }
@@ -269,8 +269,8 @@ TEST(SwappedTree, AUserRowThatChangesDirectoryFirstGivesFullPaths) {
   EXPECT_EQ(term.wait_exit().code, 0);
 }
 
-// qx ended by SIGKILL while a viewer has a file of an image drive: the copy made for it is gone
-// after the next start.
+// qx ended while a viewer has a file of an image drive: by SIGTERM, the copy made for it goes
+// with qx; by SIGKILL, which nothing catches, the next start removes it.
 TEST(SwappedTree, ACopyForAViewerIsGoneAfterTheNextStartThoughQxWasKilled) {
   test::TempDir dir;
   dir.mkdir("home");
@@ -291,7 +291,8 @@ TEST(SwappedTree, ACopyForAViewerIsGoneAfterTheNextStartThoughQxWasKilled) {
     }
     return n;
   };
-  {
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    fs::remove(dir.path() / "viewing");
     PtyTerminal::Options o = session(dir, "home", drives);
     PtyTerminal term({"/bin/sh", bin_path("QX.BAT"), "F:\\"}, o);
     ASSERT_TRUE(term.wait_for_text("README  .TXT")) << term.screen_text();
@@ -304,9 +305,12 @@ TEST(SwappedTree, ACopyForAViewerIsGoneAfterTheNextStartThoughQxWasKilled) {
     const std::string pids = dir.read("viewing");
     const pid_t qx = std::stoi(pids);
     const pid_t viewer = std::stoi(pids.substr(pids.find(' ') + 1));
-    ASSERT_EQ(kill(qx, SIGKILL), 0);
-    kill(viewer, SIGKILL);
+    ASSERT_EQ(kill(qx, sig), 0);
     term.wait_exit();
+    kill(viewer, SIGKILL);
+    if (sig == SIGTERM) {
+      EXPECT_EQ(copies_left(), 0) << "gone with qx";
+    }
   }
   PtyTerminal again({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home", drives));
   ASSERT_TRUE(again.wait_for_text("End of dir")) << again.screen_text();
