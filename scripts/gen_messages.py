@@ -96,6 +96,7 @@ MESSAGES = [
     ("kFmtHandOffElsewhere", "qx: ﾃﾞｨﾚｸﾄﾘ %s に移れないか qx が表示していたものと違うので、ｺﾏﾝﾄﾞを実行しませんでした"),
     ("kFmtNotOnPath", "プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！"),
     ("kMsgCannotRun", " 実行出来ませんでした"),
+    ("kFmtCopyKept", "\r\n変更したｺﾋﾟｰを元のﾌｧｲﾙに書き戻せないので残しました: %s"),
     ("kFmtExitStatus", " 終了ステータス:%i"),
     ("kFmtEnvNotSet", "\r\n環境変数 '%s' は設定されていません"),
     ("kMsgBadMacro", "QX.KEYに変な内部変数がある"),
