@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/host_dos.hpp"
+#include "dos/table/host_table.hpp"
 
 namespace {
 

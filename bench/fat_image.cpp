@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/image_drive.hpp"
+#include "dos/image/image_drive.hpp"
 #include "text/host/iconv_converter.hpp"
 
 namespace {

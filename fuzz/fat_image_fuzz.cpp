@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos/fat/fat_dos.hpp"
-#include "dos/fat/memory_image.hpp"
+#include "dos/memory_image.hpp"
 
 namespace qx::fuzz {
 namespace {

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "dos/dos.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/table/host_table.hpp"
 
 namespace qx::test {
 

@@ -11,7 +11,7 @@
 
 #include "dos/clock.hpp"
 #include "dos/drive.hpp"
-#include "dos/fat/image_file.hpp"
+#include "dos/image_file.hpp"
 #include "dos/fat/volume.hpp"
 #include "text/cp932.hpp"
 

@@ -18,7 +18,7 @@
 #include "dos/fat/dir_entry.hpp"
 #include "dos/fat/disk.hpp"
 #include "dos/fat/fat_table.hpp"
-#include "dos/fat/image_file.hpp"
+#include "dos/image_file.hpp"
 
 namespace qx::dos::fat {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "dos/dos.hpp"
-#include "dos/host/drive_table.hpp"
+#include "dos/host/drive_roots.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/unique_fd.hpp"
 

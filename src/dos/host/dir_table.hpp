@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/host/name_table.hpp"
+#include "dos/name_table.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::dos::host {

@@ -15,7 +15,7 @@
 
 #include "dos/drive.hpp"
 #include "dos/host/dir_cache.hpp"
-#include "dos/host/drive_table.hpp"
+#include "dos/host/drive_roots.hpp"
 #include "dos/host/unique_fd.hpp"
 #include "text/cp932.hpp"
 
@@ -163,7 +163,7 @@ class HostDrive : public Drive {
   // The directory open as `fd` (with its stat) as a search's own: its table read through it.
   int open_search_dir(int fd, const struct stat& st, SearchState& s);
 
-  // Resolution (host_dos_paths.cpp).
+  // Resolution (host_drive_paths.cpp).
   int locate(const char* path, Want want, Located& out);
   int locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out);
   const host::NamedEntry* lookup(std::shared_ptr<host::DirTable>& table, const std::string& dir,
@@ -180,12 +180,12 @@ class HostDrive : public Drive {
   const host::NamedEntry* copy_entry(const CopyName& name, std::shared_ptr<host::DirTable>& table,
                                      const std::string& dir_host, int dirfd);
 
-  // Search (host_dos_find.cpp).
+  // Search (host_drive_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);
   // Whether the directory `st` is the current directory of a drive.
   bool is_current_dir(const struct stat& st);
 
-  // Files (host_dos_files.cpp).
+  // Files (host_drive_files.cpp).
   // How a file is created: over an existing one (emptied), only under a free name, only
   // under a free name and readable by the user alone, or only under a free name as a copy's
   // temporary file (recorded for its removal at an end: copy_temps.hpp).

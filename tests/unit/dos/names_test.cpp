@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "dos/host/name_table.hpp"
+#include "dos/name_table.hpp"
 #include "dos_test_util.hpp"
 
 namespace qx::test {

@@ -3,10 +3,10 @@
 // the listing of `qx --partitions` shows them all.
 #include <algorithm>
 
-#include "dos/fat/memory_image.hpp"
+#include "dos/memory_image.hpp"
 #include "dos/fat/partition_table.hpp"
-#include "dos/host/image_drive.hpp"
-#include "dos/host/partition_listing.hpp"
+#include "dos/image/image_drive.hpp"
+#include "dos/image/partition_listing.hpp"
 #include "unit/dos/fat/fat_test_util.hpp"
 #include "unit/dos/fat/partitioned_images.hpp"
 

@@ -1,4 +1,4 @@
-#include "dos/host/name_table.hpp"
+#include "dos/name_table.hpp"
 
 #include <algorithm>
 

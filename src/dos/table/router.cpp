@@ -1,4 +1,4 @@
-#include "dos/router.hpp"
+#include "dos/table/router.hpp"
 
 #include <algorithm>
 

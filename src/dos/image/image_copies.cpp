@@ -1,4 +1,4 @@
-#include "dos/host/image_copies.hpp"
+#include "dos/image/image_copies.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "dos/host/drive_table.hpp"
+#include "dos/host/drive_roots.hpp"
 
 #include <limits.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "dos/host/image_drive.hpp"
+#include "dos/image/image_drive.hpp"
 
 #include <sys/stat.h>
 
@@ -11,8 +11,8 @@
 #include "dos/fat/partition_table.hpp"
 #include "dos/fat/volume_location.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/host/name_table.hpp"
-#include "dos/host/shared_image.hpp"
+#include "dos/name_table.hpp"
+#include "dos/image/shared_image.hpp"
 
 namespace qx::dos::host {
 namespace {

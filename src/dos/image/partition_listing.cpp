@@ -1,11 +1,11 @@
-#include "dos/host/partition_listing.hpp"
+#include "dos/image/partition_listing.hpp"
 
 #include <cstdio>
 
 #include "dos/fat/disk.hpp"
 #include "dos/fat/partition_table.hpp"
 #include "dos/fat/volume_location.hpp"
-#include "dos/host/shared_image.hpp"
+#include "dos/image/shared_image.hpp"
 
 namespace qx::dos::host {
 namespace {

@@ -1,13 +1,13 @@
 // The drive table of the host, built from the environment: QX_DRIVES (else A=$HOME;Z=/), each
 // directory a host drive and each image file the FAT drive inside it, QX_LABELS, and the
 // current drive and directory from the working directory.
-#include "dos/host/host_dos.hpp"
+#include "dos/table/host_table.hpp"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "dos/host/image_drive.hpp"
+#include "dos/image/image_drive.hpp"
 
 namespace qx::dos {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "dos/fat/image_file.hpp"
+#include "dos/image_file.hpp"
 #include "dos/host/unique_fd.hpp"
 
 namespace qx::dos::host {

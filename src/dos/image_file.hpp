@@ -1,5 +1,5 @@
 // The image file under a drive: bytes at offsets, nothing else. The host implementation
-// (dos/host/image_drive.cpp) reads and writes a real file; everything above it is plain code
+// (dos/image/shared_image.cpp) reads and writes a real file; everything above it is plain code
 // over this seam.
 #pragma once
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dos/fat/image_file.hpp"
+#include "dos/image_file.hpp"
 
 namespace qx::dos::fat {
 

@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 
 #include "dos/dos_path.hpp"
-#include "dos/host/host_process.hpp"
-#include "dos/host/name_table.hpp"
+#include "dos/process/host_process.hpp"
+#include "dos/name_table.hpp"
 #include "dos/host/split_list.hpp"
 
 namespace qx::dos {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dos/host/host_drive.hpp"
-#include "dos/host/host_process.hpp"
-#include "dos/router.hpp"
+#include "dos/process/host_process.hpp"
+#include "dos/table/router.hpp"
 #include "text/host/iconv_converter.hpp"
 
 namespace qx::dos {
