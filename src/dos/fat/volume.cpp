@@ -15,8 +15,12 @@ constexpr std::size_t kFsInfoBytes = 512;
 
 }  // namespace
 
-Volume::Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat)
-    : file_(file), disk_(std::move(disk)), offset_(offset), layout_(layout), fat_(std::move(fat)) {}
+Volume::Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout)
+    : file_(file),
+      disk_(std::move(disk)),
+      offset_(offset),
+      layout_(layout),
+      fat_(layout_, disk_, offset_ + layout_.fat_offset) {}
 
 std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int partition) {
   std::optional<DiskLayout> dl = read_layout(file);
@@ -25,26 +29,23 @@ std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int part
   std::optional<VolumePlace> place = locate_volume(disk, partition);
   if (!place) return nullptr;
   disk.confine(place->offset, place->size);
-  const FatLayout& l = place->layout;
-  std::vector<std::uint8_t> first(l.fat_bytes);
-  if (!disk.read(place->offset + l.fat_offset, first)) return nullptr;
-  FatTable fat(l, std::move(first));
-  std::unique_ptr<Volume> v(new Volume(file, std::move(disk), place->offset, l, std::move(fat)));
+  // The FAT is read as it is needed; mounting reads its first and last sector only.
+  std::unique_ptr<Volume> v(new Volume(file, std::move(disk), place->offset, place->layout));
+  if (!v->fat_.readable()) return nullptr;
   v->open_error_ = write_error != kOk ? write_error : dl->read_only ? kWriteProtected : kOk;
-  v->write_error_ = v->open_error_ != kOk ? v->open_error_ : v->fat_error();
+  v->write_error_ = v->open_error_;
   return v;
 }
 
 // Every FAT copy alike, and the first one sound.
 int Volume::fat_error() {
-  std::vector<std::uint8_t> other(layout_.fat_bytes);
   for (std::uint32_t k = 1; k < layout_.fat_count; ++k) {
-    if (!disk_.read(offset_ + layout_.fat_offset + k * layout_.fat_bytes, other) ||
-        !std::equal(other.begin(), other.end(), fat_.bytes().begin())) {
+    if (!fat_.same_as_copy(offset_ + layout_.fat_offset + k * layout_.fat_bytes)) {
       return kWriteProtected;
     }
   }
-  return fat_.sound() && fat_.first_entries_sound() ? kOk : kWriteProtected;
+  return fat_.sound() && fat_.first_entries_sound() && !fat_.read_failed() ? kOk
+                                                                           : kWriteProtected;
 }
 
 bool Volume::refresh() {
@@ -53,7 +54,7 @@ bool Volume::refresh() {
   reload_fat();
   drop_reservations();
   tree_checked_ = false;
-  write_error_ = open_error_ != kOk ? open_error_ : fat_error();
+  write_error_ = open_error_;
   if (!file_.flush()) write_error_ = kWriteProtected;  // also notes the time of the change seen
   return true;
 }
@@ -104,8 +105,10 @@ void Volume::read_directory(std::uint32_t first, Directory& out) {
 
 int Volume::can_write() {
   if (write_error_ == kOk && !tree_checked_) {
+    // The whole FAT and tree are read once, at the first change: reading needs neither.
     tree_checked_ = true;
-    if (!tree_sound()) write_error_ = kWriteProtected;
+    write_error_ = fat_error();
+    if (write_error_ == kOk && !tree_sound()) write_error_ = kWriteProtected;
   }
   return write_error_;
 }
@@ -239,15 +242,12 @@ void Volume::free_later(std::uint32_t first) {
   pending_free_.insert(pending_free_.end(), clusters.begin(), clusters.end());
 }
 
-void Volume::reload_fat() {
-  std::vector<std::uint8_t> bytes(layout_.fat_bytes);
-  if (disk_.read(offset_ + layout_.fat_offset, bytes)) fat_ = FatTable(layout_, std::move(bytes));
-}
+void Volume::reload_fat() { fat_ = FatTable(layout_, disk_, offset_ + layout_.fat_offset); }
 
 bool Volume::write_fat_sectors() {
   for (std::uint32_t s : fat_.take_dirty_sectors()) {
-    std::span<const std::uint8_t> bytes = fat_.bytes().subspan(
-        static_cast<std::size_t>(s) * layout_.sector_size, layout_.sector_size);
+    std::span<const std::uint8_t> bytes = fat_.sector(s);
+    if (bytes.empty()) return false;
     for (std::uint32_t k = 0; k < layout_.fat_count; ++k) {
       std::uint64_t at = layout_.fat_offset + k * layout_.fat_bytes +
                          static_cast<std::uint64_t>(s) * layout_.sector_size;
@@ -270,6 +270,7 @@ bool Volume::write_fs_info() {
 
 int Volume::commit() {
   ++generation_;
+  if (fat_.read_failed()) write_error_ = kWriteProtected;
   if (write_error_ != kOk) {
     // A failed step: nothing more is written, and the FAT in memory is read again from the disk.
     staged_.clear();

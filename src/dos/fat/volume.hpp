@@ -1,4 +1,4 @@
-// A mounted FAT volume: its layout, its FAT in memory, directory reading and the one writer
+// A mounted FAT volume: its layout, its FAT (read as it is needed), directory reading and the one writer
 // through which every change goes.
 //
 // The writer's order makes every step safe to stop at: data first, where no entry reaches it
@@ -47,6 +47,8 @@ class Volume {
   // error that every change gets (0 when the image may be written). Nothing outside the
   // volume's partition is ever read or written through it.
   static std::unique_ptr<Volume> mount(ImageFile& file, int write_error, int partition = 0);
+  Volume(const Volume&) = delete;
+  Volume& operator=(const Volume&) = delete;
   // At the start of each operation: when another program changed the image, its FAT is read
   // again and the tree checked again before the next change. True when it was.
   bool refresh();
@@ -95,7 +97,7 @@ class Volume {
   static constexpr std::size_t kMaxEntries = 65536;
 
  private:
-  Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat);
+  Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout);
   // No soundness problem: 0, else the DOS error of a change.
   int fat_error();
   bool tree_sound();
