@@ -15,13 +15,14 @@ constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 }  // namespace
 
-FatTable::FatTable(const FatLayout& layout, Disk& disk, std::uint64_t at)
+FatTable::FatTable(const FatLayout& layout, Disk& disk, std::uint64_t at, std::size_t cache_bytes)
     : layout_(layout),
       disk_(&disk),
       at_(at),
       mask_(layout.bits == 12   ? 0xFFF
             : layout.bits == 16 ? 0xFFFF
-                                : 0x0FFFFFFF) {}
+                                : 0x0FFFFFFF),
+      cache_sectors_(std::max<std::size_t>(cache_bytes / layout.sector_size, 16)) {}
 
 std::uint64_t FatTable::entry_bytes() const {
   const std::uint64_t n = std::uint64_t{last_cluster()} + 1;
@@ -41,7 +42,7 @@ std::uint8_t* FatTable::load(std::uint32_t index) const {
   if (it == cache_.end()) {
     const std::uint32_t ss = layout_.sector_size;
     if (std::uint64_t{index} * ss + ss > layout_.fat_bytes) return nullptr;
-    if (clean_ >= std::max<std::size_t>(kCacheBytes / ss, 16)) {
+    if (clean_ >= cache_sectors_) {
       // Full: every clean sector goes (changed ones stay until they are written).
       std::erase_if(cache_, [](const auto& kv) { return !kv.second.dirty; });
       clean_ = 0;

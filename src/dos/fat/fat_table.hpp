@@ -21,8 +21,13 @@ enum class Link { free, next, end, bad, invalid };
 
 class FatTable {
  public:
-  // The table whose first copy lies at `at` on `disk`.
-  FatTable(const FatLayout& layout, Disk& disk, std::uint64_t at);
+  // Unchanged sectors kept at most; changed ones stay until they are taken and written.
+  static constexpr std::size_t kCacheBytes = std::size_t{1} << 20;
+
+  // The table whose first copy lies at `at` on `disk`, at most `cache_bytes` of its unchanged
+  // sectors kept (16 sectors at least).
+  FatTable(const FatLayout& layout, Disk& disk, std::uint64_t at,
+           std::size_t cache_bytes = kCacheBytes);
 
   // The entry of `cluster`; an entry whose sector cannot be read is an invalid link, and
   // `read_failed()` says so from then on.
@@ -57,9 +62,6 @@ class FatTable {
   // The sectors changed since the last take, by index within one copy.
   std::set<std::uint32_t> take_dirty_sectors();
 
-  // Clean sectors kept at most; changed ones stay until they are taken and written.
-  static constexpr std::size_t kCacheBytes = std::size_t{1} << 20;
-
  private:
   struct Slot {
     std::unique_ptr<std::uint8_t[]> bytes;
@@ -85,6 +87,7 @@ class FatTable {
   Disk* disk_;
   std::uint64_t at_;
   std::uint32_t mask_;
+  std::size_t cache_sectors_;
   mutable std::unordered_map<std::uint32_t, Slot> cache_;
   mutable std::size_t clean_ = 0;
   mutable std::uint32_t last_index_ = ~std::uint32_t{0};
