@@ -181,8 +181,10 @@ bool FatTable::chain(std::uint32_t first, std::vector<std::uint32_t>& out,
 
 template <typename Each>
 bool FatTable::each_piece(std::uint64_t copy_at, std::uint64_t length, bool overlay,
-                          Each each) const {
-  std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, length)));
+                          std::span<const std::uint64_t> copies, Each each) const {
+  std::vector<std::uint8_t> piece(
+      static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, length)));
+  std::vector<std::uint8_t> other(copies.empty() ? 0 : piece.size());
   const std::uint32_t ss = layout_.sector_size;
   for (std::uint64_t off = 0; off < length; off += piece.size()) {
     std::span<std::uint8_t> bytes = std::span(piece).first(
@@ -198,17 +200,23 @@ bool FatTable::each_piece(std::uint64_t copy_at, std::uint64_t length, bool over
                     static_cast<std::size_t>(std::min<std::uint64_t>(ss, bytes.size() - from)));
       }
     }
+    for (std::uint64_t at : copies) {
+      std::span<std::uint8_t> theirs = std::span(other).first(bytes.size());
+      if (!disk_->read(at + off, theirs) || !std::equal(bytes.begin(), bytes.end(), theirs.begin()))
+        return false;
+    }
     if (!each(off, std::span<const std::uint8_t>(bytes))) return false;
   }
   return true;
 }
 
 template <typename Each>
-bool FatTable::each_entry(Each each) const {
+bool FatTable::each_entry(Each each, std::span<const std::uint64_t> copies) const {
   const std::uint32_t last = last_cluster();
   std::uint32_t c = 2;
   // A FAT12 table (at most 4084 clusters) is read in one piece, so no entry is ever split.
-  return each_piece(at_, entry_bytes(), true,
+  // Compared with copies, the table is read whole, past its last entry too.
+  return each_piece(at_, copies.empty() ? entry_bytes() : layout_.fat_bytes, true, copies,
                     [&](std::uint64_t off, std::span<const std::uint8_t> b) {
                       const std::uint64_t end = off + b.size();
                       for (; c <= last; ++c) {
@@ -240,7 +248,7 @@ std::uint32_t FatTable::free_count() const {
     if (!each_entry([&n](std::uint32_t, std::uint32_t v) {
           n += v == 0;
           return true;
-        })) {
+        }, {})) {
       read_failed_ = true;
     }
     free_ = n;
@@ -248,21 +256,13 @@ std::uint32_t FatTable::free_count() const {
   return *free_;
 }
 
-std::vector<bool> FatTable::chain_heads() const {
-  std::vector<bool> head(static_cast<std::size_t>(last_cluster()) + 1, true);
-  if (!each_entry([&](std::uint32_t, std::uint32_t v) {
-        if (link_of(v) == Link::next) head[v] = false;
-        return true;
-      })) {
-    read_failed_ = true;
-  }
-  return head;
-}
+bool FatTable::sound() const { return check({}, nullptr); }
 
-bool FatTable::sound() const {
+bool FatTable::check(std::span<const std::uint64_t> copies, std::vector<bool>* heads) const {
   const std::size_t n = static_cast<std::size_t>(last_cluster()) + 1;
   std::vector<bool> linked(n, false);
   std::vector<bool> used(n, false);
+  std::uint32_t free = 0;
   bool ok = each_entry([&](std::uint32_t c, std::uint32_t v) {
     Link l = link_of(v);
     if (l == Link::invalid) return false;
@@ -271,9 +271,11 @@ bool FatTable::sound() const {
       linked[v] = true;
     }
     used[c] = l == Link::next || l == Link::end;
+    free += l == Link::free;
     return true;
-  });
+  }, copies);
   if (!ok) return false;
+  free_ = free;
   // Every used cluster must be reached from a chain's first cluster; the rest lie on loops.
   std::vector<bool> seen(n, false);
   for (std::uint32_t c = 2; c <= last_cluster(); ++c) {
@@ -283,12 +285,16 @@ bool FatTable::sound() const {
   for (std::uint32_t c = 2; c <= last_cluster(); ++c) {
     if (used[c] && !seen[c]) return false;
   }
+  if (heads != nullptr) {
+    linked.flip();
+    *heads = std::move(linked);
+  }
   return !read_failed_;
 }
 
 bool FatTable::same_as_copy(std::uint64_t at) const {
   std::vector<std::uint8_t> other;
-  return each_piece(at_, layout_.fat_bytes, true,
+  return each_piece(at_, layout_.fat_bytes, true, {},
                     [&](std::uint64_t off, std::span<const std::uint8_t> b) {
                       other.resize(b.size());
                       return disk_->read(at + off, other) &&

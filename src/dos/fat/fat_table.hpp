@@ -49,11 +49,12 @@ class FatTable {
 
   // No link out of range, no cluster linked from two places, no loop.
   bool sound() const;
+  // The same, and the table equals each copy at `copies` on the disk; read once, in pieces.
+  // `heads` gets which clusters no other cluster links to (the first clusters of chains).
+  bool check(std::span<const std::uint64_t> copies, std::vector<bool>* heads) const;
   // The two reserved entries as a formatted volume has them: the media byte with the other
   // bits set, then an end mark (on FAT16 and FAT32 the volume's clean and error flags aside).
   bool first_entries_sound() const;
-  // Which clusters no other cluster links to (the first clusters of chains).
-  std::vector<bool> chain_heads() const;
   // The table as this object has it equals the copy at `at` on the disk.
   bool same_as_copy(std::uint64_t at) const;
 
@@ -76,12 +77,15 @@ class FatTable {
   // Calls `each(cluster, value)` for every cluster from 2 to the last, in order, reading the
   // table in bounded pieces (changed sectors as they are in memory). False when a piece cannot
   // be read or `each` returns false.
+  // False also when a piece differs from the same piece of a copy at `copies`.
   template <typename Each>
-  bool each_entry(Each each) const;
+  bool each_entry(Each each, std::span<const std::uint64_t> copies) const;
   // Calls `each(offset, bytes)` for the `length` bytes of the copy at `copy_at`, piece by piece;
-  // with `overlay`, changed sectors as they are in memory.
+  // with `overlay`, changed sectors as they are in memory. False when a piece cannot be read,
+  // differs from the same piece of a copy at `copies`, or `each` returns false.
   template <typename Each>
-  bool each_piece(std::uint64_t copy_at, std::uint64_t length, bool overlay, Each each) const;
+  bool each_piece(std::uint64_t copy_at, std::uint64_t length, bool overlay,
+                  std::span<const std::uint64_t> copies, Each each) const;
 
   FatLayout layout_;
   Disk* disk_;

@@ -37,15 +37,15 @@ std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int part
   return v;
 }
 
-// Every FAT copy alike, and the first one sound.
+// Every FAT copy alike, and the first one sound; the chains' heads kept for the tree's check.
 int Volume::fat_error() {
+  std::vector<std::uint64_t> copies;
   for (std::uint32_t k = 1; k < layout_.fat_count; ++k) {
-    if (!fat_.same_as_copy(offset_ + layout_.fat_offset + k * layout_.fat_bytes)) {
-      return kWriteProtected;
-    }
+    copies.push_back(offset_ + layout_.fat_offset + k * layout_.fat_bytes);
   }
-  return fat_.sound() && fat_.first_entries_sound() && !fat_.read_failed() ? kOk
-                                                                           : kWriteProtected;
+  return fat_.check(copies, &heads_) && fat_.first_entries_sound() && !fat_.read_failed()
+             ? kOk
+             : kWriteProtected;
 }
 
 bool Volume::refresh() {
@@ -116,7 +116,8 @@ int Volume::can_write() {
 // Every entry's chain starts where no other chain links, is claimed once, ends soundly and
 // fits its size; every directory's chain is sound.
 bool Volume::tree_sound() {
-  std::vector<bool> head = fat_.chain_heads();
+  std::vector<bool> head = std::move(heads_);
+  heads_.clear();
   std::vector<bool> claimed(head.size(), false);
   std::vector<std::uint32_t> pending = {root()};
   if (root() != 0) claimed[root()] = true;

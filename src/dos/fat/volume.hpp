@@ -116,6 +116,7 @@ class Volume {
   int open_error_ = 0;   // from the opening: locked elsewhere, not writable
   int write_error_ = 0;  // open_error_, or what was found damaged or failed since
   bool tree_checked_ = false;
+  std::vector<bool> heads_;  // from the FAT's check to the tree's
   bool data_written_ = false;
   std::vector<std::pair<std::uint64_t, DirEntry>> staged_;  // in the order staged
   std::vector<std::uint32_t> pending_free_;
