@@ -152,10 +152,21 @@ bool Volume::tree_sound() {
   return true;
 }
 
+bool Volume::put(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  unflushed_ = true;
+  return disk_.write(offset_ + offset, data);
+}
+
+bool Volume::flush() {
+  if (!unflushed_) return true;  // nothing written since the last flush
+  unflushed_ = false;
+  return disk_.flush();
+}
+
 bool Volume::write_data(std::uint64_t offset, std::span<const std::uint8_t> data) {
   if (offset > layout_.volume_bytes || data.size() > layout_.volume_bytes - offset) return false;
   data_written_ = true;
-  if (disk_.write(offset_ + offset, data)) return true;
+  if (put(offset, data)) return true;
   write_error_ = kWriteProtected;
   return false;
 }
@@ -252,7 +263,7 @@ bool Volume::write_fat_sectors() {
     for (std::uint32_t k = 0; k < layout_.fat_count; ++k) {
       std::uint64_t at = layout_.fat_offset + k * layout_.fat_bytes +
                          static_cast<std::uint64_t>(s) * layout_.sector_size;
-      if (!disk_.write(offset_ + at, bytes)) return false;
+      if (!put(at, bytes)) return false;
     }
   }
   return true;
@@ -264,9 +275,10 @@ bool Volume::write_fs_info() {
   std::vector<std::uint8_t> info(kFsInfoBytes);
   if (!read(layout_.fs_info_offset, info)) return false;
   if (le32(info, 0) != kFsInfoLead || le32(info, 484) != kFsInfoStruct) return true;
+  if (le32(info, 488) == fat_.free_count() && le32(info, 492) == next_free_) return true;
   put32(info, 488, fat_.free_count());  // as the disk has them
   put32(info, 492, next_free_);
-  return disk_.write(offset_ + layout_.fs_info_offset + 488, std::span(info).subspan(488, 8));
+  return put(layout_.fs_info_offset + 488, std::span(info).subspan(488, 8));
 }
 
 int Volume::commit() {
@@ -281,19 +293,22 @@ int Volume::commit() {
     return write_error_;
   }
   bool ok = true;
-  if (data_written_) ok = disk_.flush();
+  if (data_written_) ok = flush();
   ok = ok && write_fat_sectors();
   for (const auto& [offset, entry] : staged_) {
-    ok = ok && disk_.write(offset_ + offset, entry.raw);
+    ok = ok && put(offset, entry.raw);
   }
   if (!pending_free_.empty()) {
-    ok = ok && disk_.flush();
+    ok = ok && flush();
     for (std::uint32_t c : pending_free_) {
       if (ok) fat_.set(c, 0);
     }
-    ok = ok && write_fat_sectors();
+    // The clusters given back reach the disk with the next flush (the first step of the next
+    // change) or the kernel's write-back: an end before that leaves them lost, never data.
+    ok = ok && write_fat_sectors() && write_fs_info();
+  } else {
+    ok = ok && write_fs_info() && flush();
   }
-  ok = ok && write_fs_info() && disk_.flush();
   bool changed = data_written_ || !staged_.empty() || !pending_free_.empty();
   data_written_ = false;
   staged_.clear();

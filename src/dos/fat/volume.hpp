@@ -2,10 +2,11 @@
 // through which every change goes.
 //
 // The writer's order makes every step safe to stop at: data first, where no entry reaches it
-// yet; then the FAT sectors that link it (into every FAT copy alike) and the directory entries
-// that reach it; clusters given up only after the entry that reached them has changed; the
-// image file flushed at the end of each operation (`commit`). A volume whose FAT or tree is not
-// sound is never written.
+// yet, flushed; then the FAT sectors that link it (into every FAT copy alike) and the directory
+// entries that reach it, flushed; clusters given up only after the entry that reached them has
+// changed and is on the disk. Each operation (`commit`) flushes what it wrote, but for the
+// clusters it gives up, which the next flush takes. Nothing unwritten is flushed again. A
+// volume whose FAT or tree is not sound is never written.
 #pragma once
 
 #include <cstdint>
@@ -102,6 +103,9 @@ class Volume {
   int fat_error();
   bool tree_sound();
   bool write_fat_sectors();
+  // Every write to the disk goes through `put`; `flush` makes them durable, if there are any.
+  bool put(std::uint64_t offset, std::span<const std::uint8_t> data);
+  bool flush();
   void reload_fat();
   bool write_fs_info();
   // The next cluster free both on the disk and of reservations, from next_free_ on; 0: none.
@@ -118,6 +122,7 @@ class Volume {
   bool tree_checked_ = false;
   std::vector<bool> heads_;  // from the FAT's check to the tree's
   bool data_written_ = false;
+  bool unflushed_ = false;  // written since the last flush
   std::vector<std::pair<std::uint64_t, DirEntry>> staged_;  // in the order staged
   std::vector<std::uint32_t> pending_free_;
   std::uint32_t next_free_ = 2;
