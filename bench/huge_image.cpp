@@ -2,7 +2,8 @@
 // directory of 256 entries, without an image drive and with a 256 GiB sparse FAT32 image as
 // drive B: (made by mkfs.fat with its default 32 KiB clusters, and with 1 KiB clusters: FATs of
 // 32 MiB and 1 GiB). Prints what the image adds to the start (median ms) and to the peak
-// resident memory, and what listing the image's root and copying a file into it read.
+// resident memory; what listing the image's root, its free space (the first time it is asked:
+// a pane on the drive) and copying a file into it read.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -103,6 +104,15 @@ void reads_of(const std::string& name, const std::string& image, const std::stri
   for (int e = drive->find_first("B:\\*.*", 0xFF, r); e == 0; e = drive->find_next(r)) {
   }
   std::printf("huge_image_%s_list_read: %lld KiB\n", name.c_str(), (bytes_read() - before) / 1024);
+  // The free space, counted over the whole FAT the first time it is asked (a pane on the drive).
+  before = bytes_read();
+  const auto start = std::chrono::steady_clock::now();
+  qx::dos::DiskFree free;
+  if (drive->disk_free("B:\\", free) != 0) std::fprintf(stderr, "huge_image: no free space\n");
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  std::printf("huge_image_%s_free_space: %.2f ms\n", name.c_str(), took.count());
+  std::printf("huge_image_%s_free_space_read: %lld KiB\n", name.c_str(),
+              (bytes_read() - before) / 1024);
   before = bytes_read();
   int h = -1;
   std::vector<char> block(1 << 20, 'x');
