@@ -258,6 +258,7 @@ void Volume::reload_fat() { fat_ = FatTable(layout_, disk_, offset_ + layout_.fa
 
 bool Volume::write_fat_sectors() {
   for (std::uint32_t s : fat_.take_dirty_sectors()) {
+    fat_written_ = true;
     std::span<const std::uint8_t> bytes = fat_.sector(s);
     if (bytes.empty()) return false;
     for (std::uint32_t k = 0; k < layout_.fat_count; ++k) {
@@ -271,7 +272,9 @@ bool Volume::write_fat_sectors() {
 
 // FAT32's free-space summary follows the FAT, so a checker finds it right.
 bool Volume::write_fs_info() {
-  if (layout_.bits != 32 || layout_.fs_info_offset == 0) return true;
+  // Only a change of the FAT moves its figures: the next-free hint alone may lag.
+  if (layout_.bits != 32 || layout_.fs_info_offset == 0 || !fat_written_) return true;
+  fat_written_ = false;
   std::vector<std::uint8_t> info(kFsInfoBytes);
   if (!read(layout_.fs_info_offset, info)) return false;
   if (le32(info, 0) != kFsInfoLead || le32(info, 484) != kFsInfoStruct) return true;

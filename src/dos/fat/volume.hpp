@@ -123,6 +123,7 @@ class Volume {
   std::vector<bool> heads_;  // from the FAT's check to the tree's
   bool data_written_ = false;
   bool unflushed_ = false;  // written since the last flush
+  bool fat_written_ = false;  // FAT sectors written since the free-space summary was
   std::vector<std::pair<std::uint64_t, DirEntry>> staged_;  // in the order staged
   std::vector<std::uint32_t> pending_free_;
   std::uint32_t next_free_ = 2;
