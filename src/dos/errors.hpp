@@ -40,6 +40,12 @@ inline constexpr int kDiskFull = 39;
 inline constexpr int kFileExists = 80;
 inline constexpr int kCannotMake = 82;
 
+// The error of a path whose place could not be reached: a missing name on the way, or a missing
+// directory named as such, is "path not found" (3), never "file not found" (2).
+constexpr Status path_error(Status status) {
+  return status == kFileNotFound ? Status(kPathNotFound) : status;
+}
+
 // The system's standard text for an error number.
 const char* error_text(int error);
 

@@ -82,7 +82,7 @@ Status FatDos::create_new(const char* path, std::uint8_t attr, int& handle) {
 int FatDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {
   Node node;
   int error = locate(path, Want::parent, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (node.exists && only_new) return kFileExists;
   ShortName name;
   if (!node.exists && (error = new_entry_name(node, name)) != kOk) return error;
@@ -275,7 +275,7 @@ Status FatDos::commit(int handle) {
 Status FatDos::commit_dir(const char* path) {
   Node node;
   int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   return volume_->commit();
 }

@@ -97,7 +97,7 @@ bool FatDos::is_current_dir(std::uint32_t cluster) {
 Status FatDos::make_dir(const char* path) {
   Node node;
   int error = locate(path, Want::parent, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (node.exists || node.is_root()) return kAccessDenied;
   ShortName name;
   if ((error = new_entry_name(node, name)) != kOk) return error;
@@ -126,7 +126,7 @@ Status FatDos::make_dir(const char* path) {
 Status FatDos::remove_dir(const char* path) {
   Node node;
   int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   if (node.is_root() || is_current_dir(dir_cluster(node))) return kCurrentDirectory;
   if (!is_empty_dir(node)) return kAccessDenied;
@@ -152,7 +152,7 @@ Status FatDos::rename(const char* from, const char* to) {
   if (error != kOk) return error;
   if (src.is_root()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (dst.exists || dst.is_root()) return kAccessDenied;
   ShortName name;
   if ((error = new_entry_name(dst, name)) != kOk) return error;
@@ -213,7 +213,7 @@ Status FatDos::replace_file(const char* from, const char* to) {
   if (error != kOk) return error;
   if (src.is_dir()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (dst.is_root() || (dst.exists && dst.is_dir())) return kAccessDenied;
   if (!dst.exists) return rename(from, to);
   if (dst.offset == src.offset) return kOk;  // the file is in its place already
@@ -244,7 +244,7 @@ Status FatDos::copy_place(const CopyName& name, const char* dir, std::string& pl
   if (name.dos.empty()) return kFileNotFound;
   Node at;
   int error = locate(dir, Want::existing, at);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!at.is_dir()) return kPathNotFound;
   std::vector<std::string> parts = at.parts;
   parts.push_back(name.dos);

@@ -124,7 +124,7 @@ Status FatDos::get_current_dir(int drive, bool /*entered*/, std::string& out) {
 Status FatDos::change_dir(const char* path, bool /*entered*/) {
   Node node;
   int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   std::string text = dos_path_text(drive_, node.parts);
   if (text.size() + (node.is_root() ? 0 : 1) > kMaxDirPath) return kPathNotFound;
@@ -135,7 +135,7 @@ Status FatDos::change_dir(const char* path, bool /*entered*/) {
 Status FatDos::disk_free(const char* path, DiskFree& out) {
   Node node;
   int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   const FatLayout& l = volume_->layout();
   out.bytes_per_sector = l.sector_size;
   out.sectors_per_cluster = l.sectors_per_cluster;

@@ -177,7 +177,7 @@ int HostDrive::open_dir_written(int drive, const std::vector<std::string>& parts
   }
   Located loc;
   error = walk(drive, parts, Want::existing, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (loc.is_root()) {
     fd = std::move(loc.dir_fd);
   } else {
@@ -242,7 +242,7 @@ Status HostDrive::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
   }
   if (error != kOk) {
     held.reset();
-    return error == kFileNotFound ? kPathNotFound : error;
+    return path_error(error);
   }
   if (!S_ISDIR(loc.st.st_mode)) {
     held.reset();

@@ -162,7 +162,7 @@ Status HostDrive::change_dir(const char* path, bool entered) {
   }
   Located loc;
   int error = locate(path, Want::existing, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   std::string text = dos_path_text(loc.drive, loc.parts);
   if (text.size() + (loc.is_root() ? 0 : 1) > kMaxDirPath) return kPathNotFound;
@@ -182,7 +182,7 @@ Status HostDrive::change_dir(const char* path, bool entered) {
 Status HostDrive::disk_free(const char* path, DiskFree& out) {
   Located loc;
   int error = locate(path, Want::existing, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   const std::string& dir = S_ISDIR(loc.st.st_mode) ? loc.host : loc.dir_host;
   struct statvfs fs {};
   if (statvfs(dir.c_str(), &fs) != 0) return host::dos_error(errno);

@@ -16,6 +16,7 @@
 #include "dos/host/dos_time.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_drive.hpp"
+#include "dos/unique_name.hpp"
 
 namespace qx::dos {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 constexpr int kFirstHandle = 5;        // after the five standard handles
 constexpr std::size_t kMaxFiles = 64;  // open at once
 constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-constexpr int kUniqueTries = 64;
 constexpr std::size_t kCopyStep = std::size_t{1} << 30;  // one copy_file_range call at most
 
 std::uint32_t saturate(std::uint64_t v) {
@@ -156,7 +156,7 @@ int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creatio
   const bool only_new = creation != Creation::replace;
   Located loc;
   int error = locate_written(path, Want::parent, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   host::UniqueFd fd;
   std::string name;
   std::string dos;
@@ -206,11 +206,8 @@ Status HostDrive::create_unique(const char* dir, std::uint16_t permissions, int&
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {
-    const unsigned serial = unique_serial_++;
-    char name[13];
-    std::snprintf(name, sizeof name, "QX%06X.$$$",
-                  static_cast<unsigned>((now.tv_nsec / 1000 + serial * 7919u) & 0xFFFFFFu));
-    path = std::string(dir) + name;
+    path = std::string(dir) +
+           unique_name(static_cast<unsigned>(now.tv_nsec / 1000), unique_serial_++);
     const int error = create_file(path.c_str(), 0, Creation::copy_temp, handle, permissions);
     if (error != kFileExists) return error;
   }
@@ -274,7 +271,7 @@ Status HostDrive::commit(int handle) {
 Status HostDrive::commit_dir(const char* path) {
   Located loc;
   int error = locate(path, Want::existing, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   host::UniqueFd fd(::open(loc.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return host::dos_error(errno);

@@ -38,7 +38,7 @@ bool writable_by_user(int dir, const std::string& name, const struct stat& st) {
 Status HostDrive::make_dir(const char* path) {
   Located loc;
   int error = locate_written(path, Want::parent, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (loc.exists || loc.is_root()) return kAccessDenied;
   std::string name = new_name(loc, error);
   if (error != kOk) return error;
@@ -51,7 +51,7 @@ Status HostDrive::make_dir(const char* path) {
 Status HostDrive::remove_dir(const char* path) {
   Located loc;
   int error = locate_written(path, Want::existing, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   if (loc.is_root()) return kCurrentDirectory;
   // No drive's current directory, whichever drive names it.
@@ -82,7 +82,7 @@ Status HostDrive::rename(const char* from, const char* to) {
   if (error != kOk) return error;
   if (src.is_root()) return kAccessDenied;
   error = locate_written(to, Want::parent, dst);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   // A name taken since the drive table looked, or the one an 8.3 cut of it gives.
   if (dst.exists || dst.is_root()) return kAccessDenied;
   // Moved under its own 8.3 name, a file or directory keeps its real name.
@@ -106,7 +106,7 @@ Status HostDrive::replace_file(const char* from, const char* to) {
     return kAccessDenied;
   }
   error = locate_written(to, Want::parent, dst);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (dst.is_root() || (dst.exists && (dst.link || S_ISDIR(dst.st.st_mode)))) return kAccessDenied;
   if (dst.exists && !writable_by_user(dst.dir_fd.get(), dst.name, dst.st)) return kAccessDenied;
   std::string target = dst.exists ? dst.name : new_name(dst, error);
@@ -150,7 +150,7 @@ Status HostDrive::copy_place(const CopyName& name, const char* dir, std::string&
   exists = false;
   if (name.dos.empty()) return kFileNotFound;
   int error = locate(dir, Want::existing, at);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!S_ISDIR(at.st.st_mode)) return kPathNotFound;
   auto table = cache_.get(at.host, at.st, conv_, error);
   if (!table) return kPathNotFound;

@@ -127,7 +127,7 @@ int HostDrive::host_dir_of(int drive, const std::vector<std::string>& parts, std
                          struct stat& st) {
   Located loc;
   int error = locate_parts(drive, parts, Want::existing, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (!is_dir(loc.st)) return kPathNotFound;
   host = loc.host;
   st = loc.st;

@@ -17,12 +17,12 @@
 #include "dos/host/copy_temps.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_drive.hpp"
+#include "dos/unique_name.hpp"
 
 namespace qx::dos {
 
 namespace {
 
-constexpr int kUniqueTries = 64;
 
 }  // namespace
 
@@ -44,12 +44,10 @@ int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& h
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {
-    const unsigned serial = unique_serial_++;
-    char name[13];
-    std::snprintf(name, sizeof name, "QX%06X.$$$",
-                  static_cast<unsigned>((now.tv_nsec / 1000 + serial * 7919u) & 0xFFFFFFu));
+    const std::string name =
+        unique_name(static_cast<unsigned>(now.tv_nsec / 1000), unique_serial_++);
     struct stat taken {};
-    if (fstatat(dir_fd.get(), name, &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) continue;
+    if (fstatat(dir_fd.get(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) continue;
     bool in_use = false;
     std::vector<std::string> full = parts;
     full.emplace_back(name);

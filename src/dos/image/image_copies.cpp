@@ -1,4 +1,5 @@
 #include "dos/image/image_copies.hpp"
+#include "dos/unique_name.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -360,17 +361,16 @@ bool ImageCopies::write_back(const Copy& copy) {
   UniqueFd source(::open(copy.host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat src {};
   if (!source.valid() || ::fstat(source.get(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
-  char temp[16] = {};
+  std::string temp;
   UniqueFd out;
   static unsigned serial = 0;
-  for (int tries = 0; tries < 64 && !out.valid(); ++tries) {
-    const unsigned n = (static_cast<unsigned>(getpid()) * 2654435761u + ++serial) & 0xFFFFFFu;
-    std::snprintf(temp, sizeof temp, "QX%06X.$$$", n);
-    out.reset(::openat(dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  for (int tries = 0; tries < kUniqueTries && !out.valid(); ++tries) {
+    temp = unique_name(static_cast<unsigned>(getpid()) * 2654435761u, ++serial);
+    out.reset(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid() && errno != EEXIST) return false;
   }
   if (!out.valid()) return false;
-  note_copy_temp(dir, temp);  // an end half-way leaves nothing beside the file
+  note_copy_temp(dir, temp.c_str());  // an end half-way leaves nothing beside the file
   bool ok = copy_bytes(source.get(), out.get());
   if (ok && (st.st_uid != geteuid() || st.st_gid != getegid())) {
     if (::fchown(out.get(), st.st_uid, st.st_gid) != 0 &&
@@ -387,8 +387,8 @@ bool ImageCopies::write_back(const Copy& copy) {
   ok = ::close(out.release()) == 0 && ok;
   struct stat now {};
   ok = ok && still_the_file(dir, copy.host_name, copy.dev, copy.ino, now) &&
-       ::renameat(dir, temp, dir, copy.host_name.c_str()) == 0;
-  if (!ok) ::unlinkat(dir, temp, 0);  // nothing of the file was replaced
+       ::renameat(dir, temp.c_str(), dir, copy.host_name.c_str()) == 0;
+  if (!ok) ::unlinkat(dir, temp.c_str(), 0);  // nothing of the file was replaced
   return ok;
 }
 
