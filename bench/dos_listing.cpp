@@ -125,12 +125,12 @@ int main(int argc, char** argv) {
     plain_path.push_back(ms_since(start));
   }
   for (int round = 0; round < 5; ++round) {
-    qx::dos::HostDos dos(environment(root));
+    qx::dos::Dos dos = qx::dos::host_dos(environment(root));
     start = Clock::now();
     dos_count = dos_listing(dos);
     first.push_back(ms_since(start));
   }
-  qx::dos::HostDos dos(environment(root));
+  qx::dos::Dos dos = qx::dos::host_dos(environment(root));
   dos_listing(dos);
   for (int round = 0; round < 5; ++round) {
     start = Clock::now();
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   std::string host;
   start = Clock::now();
   for (int i = 0; i < kLookups; ++i) {
-    (void)dos.host_path(paths[(static_cast<std::size_t>(i) * 7919) % paths.size()].c_str(), host);
+    (void)dos.process().host_path(paths[(static_cast<std::size_t>(i) * 7919) % paths.size()].c_str(), host);
   }
   double lookup_us = ms_since(start) * 1000.0 / kLookups;
 

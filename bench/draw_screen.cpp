@@ -62,7 +62,7 @@ int main() {
   qx::dos::HostEnvironment env;
   env.variables = {{"QX_DRIVES", "A=" + made}, {"TMP", made + "/"}};
   env.working_dir = made;
-  qx::dos::HostDos dos(env);
+  qx::dos::Dos dos = qx::dos::host_dos(env);
   qx::MemoryConsole console;
   FixedClock clock;
   qx::Qx qx(dos, console, clock);

@@ -27,7 +27,7 @@ struct Run {
   Run() : qx(std::make_unique<Qx>(services(), con, clock)) {}
 
   static dos::Dos& services() {
-    static dos::HostDos dos(dos::HostEnvironment{{{"QX_DRIVES", "A=/"}}, "/"});
+    static dos::Dos dos = dos::host_dos(dos::HostEnvironment{{{"QX_DRIVES", "A=/"}}, "/"});
     return dos;
   }
 

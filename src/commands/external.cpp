@@ -62,9 +62,9 @@ std::vector<std::string> arguments(Qx& qx, bool private_copy) {
 // the program screen is back.
 void record_kept_copies(Qx& qx) {
   auto& kept = qx.kept_copies;
-  for (const std::string& host : qx.dos.kept_copies()) {
+  for (const std::string& host : qx.dos.process().kept_copies()) {
     std::string sjis;
-    (void)qx.dos.converter().from_utf8(host, sjis, "_");  // what cannot be shown becomes "_"
+    (void)qx.dos.process().converter().from_utf8(host, sjis, "_");  // what cannot be shown becomes "_"
     std::size_t at = strnlen(kept.data(), kept.size());
     if (at > 0 && at + 1 < kept.size()) kept[at++] = ' ';
     const std::size_t room = kept.size() - 1 - std::min(at, kept.size() - 1);
@@ -128,7 +128,7 @@ void report_failed_start(Qx& qx) {
 Flow run_external(Qx& qx, char* line) {
   qx.con.set_window(1, 1, 80, 25);
   qx.con.set_cursor_shape(1);
-  if (qx.break_was_on) qx.dos.set_break_checking(true);
+  if (qx.break_was_on) qx.dos.process().set_break_checking(true);
   const char* text = line;
   if (text[0] == '*' && written_by_user(qx, text)) {  // never a name's or a value's "*"
     qx.con.show_function_key_line();
@@ -143,7 +143,7 @@ Flow run_external(Qx& qx, char* line) {
     const std::string name = command_word(qx, 0);
     const std::vector<std::string> args = arguments(qx, asks_private_copy(qx, line));
     qx.con.external_program_starts();
-    const dos::ProgramResult result = qx.dos.run_program(name, args);
+    const dos::ProgramResult result = qx.dos.process().run_program(name, args);
     qx.con.external_program_ended();
     record_name(qx, name);
     record_result(qx, result);

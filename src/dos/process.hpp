@@ -38,9 +38,15 @@ struct DirIdentity {
 // onto that file, whole or not at all, or kept (kept_copies).
 inline constexpr char kPrivateCopyWord = '\x03';
 
+class Dos;
+
 class ProcessServices {
  public:
   virtual ~ProcessServices() = default;
+
+  // The drive table that holds the services (dos.hpp), given again whenever it moves: the
+  // services reach the drives through it.
+  virtual void bind(Dos& table) = 0;
 
   // Whether the directory that the environment variable `name` names, as the host gives it,
   // holds only what this user put there: 0 for an existing directory on a drive, named by an

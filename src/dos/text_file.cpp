@@ -93,7 +93,7 @@ bool TextReader::fill() {
   if (utf8_) {
     std::string converted;
     // A character Shift-JIS cannot hold is shown as the replacement: the text stays readable.
-    (void)dos_.converter().from_utf8(bytes, converted, cp932::kFullWidthQuestion);
+    (void)dos_.process().converter().from_utf8(bytes, converted, cp932::kFullWidthQuestion);
     append_lines(converted, pending_);
   } else {
     append_lines(bytes, pending_);

@@ -45,7 +45,7 @@ class HandOffRun : public ::testing::Test {
     for (int e = fx.dos.find_first("A:\\WEIRD\\*.*", dos::kDirectory, r); e == 0;
          e = fx.dos.find_next(r)) {
       std::string path;
-      if (fx.dos.host_path((std::string("A:\\WEIRD\\") + r.name).c_str(), path).ok() &&
+      if (fx.dos.process().host_path((std::string("A:\\WEIRD\\") + r.name).c_str(), path).ok() &&
           path == fx.host("WEIRD/" + host)) {
         return r.name;
       }

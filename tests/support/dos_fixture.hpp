@@ -34,7 +34,7 @@ struct DosFixture {
   // directory A:\ are found along PATH, the only place they are looked for), then the system's.
   std::string path_list = dir.path().string() + ":/usr/bin:/bin";
   Variables extra_variables;
-  dos::HostDos dos;
+  dos::Dos dos;
 };
 
 }  // namespace qx::test

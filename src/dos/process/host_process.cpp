@@ -83,13 +83,20 @@ bool HostProcess::on_host(const char* path, std::string& qualified) const {
 bool HostProcess::break_checking() { return break_checking_; }
 void HostProcess::set_break_checking(bool on) { break_checking_ = on; }
 
+Status HostProcess::on_table(const char* path) const {
+  int drive = 0;
+  return table_ != nullptr ? table_->drive_of(path, drive) : Status(kInvalidDrive);
+}
+
 Status HostProcess::create_private(const char* path, int& handle) {
+  if (const Status status = on_table(path); !status.ok()) return status;
   std::string qualified;
   if (!on_host(path, qualified)) return kAccessDenied;  // a disk without owners keeps nothing
   return drives_.create_private(qualified.c_str(), handle);
 }
 
 Status HostProcess::host_path(const char* path, std::string& host) {
+  if (const Status status = on_table(path); !status.ok()) return status;
   std::string qualified;
   if (!on_host(path, qualified)) return kAccessDenied;  // inside an image: no host path
   return drives_.host_path(qualified.c_str(), host);

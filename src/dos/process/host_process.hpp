@@ -26,11 +26,11 @@ HostEnvironment process_environment();
 
 class HostProcess : public ProcessServices {
  public:
-  // `drives` (the host's) and `conv` outlive the services; `table` is the drive table that
-  // holds them, for the drives on images (bind it again when the table moves).
+  // `drives` (the host's) and `conv` outlive the services; the drive table that holds them
+  // binds itself, for the drives on images.
   HostProcess(HostEnvironment env, HostDrive& drives, cp932::Converter& conv);
   ~HostProcess() override;
-  void bind(Dos& table) { table_ = &table; }
+  void bind(Dos& table) override { table_ = &table; }
 
   const std::string* variable(std::string_view name) const;
 
@@ -55,6 +55,9 @@ class HostProcess : public ProcessServices {
  private:
   struct ProgramCommand;
 
+  // 0 when a path names a drive of the table (its letter, else the current drive): 3 or 15 as
+  // the table says otherwise.
+  Status on_table(const char* path) const;
   // Whether a path lies on a drive of the host (its letter, else the current drive's); the
   // path with its letter in `qualified`.
   bool on_host(const char* path, std::string& qualified) const;

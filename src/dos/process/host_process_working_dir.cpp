@@ -12,7 +12,11 @@ namespace qx::dos {
 // or swapped for a link since qx changed into it keeps the identity qx saw. The process follows
 // the current drive while that is a drive of the host; on an image it stays where it was.
 Status HostProcess::working_dir_identity(DirIdentity& id) {
-  if (table_ == nullptr || !drives_.serves(table_->current_drive())) return kInvalidDrive;
+  // No current directory yet, or none on the host.
+  if (table_ == nullptr || !table_->current_dir_known() ||
+      !drives_.serves(table_->current_drive())) {
+    return kInvalidDrive;
+  }
   drives_.settle_working_dir();
   struct stat st {};
   if (::stat(".", &st) != 0) return host::dos_error(errno);

@@ -1,13 +1,13 @@
-// The drive table of the host, built from the environment: QX_DRIVES (else A=$HOME;Z=/), each
-// directory a host drive and each image file the FAT drive inside it, QX_LABELS, and the
-// current drive and directory from the working directory.
 #include "dos/table/host_table.hpp"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 
+#include "dos/host/host_drive.hpp"
 #include "dos/image/image_drive.hpp"
+#include "text/host/iconv_converter.hpp"
 
 namespace qx::dos {
 namespace {
@@ -31,19 +31,60 @@ DriveTrouble trouble(DriveTrouble::Why why, std::string path = {}, std::string n
   return t;
 }
 
-}  // namespace
+// What the probes build: the table, its host drive (one object for every directory) and what
+// they found out.
+struct Setup {
+  Dos& table;
+  HostDrive& host;
+  cp932::Converter& conv;
+  host::ImageDrives images;  // each image opened once, however many drives it has
+  DriveSetup found;
+  int first_image = -1;
+};
 
-HostDos::HostDos(HostEnvironment env) {
-  auto drives = std::make_unique<HostDrive>(*conv);
-  HostDrive& host = *drives;
+// A probe takes the entries of its kind: true when the entry (`value` of drive `drive`) was
+// one, and its drive is made, or refused.
+using Probe = bool (*)(Setup& setup, int drive, const std::string& value);
+
+// An image file, or "disk.hdi:2": a partition of one.
+bool probe_image(Setup& setup, int drive, const std::string& value) {
+  std::string image = host::canonical_host(value);
+  int partition = 0;
+  if (!host::is_image_file(image)) {
+    if (!host::split_partition(value, image, partition) ||
+        !host::is_image_file(image = host::canonical_host(image))) {
+      return false;
+    }
+  }
+  RefusedDrive refusal;
+  auto made = setup.images.open(drive, image, partition,
+                                kFirstImageHandle + drive * kImageHandles, setup.conv, refusal);
+  if (!made) setup.found.refused.push_back(refusal);
+  if (made && setup.first_image < 0) setup.first_image = drive;
+  setup.table.add_drive(std::move(made), {drive});
+  return true;
+}
+
+// Anything else is a host directory (usable or not: drive_trouble tells).
+bool probe_directory(Setup& setup, int drive, const std::string& value) {
+  setup.host.add(drive, host::canonical_host(value));
+  return true;
+}
+
+constexpr std::array<Probe, 2> kProbes = {probe_image, probe_directory};
+
+// The entries of QX_DRIVES with an absolute host path, the others noted as problems; the
+// default table when none is left.
+std::vector<std::pair<int, std::string>> drive_entries(const HostEnvironment& env,
+                                                       std::vector<DriveTableProblem>& problems) {
   const std::string* spec = find_variable(env, "QX_DRIVES");
   std::vector<std::pair<int, std::string>> list;
-  if (spec != nullptr) list = host::parse_drive_list(*spec, &problems_);
+  if (spec != nullptr) list = host::parse_drive_list(*spec, &problems);
   std::erase_if(list, [&](const auto& entry) {
     if (!entry.second.empty() && entry.second[0] == '/') return false;
-    problems_.push_back({std::string(1, static_cast<char>('A' + entry.first)) + "=" +
-                             entry.second,
-                         DriveTableProblem::Kind::not_absolute});
+    problems.push_back({std::string(1, static_cast<char>('A' + entry.first)) + "=" +
+                            entry.second,
+                        DriveTableProblem::Kind::not_absolute});
     return true;
   });
   if (list.empty()) {
@@ -51,56 +92,22 @@ HostDos::HostDos(HostEnvironment env) {
     if (home != nullptr && !home->empty() && (*home)[0] == '/') list.emplace_back(0, *home);
     list.emplace_back(25, "/");
   }
-  int first_image = -1;
-  host::ImageDrives images;  // each image opened once, however many drives it has
-  for (auto& [drive, root] : list) {
-    entries_[static_cast<std::size_t>(drive)] = root;
-    std::string canonical = host::canonical_host(root);
-    std::string image_path;
-    int partition = 0;
-    if (!host::is_image_file(canonical)) {
-      // "disk.hdi:2": a partition of an image, when the text before the number names one.
-      if (!host::split_partition(root, image_path, partition) ||
-          !host::is_image_file(image_path = host::canonical_host(image_path))) {
-        host.add(drive, canonical);
-        continue;
-      }
-      canonical = image_path;
-    }
-    RefusedDrive refusal;
-    auto image = images.open(drive, canonical, partition,
-                             kFirstImageHandle + drive * kImageHandles, *conv, refusal);
-    if (!image) refused_.push_back(refusal);
-    if (image && first_image < 0) first_image = drive;
-    add_drive(std::move(image), {drive});
-  }
-  read_only_ = images.read_only();
-  if (const std::string* labels = find_variable(env, "QX_LABELS")) {
-    for (auto& [drive, text] : host::parse_drive_list(*labels)) host.set_label(drive, text);
-  }
-  int start = 0;
-  bool on_a_drive = host.start_in(env.working_dir, start);
-  if (host.letters().empty()) start = std::max(first_image, 0);  // the first image, if any
-  start_on(start, on_a_drive);
-  auto services = std::make_unique<HostProcess>(std::move(env), host, *conv);
-  services_ = services.get();
-  const std::vector<int> letters = host.letters();
-  add_drive(std::move(drives), letters);
-  set_process(std::move(services));
-  services_->bind(*this);
+  return list;
 }
 
-DriveTrouble HostDos::drive_trouble(int drive) {
+// Why a drive of the table cannot be used now, from its entry as given.
+DriveTrouble explain(Dos& table, const std::vector<RefusedDrive>& refused,
+                     const std::array<std::string, 26>& entries, int drive) {
   if (drive < 0 || drive >= 26) return trouble(DriveTrouble::Why::no_entry);
-  const std::string& value = entries_[static_cast<std::size_t>(drive)];
-  for (const RefusedDrive& r : refused_) {
+  const std::string& value = entries[static_cast<std::size_t>(drive)];
+  for (const RefusedDrive& r : refused) {
     if (r.drive != drive) continue;
     DriveTrouble t = trouble(DriveTrouble::Why::refused, value);
     t.refused = r;
     return t;
   }
   std::string dir;
-  if (get_current_dir(static_cast<char>('A' + drive), dir) == kOk) return {};
+  if (table.get_current_dir(static_cast<char>('A' + drive), dir) == kOk) return {};
   if (value.empty()) return trouble(DriveTrouble::Why::no_entry);
   // An image's path and a text after its ':' that is no partition number.
   if (const std::size_t colon = value.rfind(':'); colon != std::string::npos && colon > 0) {
@@ -119,29 +126,40 @@ DriveTrouble HostDos::drive_trouble(int drive) {
   return trouble(DriveTrouble::Why::no_access, value);
 }
 
-HostDos::~HostDos() = default;
+}  // namespace
 
-HostDos::HostDos(HostDos&& other) noexcept
-    : HostConverter(std::move(other)),
-      Router(std::move(other)),
-      services_(other.services_),
-      refused_(std::move(other.refused_)),
-      problems_(std::move(other.problems_)),
-      read_only_(std::move(other.read_only_)),
-      entries_(std::move(other.entries_)) {
-  if (services_ != nullptr) services_->bind(*this);
-}
-
-HostDos& HostDos::operator=(HostDos&& other) noexcept {
-  Router::operator=(std::move(other));
-  HostConverter::operator=(std::move(other));
-  services_ = other.services_;
-  refused_ = std::move(other.refused_);
-  problems_ = std::move(other.problems_);
-  read_only_ = std::move(other.read_only_);
-  entries_ = std::move(other.entries_);
-  if (services_ != nullptr) services_->bind(*this);
-  return *this;
+Dos host_dos(HostEnvironment env) {
+  Dos table;
+  auto owned_conv = std::make_unique<cp932::IconvConverter>();
+  cp932::Converter& conv = *owned_conv;
+  table.keep_converter(std::move(owned_conv));
+  auto drives = std::make_unique<HostDrive>(conv);
+  Setup setup{table, *drives, conv, {}, {}};
+  std::array<std::string, 26> entries;
+  for (auto& [drive, value] : drive_entries(env, setup.found.problems)) {
+    entries[static_cast<std::size_t>(drive)] = value;
+    for (Probe probe : kProbes) {
+      if (probe(setup, drive, value)) break;
+    }
+  }
+  HostDrive& host = *drives;
+  setup.found.read_only = setup.images.read_only();
+  if (const std::string* labels = find_variable(env, "QX_LABELS")) {
+    for (auto& [drive, text] : host::parse_drive_list(*labels)) host.set_label(drive, text);
+  }
+  int start = 0;
+  bool on_a_drive = host.start_in(env.working_dir, start);
+  if (host.letters().empty()) start = std::max(setup.first_image, 0);  // the first image, if any
+  table.start_on(start, on_a_drive);
+  auto services = std::make_unique<HostProcess>(std::move(env), host, conv);
+  const std::vector<int> letters = host.letters();
+  table.add_drive(std::move(drives), letters);
+  table.set_process(std::move(services));
+  setup.found.trouble = [refused = setup.found.refused, entries](Dos& t, int drive) {
+    return explain(t, refused, entries, drive);
+  };
+  table.set_setup(std::move(setup.found));
+  return table;
 }
 
 }  // namespace qx::dos

@@ -113,11 +113,11 @@ TEST_F(External, ACommandTailOverTheDosLimitFailsToStart) {
 }
 
 TEST_F(External, BreakCheckingIsSwitchedOnWhenItWasOnAtStart) {
-  qx.dos.set_break_checking(false);
+  qx.dos.process().set_break_checking(false);
   qx.break_was_on = true;
   set_lines({"EXIT0"});
   ASSERT_EQ(run(), -1);
-  EXPECT_TRUE(qx.dos.break_checking());
+  EXPECT_TRUE(qx.dos.process().break_checking());
 }
 
 }  // namespace

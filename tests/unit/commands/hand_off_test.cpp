@@ -278,7 +278,7 @@ TEST_F(HandOff, ACurrentDirectoryOutsideTheHostRunsNothing) {
   pane(1, "A:\\");
   set_lines({"!touch RAN"});
   // Started from a directory on no drive: DOS has no current directory to name.
-  dos::HostDos off(dos::HostEnvironment{fx.environment().variables, "/"});
+  dos::Dos off = dos::host_dos(dos::HostEnvironment{fx.environment().variables, "/"});
   Qx q(off, con, clock);
   std::strcpy(q.tmp_dir, "A:\\TMP\\");
   q.pane = qx.pane;

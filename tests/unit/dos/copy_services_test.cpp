@@ -232,7 +232,7 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   fs::permissions(dir.path() / "TMP", fs::perms::owner_all);
   dir.write("SAVE/KEEP.TXT", "keep");
   const int end = in_child([this] {
-    (void)dos.remove_leftovers("A:\\TMP\\");
+    (void)dos.process().remove_leftovers("A:\\TMP\\");
     if (int e = begin_named_copies(dos, 3); e != 0) return e;
     raise(SIGKILL);
     return 4;
@@ -250,7 +250,7 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   if (root) {
     ASSERT_EQ(lchown((save / left[2]).c_str(), 65534, 65534), 0);
   }
-  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), dos::kOk);
+  ASSERT_EQ(dos.process().remove_leftovers("A:\\TMP\\"), dos::kOk);
   EXPECT_FALSE(fs::exists(fs::symlink_status(save / left[0])));
   EXPECT_TRUE(fs::is_symlink(save / left[1]));
   EXPECT_EQ(fs::file_size(save / "MOVED.TXT"), 1u << 16);
@@ -264,7 +264,7 @@ TEST_F(CopyServicesTest, ACopyOverAFileLeavesNothingInTmpAtANormalEnd) {
   // at the end once the copy is in its place.
   dir.mkdir("TMP");
   fs::permissions(dir.path() / "TMP", fs::perms::owner_all);
-  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), dos::kOk);
+  ASSERT_EQ(dos.process().remove_leftovers("A:\\TMP\\"), dos::kOk);
   copy_into("A:\\README.TXT", "A:\\SAVE\\");
   dir.write("SAVE/readme.txt", "old");
   copy_into("A:\\README.TXT", "A:\\SAVE\\");
@@ -302,7 +302,7 @@ TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
   for (const Case& c : cases) {
     const int result = in_child([&env, &c]() -> int {
       if (setgid(65534) != 0 || setuid(65534) != 0) return 100;
-      dos::HostDos user(env);
+      dos::Dos user = dos::host_dos(env);
       int out = -1;
       std::string temp;
       if (user.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp) != dos::kOk) return 101;

@@ -125,7 +125,7 @@ TEST_F(ImageDriveTest, ProgramsWorkOnHostCopies) {
   rebuild({{"QX_DRIVES", "A=" + dir.path().string() + ";F=" + image}});
   std::vector<std::string> args = {"F:\\README.TXT", "F:\\NEW.TXT", "F:\\README.TXT"};
   std::string output;
-  dos::ProgramResult r = dos.run_captured("EDIT", args, output);
+  dos::ProgramResult r = dos.process().run_captured("EDIT", args, output);
   ASSERT_EQ(r.error, kOk);
   EXPECT_EQ(output, "read me\r\nedited");
   int h = -1;
@@ -149,15 +149,15 @@ TEST_F(ImageDriveTest, ProgramsWorkOnHostCopies) {
 TEST_F(ImageDriveTest, AFileInsideAnImageHasNoHostPathOfItsOwn) {
   // A hand-off line runs after qx, when no copy is left: the word stays as written.
   std::string host_name;
-  EXPECT_EQ(dos.host_path("F:\\README.TXT", host_name), dos::kAccessDenied);
+  EXPECT_EQ(dos.process().host_path("F:\\README.TXT", host_name), dos::kAccessDenied);
   std::vector<std::string> words;
-  EXPECT_FALSE(dos.host_arguments("F:\\README.TXT", words));
-  EXPECT_FALSE(dos.host_arguments("F:\\*.TXT", words));
+  EXPECT_FALSE(dos.process().host_arguments("F:\\README.TXT", words));
+  EXPECT_FALSE(dos.process().host_arguments("F:\\*.TXT", words));
   EXPECT_EQ(words, (std::vector<std::string>{"F:\\README.TXT", "F:\\*.TXT"}));
   EXPECT_TRUE(std::filesystem::is_empty(host("tmp")));
   // A file readable by the user alone cannot be made where there are no owners.
   int h = -1;
-  EXPECT_EQ(dos.create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
+  EXPECT_EQ(dos.process().create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
 }
 
 TEST_F(ImageDriveTest, DataIsCopiedBetweenHandlesOfAnImageAndOfTheHost) {

@@ -1,4 +1,5 @@
-#include "dos/table/router.hpp"
+// The drive table: routing and the rules that no file system changes.
+#include "dos/dos.hpp"
 
 #include <algorithm>
 
@@ -6,24 +7,51 @@
 
 namespace qx::dos {
 
-struct Router::Routed {
+struct Dos::Routed {
   std::string path;  // with its drive letter
   int letter = 0;
   Drive* drive = nullptr;
 };
 
 // A search of the table: the drive it runs on and that drive's own state.
-struct Router::Search {
-  const Router* owner = nullptr;
+struct Dos::Search {
+  const Dos* owner = nullptr;
   Drive* drive = nullptr;
   std::shared_ptr<void> inner;
 };
 
-Router::~Router() = default;
-Router::Router(Router&&) noexcept = default;
-Router& Router::operator=(Router&&) noexcept = default;
+Dos::Dos() = default;
+Dos::~Dos() = default;
 
-void Router::add_drive(std::unique_ptr<Drive> drive, const std::vector<int>& letters) {
+Dos::Dos(Dos&& other) noexcept
+    : converter_(std::move(other.converter_)),
+      owned_(std::move(other.owned_)),
+      drives_(other.drives_),
+      process_(std::move(other.process_)),
+      setup_(std::move(other.setup_)),
+      current_(other.current_),
+      started_off_drives_(other.started_off_drives_) {
+  other.drives_ = {};
+  if (process_) process_->bind(*this);
+}
+
+Dos& Dos::operator=(Dos&& other) noexcept {
+  if (this == &other) return *this;
+  process_.reset();  // the services go first, as in the destructor
+  owned_.clear();
+  converter_ = std::move(other.converter_);
+  owned_ = std::move(other.owned_);
+  drives_ = other.drives_;
+  other.drives_ = {};
+  process_ = std::move(other.process_);
+  setup_ = std::move(other.setup_);
+  current_ = other.current_;
+  started_off_drives_ = other.started_off_drives_;
+  if (process_) process_->bind(*this);
+  return *this;
+}
+
+void Dos::add_drive(std::unique_ptr<Drive> drive, const std::vector<int>& letters) {
   if (!drive) return;
   for (int letter : letters) {
     if (letter >= 0 && letter < 26) drives_[static_cast<std::size_t>(letter)] = drive.get();
@@ -31,20 +59,53 @@ void Router::add_drive(std::unique_ptr<Drive> drive, const std::vector<int>& let
   owned_.push_back(std::move(drive));
 }
 
-void Router::set_process(std::unique_ptr<ProcessServices> process) {
-  process_ = std::move(process);
+void Dos::wrap_drives(
+    const std::function<std::unique_ptr<Drive>(std::unique_ptr<Drive>)>& wrap) {
+  for (auto& owned : owned_) {
+    Drive* before = owned.get();
+    owned = wrap(std::move(owned));
+    for (Drive*& d : drives_) {
+      if (d == before) d = owned.get();
+    }
+  }
 }
 
-void Router::start_on(int drive, bool on_a_drive) {
+void Dos::set_process(std::unique_ptr<ProcessServices> process) {
+  process_ = std::move(process);
+  if (process_) process_->bind(*this);
+}
+
+void Dos::wrap_process(
+    const std::function<std::unique_ptr<ProcessServices>(std::unique_ptr<ProcessServices>)>&
+        wrap) {
+  set_process(wrap(std::move(process_)));
+}
+
+void Dos::keep_converter(std::unique_ptr<cp932::Converter> conv) { converter_ = std::move(conv); }
+
+void Dos::set_setup(DriveSetup setup) { setup_ = std::move(setup); }
+
+DriveTrouble Dos::drive_trouble(int drive) {
+  return setup_.trouble ? setup_.trouble(*this, drive) : DriveTrouble{};
+}
+
+Status Dos::drive_of(const char* path, int& drive) const {
+  Routed r;
+  const Status status = route(path, r);
+  if (status.ok()) drive = r.letter;
+  return status;
+}
+
+void Dos::start_on(int drive, bool on_a_drive) {
   current_ = drive;
   started_off_drives_ = !on_a_drive;
 }
 
-Drive* Router::drive_at(int drive) const {
+Drive* Dos::drive_at(int drive) const {
   return drive >= 0 && drive < 26 ? drives_[static_cast<std::size_t>(drive)] : nullptr;
 }
 
-Status Router::route(const char* path, Routed& out) const {
+Status Dos::route(const char* path, Routed& out) const {
   if (path == nullptr) return kPathNotFound;
   DosPath parsed;
   if (!parse_dos_path(path, parsed)) return kPathNotFound;
@@ -59,14 +120,14 @@ Status Router::route(const char* path, Routed& out) const {
   return kOk;
 }
 
-Drive* Router::drive_of_handle(int handle) const {
+Drive* Dos::drive_of_handle(int handle) const {
   for (const auto& d : owned_) {
     if (d->owns_handle(handle)) return d.get();
   }
   return nullptr;
 }
 
-Status Router::wrap(Drive& drive, Status status, FindRecord& record) {
+Status Dos::wrap(Drive& drive, Status status, FindRecord& record) {
   if (!status.ok()) {
     record.search.reset();
     return status;
@@ -79,9 +140,7 @@ Status Router::wrap(Drive& drive, Status status, FindRecord& record) {
   return status;
 }
 
-int Router::current_drive() { return current_; }
-
-Status Router::set_current_drive(int drive) {
+Status Dos::set_current_drive(int drive) {
   Drive* d = drive_at(drive);
   if (d == nullptr) return kInvalidDrive;
   const Status status = d->enter(drive);
@@ -91,7 +150,7 @@ Status Router::set_current_drive(int drive) {
   return kOk;
 }
 
-Status Router::get_current_dir(char drive_letter, std::string& out) {
+Status Dos::get_current_dir(char drive_letter, std::string& out) {
   int drive = current_;
   if (drive_letter == 0 && started_off_drives_) return kInvalidDrive;
   if (drive_letter != 0) {
@@ -106,12 +165,12 @@ Status Router::get_current_dir(char drive_letter, std::string& out) {
   return d->get_current_dir(drive, drive == current_, out);
 }
 
-std::string Router::image_name(const char* path) {
+std::string Dos::image_name(const char* path) {
   Routed r;
   return route(path, r).ok() ? r.drive->image_name() : std::string();
 }
 
-Status Router::change_dir(const char* path) {
+Status Dos::change_dir(const char* path) {
   Routed r;
   Status status = route(path, r);
   if (!status.ok()) return status;
@@ -120,13 +179,13 @@ Status Router::change_dir(const char* path) {
   return status;
 }
 
-Status Router::disk_free(const char* path, DiskFree& out) {
+Status Dos::disk_free(const char* path, DiskFree& out) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->disk_free(r.path.c_str(), out) : status;
 }
 
-Status Router::same_file(const char* a, const char* b, bool& same) {
+Status Dos::same_file(const char* a, const char* b, bool& same) {
   Routed ra;
   Routed rb;
   Status status = route(a, ra);
@@ -140,7 +199,7 @@ Status Router::same_file(const char* a, const char* b, bool& same) {
   return status.ok() ? rb.drive->get_attributes(rb.path.c_str(), attr) : status;
 }
 
-Status Router::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
+Status Dos::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
   Routed r;
   const Status status = route(path, r);
   if (!status.ok()) {
@@ -150,7 +209,7 @@ Status Router::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
   return r.drive->hold_dir(r.path.c_str(), held);
 }
 
-Status Router::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
+Status Dos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
   record.search.reset();
   Routed r;
   const Status status = route(pattern, r);
@@ -158,7 +217,7 @@ Status Router::find_first(const char* pattern, std::uint8_t attr_mask, FindRecor
   return wrap(*r.drive, r.drive->find_first(r.path.c_str(), attr_mask, record), record);
 }
 
-Status Router::find_next(FindRecord& record) {
+Status Dos::find_next(FindRecord& record) {
   auto s = std::static_pointer_cast<Search>(record.search);
   if (!s || s->owner != this) return kNoMoreFiles;
   record.search = s->inner;
@@ -172,7 +231,7 @@ Status Router::find_next(FindRecord& record) {
   return kOk;
 }
 
-Status Router::remove_found(const FindRecord& record) {
+Status Dos::remove_found(const FindRecord& record) {
   auto s = std::static_pointer_cast<Search>(record.search);
   if (!s || s->owner != this) return kAccessDenied;
   FindRecord own = record;
@@ -180,7 +239,7 @@ Status Router::remove_found(const FindRecord& record) {
   return s->drive->remove_found(own);
 }
 
-Status Router::find_first_below(const FindRecord& parent, const char* pattern,
+Status Dos::find_first_below(const FindRecord& parent, const char* pattern,
                                 std::uint8_t attr_mask, FindRecord& record) {
   auto p = std::static_pointer_cast<Search>(parent.search);
   if (!p || p->owner != this) return kAccessDenied;
@@ -194,19 +253,19 @@ Status Router::find_first_below(const FindRecord& parent, const char* pattern,
   return wrap(*r.drive, r.drive->find_first_below(own, r.path.c_str(), attr_mask, record), record);
 }
 
-Status Router::make_dir(const char* path) {
+Status Dos::make_dir(const char* path) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->make_dir(r.path.c_str()) : status;
 }
 
-Status Router::remove_dir(const char* path) {
+Status Dos::remove_dir(const char* path) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->remove_dir(r.path.c_str()) : status;
 }
 
-Status Router::route_pair(const char* from, const char* to, std::uint8_t refused, Routed& src,
+Status Dos::route_pair(const char* from, const char* to, std::uint8_t refused, Routed& src,
                           Routed& dst, std::uint8_t& attr) const {
   Status status = route(from, src);
   if (!status.ok()) return status;
@@ -218,7 +277,7 @@ Status Router::route_pair(const char* from, const char* to, std::uint8_t refused
   return status;
 }
 
-Status Router::rename(const char* from, const char* to) {
+Status Dos::rename(const char* from, const char* to) {
   Routed src;
   Routed dst;
   std::uint8_t attr = 0;
@@ -229,13 +288,13 @@ Status Router::rename(const char* from, const char* to) {
   return src.drive->rename(src.path.c_str(), dst.path.c_str());
 }
 
-Status Router::remove_file(const char* path) {
+Status Dos::remove_file(const char* path) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->remove_file(r.path.c_str()) : status;
 }
 
-Status Router::replace_file(const char* from, const char* to) {
+Status Dos::replace_file(const char* from, const char* to) {
   Routed src;
   Routed dst;
   std::uint8_t attr = 0;
@@ -249,7 +308,7 @@ Status Router::replace_file(const char* from, const char* to) {
   return src.drive->replace_file(src.path.c_str(), dst.path.c_str());
 }
 
-Status Router::copy_place(const char* original, const char* dir, std::string& place, bool& exists) {
+Status Dos::copy_place(const char* original, const char* dir, std::string& place, bool& exists) {
   exists = false;
   Routed src;
   Routed at;
@@ -263,7 +322,7 @@ Status Router::copy_place(const char* original, const char* dir, std::string& pl
   return at.drive->copy_place(name, at.path.c_str(), place, exists);
 }
 
-Status Router::place_copy(const char* from, const char* original) {
+Status Dos::place_copy(const char* from, const char* original) {
   Routed copy;
   Routed src;
   Status status = route(from, copy);
@@ -276,170 +335,110 @@ Status Router::place_copy(const char* from, const char* original) {
   return copy.drive->place_copy(copy.path.c_str(), name);
 }
 
-Status Router::get_attributes(const char* path, std::uint8_t& attr) {
+Status Dos::get_attributes(const char* path, std::uint8_t& attr) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->get_attributes(r.path.c_str(), attr) : status;
 }
 
-Status Router::set_attributes(const char* path, std::uint8_t attr) {
+Status Dos::set_attributes(const char* path, std::uint8_t attr) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->set_attributes(r.path.c_str(), attr) : status;
 }
 
-Status Router::open(const char* path, ShareMode share, int& handle) {
+Status Dos::open(const char* path, ShareMode share, int& handle) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->open(r.path.c_str(), share, handle) : status;
 }
 
-Status Router::open_listed(const char* path, ShareMode share, const ListedFile& listed,
+Status Dos::open_listed(const char* path, ShareMode share, const ListedFile& listed,
                            int& handle) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->open_listed(r.path.c_str(), share, listed, handle) : status;
 }
 
-Status Router::create(const char* path, std::uint8_t attr, int& handle) {
+Status Dos::create(const char* path, std::uint8_t attr, int& handle) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->create(r.path.c_str(), attr, handle) : status;
 }
 
-Status Router::create_new(const char* path, std::uint8_t attr, int& handle) {
+Status Dos::create_new(const char* path, std::uint8_t attr, int& handle) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->create_new(r.path.c_str(), attr, handle) : status;
 }
 
-Status Router::create_unique(const char* dir, std::uint16_t permissions, int& handle,
+Status Dos::create_unique(const char* dir, std::uint16_t permissions, int& handle,
                              std::string& path) {
   Routed r;
   const Status status = route(dir, r);
   return status.ok() ? r.drive->create_unique(r.path.c_str(), permissions, handle, path) : status;
 }
 
-Status Router::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
+Status Dos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->read(handle, buffer, size, count) : Status(kInvalidHandle);
 }
 
-Status Router::write(int handle, const void* data, std::size_t size, std::size_t& count) {
+Status Dos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
   count = 0;
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->write(handle, data, size, count) : Status(kInvalidHandle);
 }
 
-Status Router::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
+Status Dos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->seek(handle, offset, origin, position) : Status(kInvalidHandle);
 }
 
-Status Router::close(int handle) {
+Status Dos::close(int handle) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->close(handle) : Status(kInvalidHandle);
 }
 
-Status Router::commit(int handle) {
+Status Dos::commit(int handle) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->commit(handle) : Status(kInvalidHandle);
 }
 
-Status Router::commit_dir(const char* path) {
+Status Dos::commit_dir(const char* path) {
   Routed r;
   const Status status = route(path, r);
   return status.ok() ? r.drive->commit_dir(r.path.c_str()) : status;
 }
 
-Status Router::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
   count = 0;
   Drive* a = drive_of_handle(from);
   Drive* b = drive_of_handle(to);
   if (a == nullptr || b == nullptr) return kInvalidHandle;
   if (a == b) return a->copy_data(from, to, size, count);
-  return Dos::copy_data(from, to, size, count);  // blocks from one drive to the other
+  return copy_across(from, to, size, count);
 }
 
-Status Router::file_length(int handle, std::uint32_t& length) {
+Status Dos::file_length(int handle, std::uint32_t& length) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->file_length(handle, length) : Status(kInvalidHandle);
 }
 
-Status Router::get_permissions(int handle, std::uint16_t& bits) {
+Status Dos::get_permissions(int handle, std::uint16_t& bits) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->get_permissions(handle, bits) : Status(kInvalidHandle);
 }
 
-Status Router::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
+Status Dos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->get_file_time(handle, date, time) : Status(kInvalidHandle);
 }
 
-Status Router::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
+Status Dos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->set_file_time(handle, date, time) : Status(kInvalidHandle);
-}
-
-Status Router::check_private_dir_of(std::string_view name) {
-  return process_->check_private_dir_of(name);
-}
-
-Status Router::create_private(const char* path, int& handle) {
-  Routed r;
-  const Status status = route(path, r);
-  return status.ok() ? process_->create_private(r.path.c_str(), handle) : status;
-}
-
-std::optional<std::string> Router::get_env(std::string_view name) {
-  return process_->get_env(name);
-}
-
-std::optional<std::string> Router::find_on_path(std::string_view name) {
-  return process_->find_on_path(name);
-}
-
-bool Router::break_checking() { return process_->break_checking(); }
-void Router::set_break_checking(bool on) { process_->set_break_checking(on); }
-
-ProgramResult Router::run_program(std::string_view name, std::span<const std::string> args) {
-  return process_->run_program(name, args);
-}
-
-ProgramResult Router::run_captured(std::string_view name, std::span<const std::string> args,
-                                   std::string& output, const std::function<bool()>& stop,
-                                   std::uint64_t file_bytes) {
-  return process_->run_captured(name, args, output, stop, file_bytes);
-}
-
-cp932::Converter& Router::converter() { return process_->converter(); }
-
-Status Router::host_path(const char* path, std::string& host) {
-  Routed r;
-  const Status status = route(path, r);
-  return status.ok() ? process_->host_path(r.path.c_str(), host) : status;
-}
-
-std::optional<std::string> Router::dos_path_of_host(std::string_view host) {
-  return process_->dos_path_of_host(host);
-}
-
-bool Router::host_arguments(std::string_view word, std::vector<std::string>& out) {
-  return process_->host_arguments(word, out);
-}
-
-std::vector<std::string> Router::kept_copies() { return process_->kept_copies(); }
-
-Status Router::remove_leftovers(const char* dir) {
-  Routed r;
-  const Status status = route(dir, r);
-  return status.ok() ? process_->remove_leftovers(r.path.c_str()) : status;
-}
-
-Status Router::working_dir_identity(DirIdentity& id) {
-  if (started_off_drives_) return kInvalidDrive;  // no current directory yet
-  return process_->working_dir_identity(id);
 }
 
 }  // namespace qx::dos
