@@ -108,4 +108,19 @@ bool split_file_path(std::string_view path, std::string& dir, std::string& name)
   return true;
 }
 
+Status resolve_dos_path(const DosPath& path, int drive, const std::vector<std::string>& cwd,
+                        LastName last, ResolvedPath& out) {
+  if (!absolute_parts(path, cwd, out.parts)) return kPathNotFound;
+  out.given = path.parts.empty() ? std::string() : path.parts.back();
+  if (dos_path_text(drive, out.parts).size() > kMaxFilePath) return kPathNotFound;
+  if (last == LastName::to_make && out.given != "." && out.given != "..") {
+    std::string cut = cut_to_83(out.given);
+    if (!cut.empty() && cut != out.given) {
+      out.given = cut;
+      out.parts.back() = upper_dos(cut);
+    }
+  }
+  return kOk;
+}
+
 }  // namespace qx::dos

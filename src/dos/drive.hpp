@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_path.hpp"
 #include "dos/errors.hpp"
 
 namespace qx::dos {
@@ -23,9 +24,6 @@ inline constexpr std::uint8_t kVolumeLabel = 0x08;
 inline constexpr std::uint8_t kDirectory = 0x10;
 inline constexpr std::uint8_t kArchive = 0x20;
 
-// Path limits: a directory path with its final backslash, and a file path.
-inline constexpr std::size_t kMaxDirPath = 79;
-inline constexpr std::size_t kMaxFilePath = 127;
 // The DOS command tail: the arguments, each after one blank.
 inline constexpr std::size_t kMaxCommandTail = 126;
 

@@ -107,7 +107,8 @@ class FatDos : public Drive {
          std::unique_ptr<Clock> clock, int first_handle, cp932::Converter& converter);
 
   // Paths (fat_dos_paths.cpp).
-  int parse(const char* path, std::vector<std::string>& parts, std::string& given);
+  int parse(const char* path, std::vector<std::string>& parts, std::string& given,
+            LastName last = LastName::as_written);
   int locate(const char* path, Want want, Node& out);
   int locate_parts(std::vector<std::string> parts, Want want, Node& out);
   std::uint32_t dir_cluster(const Node& node) const;

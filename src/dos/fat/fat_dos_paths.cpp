@@ -31,31 +31,24 @@ FatDos::FatDos(int drive, std::unique_ptr<ImageFile> file, std::unique_ptr<Volum
 
 FatDos::~FatDos() = default;
 
-int FatDos::parse(const char* path, std::vector<std::string>& parts, std::string& given) {
+int FatDos::parse(const char* path, std::vector<std::string>& parts, std::string& given,
+                  LastName last) {
   DosPath parsed;
   if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
   if (parsed.drive >= 0 && parsed.drive != drive_) return kInvalidDrive;
-  if (!absolute_parts(parsed, cwd_, parts)) return kPathNotFound;
-  given = parsed.parts.empty() ? std::string() : parsed.parts.back();
-  if (dos_path_text(drive_, parts).size() > kMaxFilePath) return kPathNotFound;
+  ResolvedPath resolved;
+  const Status status = resolve_dos_path(parsed, drive_, cwd_, last, resolved);
+  if (!status.ok()) return status;
+  parts = std::move(resolved.parts);
+  given = std::move(resolved.given);
   return kOk;
 }
 
 int FatDos::locate(const char* path, Want want, Node& out) {
   std::vector<std::string> parts;
-  std::string given;
-  int error = parse(path, parts, given);
-  if (error != kOk) return error;
-  if (want == Want::parent && given != "." && given != "..") {
-    // A name to be made is cut as DOS cuts it, and a file that has the cut name is that file.
-    std::string cut = cut_to_83(given);
-    if (!cut.empty() && cut != given) {
-      given = cut;
-      parts.back() = upper_dos(cut);
-    }
-  }
-  out.given = given;
-  return locate_parts(std::move(parts), want, out);
+  const int error = parse(path, parts, out.given,
+                          want == Want::parent ? LastName::to_make : LastName::as_written);
+  return error != kOk ? error : locate_parts(std::move(parts), want, out);
 }
 
 std::uint32_t FatDos::cluster_of(const DirEntry& e) const {

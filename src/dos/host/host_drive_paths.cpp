@@ -48,17 +48,12 @@ int HostDrive::parse_path(const char* path, Want want, int& drive,
   if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
   drive = parsed.drive;
   if (drive < 0 || !drives_[drive]) return kInvalidDrive;
-  if (!absolute_parts(parsed, drives_[drive]->cwd, parts)) return kPathNotFound;
-  given = parsed.parts.empty() ? std::string() : parsed.parts.back();
-  if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
-  if (want == Want::parent && given != "." && given != "..") {
-    // A name to be made is cut as DOS cuts it, and a file that has the cut name is that file.
-    std::string cut = cut_to_83(given);
-    if (!cut.empty() && cut != given) {
-      given = cut;
-      parts.back() = upper_dos(cut);
-    }
-  }
+  ResolvedPath resolved;
+  const LastName last = want == Want::parent ? LastName::to_make : LastName::as_written;
+  const Status status = resolve_dos_path(parsed, drive, drives_[drive]->cwd, last, resolved);
+  if (!status.ok()) return status;
+  parts = std::move(resolved.parts);
+  given = std::move(resolved.given);
   return kOk;
 }
 
