@@ -39,7 +39,8 @@ dos::Status FaultyDrive::read(int handle, void* buffer, std::size_t size, std::s
     if (faults_.bad_read_claims_count) count = size;
     return faults_.bad_read_status;
   }
-  const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.readable_bytes));
+  const auto part =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.readable_bytes));
   const dos::Status status = real_->read(handle, buffer, part, count);
   *faults_.readable_bytes -= count;
   return status;

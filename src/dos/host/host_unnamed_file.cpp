@@ -47,7 +47,10 @@ int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& h
     const std::string name =
         unique_name(static_cast<unsigned>(now.tv_nsec / 1000), unique_serial_++);
     struct stat taken {};
-    if (fstatat(dir_fd.get(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) continue;
+    if (fstatat(dir_fd.get(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT) {
+      continue;
+    }
     bool in_use = false;
     std::vector<std::string> full = parts;
     full.emplace_back(name);

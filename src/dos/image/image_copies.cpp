@@ -366,7 +366,8 @@ bool ImageCopies::write_back(const Copy& copy) {
   static unsigned serial = 0;
   for (int tries = 0; tries < kUniqueTries && !out.valid(); ++tries) {
     temp = unique_name(static_cast<unsigned>(getpid()) * 2654435761u, ++serial);
-    out.reset(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    out.reset(
+        ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid() && errno != EEXIST) return false;
   }
   if (!out.valid()) return false;
