@@ -61,6 +61,13 @@ class DirHandle {
 // tell everything all the same.
 enum class FindDetail { everything, sizes, kinds };
 
+// What a drive keeps of one search between find_first and find_next: each kind of drive derives
+// its own and reads only its own (a search of another is no search of it).
+class SearchState {
+ public:
+  virtual ~SearchState() = default;
+};
+
 // A search record, owned by the caller (searches nest).
 struct FindRecord {
   // Set before find_first; a search may be told less before any find_next (a reader that only
@@ -80,7 +87,7 @@ struct FindRecord {
   // Set before find_first by a reader of a held directory (a pane): the pattern's directory is
   // searched as that handle holds it, when the handle is of that path.
   std::shared_ptr<DirHandle> in;
-  std::shared_ptr<void> search;  // the layer's state between find_first and find_next
+  std::shared_ptr<SearchState> search;  // the drive's state between find_first and find_next
 };
 
 struct DiskFree {
