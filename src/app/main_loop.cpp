@@ -7,6 +7,7 @@
 #include "core/exits.hpp"
 #include "core/key_code.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 #include "headers/extract.hpp"
 #include "screen/file_list.hpp"
 #include "screen/scrolling.hpp"

@@ -8,6 +8,7 @@
 #include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 
 namespace qx {
 namespace {

@@ -12,6 +12,7 @@
 #include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 #include "panes/descriptions.hpp"
 #include "text/host_names.hpp"
 #include "text/sjis.hpp"

@@ -10,9 +10,14 @@
 #include "console/console.hpp"
 #include "core/state.hpp"
 #include "dos/clock.hpp"
-#include "dos/dos.hpp"
 #include "text/encodings.hpp"
 #include "text/kinds.hpp"
+
+// The drive table is named by declaration only: a change of the drive layer rebuilds what uses
+// it, not every file that holds the state.
+namespace qx::dos {
+class Dos;  // dos/dos.hpp
+}  // namespace qx::dos
 
 namespace qx {
 
