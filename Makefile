@@ -8,7 +8,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 CMAKE := cmake -G Ninja -S $(ROOT)
 
-.PHONY: deps build programs run install deb test test-debug test-sanitize bench fuzz clean
+.PHONY: deps build programs run install deb test test-debug test-sanitize test-package bench fuzz clean
 
 deps:
 	@sh $(ROOT)/scripts/deps.sh
@@ -37,10 +37,26 @@ deb:
 	@cp $(ROOT)/build/deb/qx_*.deb $(ROOT)/
 	@cd $(ROOT) && ls qx_*.deb
 
-test: test-debug test-sanitize
+# The package test (label "package": a third compile from a copy of the tree, then lintian) runs
+# beside the sanitizer build, and only when a file of the tree is newer than its last pass in
+# this build directory: once per clone, again when something it packs changed.
+test: test-debug
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-sanitize test-package
 
 test-debug: build
-	cd $(ROOT)/build/debug && ctest --output-on-failure -j $(JOBS)
+	cd $(ROOT)/build/debug && ctest --output-on-failure -j $(JOBS) -LE package
+
+PACKAGE_PASSED := $(ROOT)/build/debug/package.passed
+test-package: build
+	@if [ -f $(PACKAGE_PASSED) ] && [ -z "$$(find $(ROOT) \( -path $(ROOT)/.git -o \
+	  -path '$(ROOT)/build*' -o -path $(ROOT)/.cache -o -path '$(ROOT)/qx_*' \) -prune -o -type f \
+	  -newer $(PACKAGE_PASSED) -print -quit)" ]; then \
+	  echo "package: nothing changed since it passed"; \
+	else \
+	  touch $(PACKAGE_PASSED).started && \
+	  cd $(ROOT)/build/debug && ctest --output-on-failure -j $(JOBS) -L package && \
+	  mv $(PACKAGE_PASSED).started $(PACKAGE_PASSED); \
+	fi
 
 test-sanitize: deps
 	@$(CMAKE) -B $(ROOT)/build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON >/dev/null
