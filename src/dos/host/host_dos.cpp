@@ -26,6 +26,7 @@ const std::string* find_variable(const HostEnvironment& env, std::string_view na
 HostDos::HostDos(HostEnvironment env) {
   auto drives = std::make_unique<HostDrive>(*conv);
   HostDrive& host = *drives;
+  host.set_unnamed_files(env.unnamed_files);
   const std::string* spec = find_variable(env, "QX_DRIVES");
   std::vector<std::pair<int, std::string>> list;
   if (spec != nullptr) list = host::parse_drive_list(*spec, &problems_);

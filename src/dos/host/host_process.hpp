@@ -19,6 +19,9 @@ namespace qx::dos {
 struct HostEnvironment {
   std::vector<std::pair<std::string, std::string>> variables;
   std::string working_dir;
+  // Whether a copy is made without a name where the file system allows it (a test turns it off
+  // to reach the named form that other file systems get).
+  bool unnamed_files = true;
 };
 
 // A snapshot of environ and getcwd.

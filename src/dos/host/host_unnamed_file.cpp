@@ -34,7 +34,7 @@ int HostDrive::create_unnamed(const char* dir, int& handle, std::string& path) {
   host::UniqueFd dir_fd;
   std::string dir_host;
   if (open_dir_written(drive, parts, dir_fd, dir_host) != kOk) return kInvalidFunction;
-  if (!host::unnamed_copies_allowed()) return kInvalidFunction;
+  if (!unnamed_files_) return kInvalidFunction;
   host::UniqueFd fd(::openat(dir_fd.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
   if (!fd.valid()) return kInvalidFunction;  // a file system without unnamed files
   struct stat st {};
