@@ -9,6 +9,7 @@
 #include "core/qx.hpp"
 #include "dos/dos.hpp"
 #include "headers/extract.hpp"
+#include "headers/header_scan.hpp"
 #include "screen/file_list.hpp"
 #include "screen/scrolling.hpp"
 #include "screen/title_status.hpp"
@@ -61,7 +62,7 @@ int idle_header_step(Qx& qx) {
   int extracted = -1;
   if (qx.header_width > 1 && p.file_count > 0) {
     if (p.cursor >= 0 && p.cursor < p.entry_count && qx.header_cache[p.cursor][0] == '\0') {
-      qx.header_scan_index = p.cursor;  // the entry under the cursor goes first
+      restart_header_scan(qx, p.cursor);  // the entry under the cursor goes first
     }
     if (qx.header_scan_index >= 0 && qx.header_scan_index < p.entry_count &&
         needs_header(qx, qx.header_scan_index)) {
@@ -73,7 +74,7 @@ int idle_header_step(Qx& qx) {
       }
     }
   }
-  if (++qx.header_scan_index >= p.entry_count) qx.header_scan_index = 0;
+  advance_header_scan(qx);
   return extracted;
 }
 
