@@ -1,3 +1,4 @@
+#include "app/idle_count.hpp"
 #include "app/main_loop.hpp"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ int idle_header_step(Qx& qx) {
       extracted = qx.header_scan_index;
       if (qx.title_status_stale) {
         qx.title_status_stale = false;
-        draw_title_status(qx);
+        show_title_status(qx);
       }
     }
   }
@@ -83,9 +84,9 @@ Pass main_loop_pass(Qx& qx) {
   std::optional<dos::DateTime> drawn;  // the time the clock shows, when taken here
   if (qx.list_shown) {
     drawn = qx.clock.now();
-    draw_clock_only(qx, *drawn);
+    show_clock_only(qx, *drawn);
   } else {
-    draw_file_list(qx);
+    show_file_list(qx);
     qx.list_shown = true;
   }
   const int wait_ms =

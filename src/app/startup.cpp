@@ -1,3 +1,4 @@
+#include "app/idle_count.hpp"
 #include "app/startup.hpp"
 
 #include <cstdio>
@@ -162,8 +163,8 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   if (directories == 0) read_pane(qx, 0);
   compute_widths(qx);
   update_path_marks(qx);
-  draw_title_status(qx);
-  draw_file_list(qx);
+  show_title_status(qx);
+  show_file_list(qx);
   report_refused_drives(qx);
 }
 
