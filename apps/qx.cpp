@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/check_config.hpp"
 #include "app/program_options.hpp"
 #include "app/run.hpp"
+#include "console/memory_console.hpp"
 #include "console/terminal/terminal_console.hpp"
 #include "console/terminal/terminal_signals.hpp"
 #include "core/qx.hpp"
@@ -103,6 +105,21 @@ int list_partitions(int argc, char** argv) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? code : 1;
 }
 
+// qx --check-config: the configuration files as qx would read them, on standard output in
+// UTF-8; no terminal. Exit code 1 when they hold anything qx cannot take.
+int check_config_files() {
+  qx::dos::HostDos dos(qx::dos::process_environment());
+  qx::MemoryConsole console;  // what the readers write goes nowhere: the problems are kept
+  qx::dos::HostClock clock;
+  auto qx = std::make_unique<qx::Qx>(dos, console, clock);
+  const qx::ConfigCheck check = qx::check_config(*qx);
+  for (const std::string& line : check.lines) {
+    std::printf("%s\n", shown(dos.converter().to_utf8(line, "?")).c_str());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return 1;
+  return check.problems ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +130,19 @@ int main(int argc, char** argv) {
   if (std::optional<qx::ProgramAnswer> answer = qx::answer_program_option(args)) {
     std::fputs(answer->out.c_str(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? answer->exit_code : 1;
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == "--check-config") {
+    try {
+      return check_config_files();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "qx: %s\n", e.what());
+      return 1;
+    }
+  }
+  // An option qx does not have is said before anything starts, with the usage line.
+  if (std::optional<std::string> bad = qx::bad_option_text(args)) {
+    std::fputs(bad->c_str(), stderr);
+    return 2;
   }
   try {
     // The DOS services first: Ctrl-Break checking is read from the terminal's original modes.

@@ -108,7 +108,7 @@ bool copy_in(qx::dos::Drive& dos, const std::string& source) {
   int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   int h = -1;
   std::string temp;
-  if (fd < 0 || dos.create_unique("F:\\", h, temp) != 0) return false;
+  if (fd < 0 || dos.create_unique("F:\\", qx::dos::kNewFileBits, h, temp) != 0) return false;
   std::vector<char> buffer(1 << 20);
   bool ok = true;
   for (ssize_t n = 0; ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {

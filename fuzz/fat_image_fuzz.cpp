@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A second file made under a unique name replaces the first in one step.
   std::string temp;
   bool replaced = false;
-  if (wrote && drive->create_unique("A:\\FUZZDIR\\", h, temp) == dos::kOk) {
+  if (wrote && drive->create_unique("A:\\FUZZDIR\\", dos::kNewFileBits, h, temp) == dos::kOk) {
     replaced = drive->write(h, second.data(), second.size(), n) == dos::kOk && n == second.size();
     fuzz::require(drive->close(h) == dos::kOk);
     replaced = replaced && drive->replace_file(temp.c_str(), "A:\\FUZZDIR\\NEW.TXT") == dos::kOk;

@@ -21,4 +21,10 @@ std::optional<ProgramAnswer> answer_program_option(std::span<const std::string_v
 // The usage summary that --help prints.
 std::string usage_text();
 
+// The first word of the command line that is an option qx does not have ("-x", "-s9", "-s"),
+// with the message and usage line for standard error; nothing when every option is one.
+// "-o" takes any letters (those it does not know are ignored, as the restart line's "_"),
+// "-s" one digit 0-6.
+std::optional<std::string> bad_option_text(std::span<const std::string_view> words);
+
 }  // namespace qx

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/dispatch.hpp"
-#include "app/refused_drives.hpp"
+#include "commands/key_rows_check.hpp"
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "core/display_options.hpp"
@@ -17,6 +17,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "core/title_text.hpp"
+#include "panes/drive_trouble.hpp"
 #include "panes/paths.hpp"
 #include "panes/reader.hpp"
 #include "screen/file_list.hpp"
@@ -64,6 +65,13 @@ void set_tmp_dir(Qx& qx) {
   std::optional<std::string> tmp = qx.dos.get_env("TMP");
   if (!tmp) fatal_error(qx, msg::kErrTmpNotSet);
   if (tmp->size() > kMaxTmpLength) fatal_error(qx, msg::kErrTmpTooLong);
+  if (!tmp->empty() && (*tmp)[0] == '/') {
+    // The view of the environment leaves a host path on no drive as it is: what the drive
+    // table cannot give is said first, then the end.
+    qx.con.goto_xy(1, kScreenRows);  // where the error follows, so that it stays above it
+    report_unusable_drives(qx);
+    fatal_error(qx, msg::kErrTmpOnNoDrive);
+  }
   if (!absolute_dir_form(*tmp)) fatal_error(qx, msg::kErrTmpNotDirectory);
   const dos::Status checked = qx.dos.check_private_dir_of("TMP");
   if (checked == dos::kPathNotFound) fatal_error(qx, msg::kErrTmpNotDirectory);
@@ -121,7 +129,11 @@ int apply_command_line(Qx& qx, std::span<const std::string> words) {
       continue;
     }
     std::string target = word;  // set_pane_dir may change its copy
-    set_pane_dir(qx, directories == 0 ? 0 : 1, target.data());
+    const int pane = directories == 0 ? 0 : 1;
+    set_pane_dir(qx, pane, target.data());
+    // A drive that cannot be used has been said why; the pane goes to TMP, as a pane does
+    // whose drive goes away.
+    if (names_unusable_drive(qx, target)) move_pane_to_tmp_dir(qx, pane, target[0]);
     ++directories;
   }
   return directories;
@@ -146,6 +158,7 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   check_current_dir(qx);
   qx.key_line_was_shown = qx.con.function_key_line_shown();
   read_key_file(qx);
+  check_key_rows(qx);
   read_ext_file(qx);
   update_current_dir(qx);
   text::copy_text(qx.pane[0].path, qx.current_dir);
@@ -165,7 +178,9 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   update_path_marks(qx);
   show_title_status(qx);
   show_file_list(qx);
-  report_refused_drives(qx);
+  report_unusable_drives(qx);
+  report_read_only_partitions(qx);
+  report_config_problems(qx, {qx.key_file, qx.ext_file});
 }
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "commands/internal.hpp"
+#include "commands/key_rows_check.hpp"
 #include "config/ext_file.hpp"
 #include "config/key_file.hpp"
 #include "core/qx.hpp"
@@ -10,13 +11,17 @@
 namespace qx {
 namespace {
 
+// What the file read again holds that could not be taken is said, as at start-up.
 Flow key_file(Qx& qx) {
   read_key_file(qx);
+  check_key_rows(qx);
+  report_config_problems(qx, {qx.key_file});
   return Flow::next;
 }
 
 Flow ext_file(Qx& qx) {
   read_ext_file(qx);
+  report_config_problems(qx, {qx.ext_file});
   return Flow::next;
 }
 

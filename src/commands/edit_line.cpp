@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/keyboard_layout.hpp"
+#include "core/answer_key.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "text/sjis.hpp"
@@ -165,7 +166,7 @@ bool edit_line(Qx& qx, LineBuffer& line, int position) {
   qx.con.put_string("\r\n\r\n");
   while (true) {
     editor.draw(qx.con);
-    const std::uint16_t key = pending ? *pending : qx.con.wait_key();
+    const std::uint16_t key = pending ? *pending : wait_answer_key(qx);
     pending.reset();
     if (key >> 8 == keys::kReturn) {
       qx.con.set_cursor_shape(kCursorHidden);
@@ -186,7 +187,7 @@ bool edit_line(Qx& qx, LineBuffer& line, int position) {
     if (key >> 8 == keys::kText && sjis::is_lead_byte(c)) {
       // A double-byte character: the keyboard delivers its trail byte as the next key. A lead
       // byte without one types nothing; that next key is acted on as it is.
-      const std::uint16_t next = qx.con.wait_key();
+      const std::uint16_t next = wait_answer_key(qx);
       const auto trail = static_cast<unsigned char>(next & 0xFF);
       if (next >> 8 != keys::kText || !trail_byte(trail)) {
         pending = next;

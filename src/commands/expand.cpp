@@ -18,7 +18,7 @@ constexpr std::size_t kLineMax = kLineBuffer - 1;
 constexpr std::size_t kSuffixMax = 81;  // the part of a "$M" line after the marker
 constexpr std::size_t kEditPadding = 37;
 
-enum class RowResult { done, abandoned, too_long };
+enum class RowResult { done, abandoned, too_long, lone_percent };
 
 // A piece of a line with the marks of its bytes.
 struct Piece {
@@ -146,6 +146,8 @@ RowResult expand_row(Qx& qx, ComBufWriter& out, const KeyBinding& row) {
       return RowResult::abandoned;
     case TextResult::too_long:
       return RowResult::too_long;
+    case TextResult::lone_percent:
+      return RowResult::lone_percent;
   }
   if (flags.edit) {
     if (RowResult r = edit_expanded(qx, out); r != RowResult::done) return r;
@@ -170,6 +172,11 @@ Expansion expand_command(Qx& qx, int first_row) {
     const RowResult result = expand_row(qx, out, row);
     if (result == RowResult::done) continue;
     if (result == RowResult::too_long) qx.con.put_string(msg::kMsgLineTooLong);
+    if (result == RowResult::lone_percent) {
+      // The message it had when the file was read, again, in place of an end of the program.
+      qx.con.put_string("\r\n");
+      qx.con.put_string(config_problem_text({qx.key_file, row.line, msg::kReasonPercentAlone}));
+    }
     qx.com_buf.line_count = 0;
     return Expansion::abandoned;
   }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "commands/edit_line.hpp"
-#include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "dos/dos.hpp"
@@ -14,11 +13,11 @@ namespace qx {
 namespace {
 
 // The name between two "%": every byte above 0x20, closed by "%". Advances `p` past the closing
-// "%". A blank, a control character or the end of the text first ends the program.
+// "%". A blank, a control character or the end of the text first: the "%" has no partner.
 TextResult write_variable(Qx& qx, ComBufWriter& out, const char*& p) {
   const char* const name = p;
   while (*p != '%') {
-    if (static_cast<unsigned char>(*p) <= 0x20) fatal_error(qx, msg::kErrPercentMissing);
+    if (static_cast<unsigned char>(*p) <= 0x20) return TextResult::lone_percent;
     // The name is collected in the line buffer: a longer one would look up another variable.
     if (static_cast<std::size_t>(p - name) == kLineBuffer - 1) return TextResult::too_long;
     ++p;
@@ -56,8 +55,8 @@ TextResult expand_text(Qx& qx, ComBufWriter& out, const char* text, LineFlags& f
       if (*p == '%') {
         out.put('%', false);
         ++p;
-      } else if (write_variable(qx, out, p) == TextResult::too_long) {
-        return TextResult::too_long;
+      } else if (TextResult r = write_variable(qx, out, p); r != TextResult::done) {
+        return r;
       }
     } else {
       out.put(c, false);

@@ -21,6 +21,7 @@ enum class TextResult {
   done,
   refused,   // a macro that cannot be written here: nothing of the command runs
   too_long,  // an environment variable's name beyond the line buffer
+  lone_percent,  // a "%" that no "%" closes: nothing of the command runs
 };
 
 // Expands `text` into the current line of `out`. Every byte a macro or a variable's value

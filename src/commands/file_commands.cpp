@@ -21,16 +21,25 @@
 namespace qx {
 namespace {
 
+constexpr std::uint8_t kFindEverything = 0xFF;
+
 // A rename that fails, or lacks a name, drops the rest of the command without a message (the
 // lines after it would act on a file that is not where they expect it), unless an image drive
-// refused it: then the image says why.
+// refused it (the image says why) or its way runs through a link (said once, with the path).
 Flow rename(Qx& qx) {
   const char* old_name = command_word(qx, 1);
   const char* new_name = command_word(qx, 2);
   if (old_name[0] == '\0' || new_name[0] == '\0') return Flow::drop_rest;
   const dos::Status status = qx.dos.rename(old_name, new_name);
   if (!status.ok()) {
-    report_image_refusal(qx, old_name, status);
+    // Said only when an image or a link on the way refused it.
+    // An image that refuses it says why; so does a way through a link, when both the file and
+    // the directory it goes to can be read.
+    if (!report_image_refusal(qx, old_name, status)) {
+      dos::FindRecord target_dir;
+      if (qx.dos.find_first(listing_of_parent(new_name).c_str(), kFindEverything, target_dir) == dos::kOk)
+        (void)report_change_refusal(qx, old_name, status, old_name);
+    }
     return Flow::drop_rest;
   }
   report_name(qx, new_name, command_word(qx, 3));

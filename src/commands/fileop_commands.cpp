@@ -15,17 +15,25 @@ namespace {
 
 Flow flow(bool go_on) { return go_on ? Flow::next : Flow::drop_rest; }
 
-// "co" source target: a copy that is not made drops the rest of the command. Host paths are
-// taken in their DOS form; one on no drive drops the rest too.
+// "co" source target option: a copy that is not made drops the rest of the command; one the
+// user kept from replacing a file (the option asks) lets it go on. Host paths are taken in
+// their DOS form; one on no drive drops the rest too. A third word that is no option is what
+// a blank cut off the target.
 Flow copy_command(Qx& qx) {
   const std::optional<std::string> from = dos_path_word(qx, command_word(qx, 1));
   const std::optional<std::string> to = from ? dos_path_word(qx, command_word(qx, 2)) : from;
   if (!from || !to) return Flow::drop_rest;
-  if (command_word(qx, 3)[0] != '\0') report_name(qx, to->c_str(), command_word(qx, 3));
-  return flow(copy_file(qx, from->c_str(), to->c_str()));
+  const char* option = command_word(qx, 3);
+  const Replace replace = replace_option(option);
+  if (option[0] != '\0' && replace == Replace::without_question) {
+    report_name(qx, to->c_str(), option);
+  }
+  return flow(copy_file(qx, from->c_str(), to->c_str(), CopyMode::plain, replace) !=
+              CopyResult::not_copied);
 }
 
-// "mo" source target option.
+// "mo" source target option: "?" asks before a read-only source is deleted, "r" before the
+// copy replaces a file.
 Flow move_command(Qx& qx) {
   const std::optional<std::string> from = dos_path_word(qx, command_word(qx, 1));
   const std::optional<std::string> to = from ? dos_path_word(qx, command_word(qx, 2)) : from;

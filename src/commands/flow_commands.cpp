@@ -2,6 +2,7 @@
 #include <array>
 
 #include "commands/internal.hpp"
+#include "core/answer_key.hpp"
 #include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
@@ -21,21 +22,21 @@ Flow cancel(Qx& qx) {
 // area, after a program of the command it is written below that program's output.
 Flow pause(Qx& qx) {
   qx.con.put_string(msg::kMsgHitAnyKey);
-  if (qx.con.wait_key() != kEscKey) return Flow::next;
+  if (wait_answer_key(qx) != kEscKey) return Flow::next;
   qx.con.put_string(msg::kMsgCancel);
   return cancel(qx);
 }
 
 Flow confirm(Qx& qx) {
-  if (ask_confirmation(qx.con)) return Flow::next;
+  if (ask_confirmation(qx)) return Flow::next;
   return cancel(qx);
 }
 
 // The saved user screen stays saved; the program screen comes back with the next redraw.
 Flow user_screen(Qx& qx) {
   if (qx.user_screen) qx.con.restore_screen(*qx.user_screen);
-  // The key only ends the showing; which key it was does not matter.
-  static_cast<void>(qx.con.wait_key());
+  // The key only ends the showing; which key it was does not matter (CTRL+Q still quits).
+  static_cast<void>(wait_answer_key(qx));
   return Flow::next;
 }
 

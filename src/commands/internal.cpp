@@ -10,7 +10,7 @@
 namespace qx {
 namespace {
 
-const InternalCommand* find_command(const char code[3]) {
+const InternalCommand* find_command(const char* code) {
   using Group = std::span<const InternalCommand> (*)();
   constexpr std::array<Group, 9> kGroups = {
       cursor_commands, mark_commands,   display_commands, pane_commands, file_commands,
@@ -25,6 +25,8 @@ const InternalCommand* find_command(const char code[3]) {
 }
 
 }  // namespace
+
+bool is_internal_command(const char* code) { return find_command(code) != nullptr; }
 
 Flow run_internal(Qx& qx, const char* line) {
   if (!split_words(qx, line)) {

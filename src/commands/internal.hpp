@@ -30,6 +30,9 @@ std::span<const InternalCommand> launch_commands();
 std::span<const InternalCommand> config_commands();
 std::span<const InternalCommand> flow_commands();
 
+// Whether `code` (one or two bytes, NUL-terminated) is the code of an internal command.
+bool is_internal_command(const char* code);
+
 // Runs one internal command line. The command code is the line's first byte with its second
 // when that is above 0x20: "cmp" runs as "cm", a one-letter word matches nothing. A code in no
 // table writes "QX.KEYに変な内部コマンドがある" and the command goes on.

@@ -106,13 +106,14 @@ Flow change_dir(Qx& qx) {
 Flow make_dir(Qx& qx) {
   const char* path = command_word(qx, 1);
   if (path[0] == '\0') return Flow::next;
-  // A failure is not reported (unless an image drive refused it: the image says why); the
-  // panes are not read. A name that DOS took otherwise than typed is told.
+  // A failure is not reported, unless an image drive refused it (the image says why) or the way
+  // runs through a link; the panes are not read. A name that DOS took otherwise than typed is
+  // told.
   const dos::Status status = qx.dos.make_dir(path);
   if (status.ok()) {
     report_name(qx, path, command_word(qx, 2));
   } else {
-    report_image_refusal(qx, path, status);
+    report_change_refusal(qx, path, status, listing_of_parent(path).c_str());
   }
   return Flow::next;
 }

@@ -69,6 +69,7 @@ RuleFields scan_rule_line(std::string_view line) {
   if (!skip) return fields;
   fields.skip = *skip;
   fields.label = in.word();
+  fields.complete = true;
   return fields;
 }
 

@@ -15,6 +15,7 @@ struct RuleFields {
   std::uint32_t mode = 0;  // the number modulo 2^32, so its low 8 bits are exact
   std::uint32_t skip = 0;
   std::string_view label;  // empty when missing
+  bool complete = false;   // both numbers were read
 };
 
 // Reading stops at the first field that cannot be read: that field and the ones after it

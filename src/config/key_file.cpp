@@ -1,6 +1,7 @@
 #include "config/key_file.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace {
 
 inline constexpr std::size_t kTextAreaUsed = kBindingTextArea - 1;  // 8,139 bytes
 inline constexpr std::size_t kHelpColumns = 80;
+inline constexpr std::size_t kShownKeyName = 16;  // bytes of an unknown key name in its message
 static_assert(kTextAreaUsed == 8139);
 
 bool is_blank_or_control(unsigned char c) { return c <= 0x20; }
@@ -70,7 +72,11 @@ class KeyFileReader {
   Condition read_condition(std::string_view line, std::size_t start);
   bool defined_earlier(std::int16_t code) const;
   void store_row(std::int16_t code, const Condition& condition, std::string_view command);
-  [[noreturn]] void error(const char* reason) { key_file_error(qx_, shown_line(line_), reason); }
+  [[noreturn]] void error(const char* reason) {
+    key_file_error(qx_, line_number_, shown_line(line_), reason);
+  }
+  void problem(std::string_view reason) { qx_.config_problems.add(qx_.key_file, line_number_, reason); }
+  bool read_line();
 
   Qx& qx_;
   LineSource& lines_;
@@ -80,14 +86,22 @@ class KeyFileReader {
   std::size_t text_used_ = 0;
   int help_row_ = 0;
   bool keep_ = false;
+  int line_number_ = 0;
+  bool line_ended_ = true;  // the last piece read ended its line
 };
+
+// The next piece of a line; the line number counts lines, not the pieces of a long one.
+bool KeyFileReader::read_line() {
+  if (!lines_.read_line(buffer_, sizeof buffer_)) return false;
+  if (line_ended_) ++line_number_;
+  line_ = std::string_view(buffer_);
+  line_ended_ = line_.ends_with('\n');
+  return true;
+}
 
 void KeyFileReader::run() {
   std::fill(qx_.bindings.begin(), qx_.bindings.end(), KeyBinding{});
-  while (lines_.read_line(buffer_, sizeof buffer_)) {
-    line_ = std::string_view(buffer_);
-    take_line(line_);
-  }
+  while (read_line()) take_line(line_);
   qx_.bindings[row_count_].code = kEndRow;
 }
 
@@ -112,8 +126,16 @@ void KeyFileReader::take_line(std::string_view line) {
     if (key_row) keep_ = false;
     return;
   }
-  // The first definition of a key wins; a key in neither table cannot be bound. Either way
-  // the row and its continuation rows are dropped without a message.
+  // A key in neither table cannot be bound: the row and its continuation rows are dropped,
+  // and the name is reported. The first definition of a key wins; a later one is dropped
+  // without a message.
+  if (key_row && key.kind == KeyFieldKind::unbound) {
+    std::string name = shown_line(line.substr(0, key.tab));
+    name.resize(sjis::cut_length(name, kShownKeyName));
+    char reason[128];
+    std::snprintf(reason, sizeof reason, msg::kFmtReasonUnknownKey, name.c_str());
+    problem(reason);
+  }
   if (key_row && (key.kind == KeyFieldKind::unbound || defined_earlier(code))) keep_ = false;
   if (!keep_) return;
   store_row(code, condition, line.substr(condition.command));
@@ -121,7 +143,7 @@ void KeyFileReader::take_line(std::string_view line) {
 
 void KeyFileReader::take_help_block() {
   for (int i = 0; i < 2; ++i) {
-    if (!lines_.read_line(buffer_, sizeof buffer_)) return;
+    if (!read_line()) return;
     // Blocks after the fourth are read as help texts and dropped: there are four pairs.
     if (help_row_ < kHelpRows) {
       store_help_text(std::string_view(buffer_), qx_.key_help_rows[help_row_++]);
@@ -184,6 +206,7 @@ void KeyFileReader::store_row(std::int16_t code, const Condition& condition,
   row.code = code;
   std::memcpy(row.condition, condition.text, sizeof row.condition);
   row.command_text = text;
+  row.line = static_cast<std::int16_t>(std::min(line_number_, 0x7FFF));
 }
 
 }  // namespace
@@ -196,6 +219,9 @@ void read_key_lines(Qx& qx, config::LineSource& lines) { config::KeyFileReader(q
 void read_key_file(Qx& qx) {
   dos::TextReader reader(qx.dos);
   const std::string path = config::open_config_file(qx, "QX.KEY", msg::kErrNoKeyFile, reader);
+  qx.config_problems.forget(qx.key_file);
+  qx.config_problems.forget(path);
+  qx.key_file = path;
   config::TextFileLines lines(reader);
   read_key_lines(qx, lines);
   config::check_config_read(qx, path, reader);

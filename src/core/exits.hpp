@@ -20,8 +20,10 @@ struct ProgramEnd {
 [[noreturn]] void normal_exit(Qx& qx);
 // An error that ends the program: the text on the bottom rows, exit code 1.
 [[noreturn]] void fatal_error(Qx& qx, const char* text);
-// An error in the key definition file: the line as read and the reason, exit code 1.
-[[noreturn]] void key_file_error(Qx& qx, std::string_view line, const char* reason);
+// An error in the key definition file: the file and line number, the line as read and the
+// reason, exit code 1.
+[[noreturn]] void key_file_error(Qx& qx, int line_number, std::string_view line,
+                                 const char* reason);
 // The common end of all of them with the given exit code.
 [[noreturn]] void end_program(Qx& qx, int exit_code);
 

@@ -3,6 +3,8 @@
 // tell the user which file to look at.
 #pragma once
 
+#include <string>
+
 #include "core/qx.hpp"
 
 namespace qx {
@@ -11,5 +13,13 @@ namespace qx {
 // when the drive is an image and the error is one of those; otherwise nothing. True when it
 // said something.
 bool report_image_refusal(Qx& qx, const char* path, int error);
+
+// As report_image_refusal; and when the change found no way to `path` although a search of
+// `readable` finds something (reading follows a symbolic link, a change never does below a
+// drive's root), says that the way runs through a link. True when it said something.
+bool report_change_refusal(Qx& qx, const char* path, int error, const char* readable);
+
+// The search pattern of the directory that `path` names its entry in ("A:\DIR\*.*").
+std::string listing_of_parent(const char* path);
 
 }  // namespace qx

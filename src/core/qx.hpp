@@ -6,8 +6,10 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "console/console.hpp"
+#include "core/config_problems.hpp"
 #include "core/state.hpp"
 #include "dos/clock.hpp"
 #include "text/encodings.hpp"
@@ -55,6 +57,12 @@ struct Qx {
   std::array<char, kBindingTextArea> binding_text_area{};
   std::array<std::array<char, kHelpRowBytes>, kHelpRows> key_help_rows{};
 
+  // The configuration files as last read (DOS paths) and what they held that could not be
+  // taken.
+  std::string key_file;
+  std::string ext_file;
+  ConfigProblems config_problems;
+
   // Extension rules.
   std::array<ExtRule, kExtRules> ext_rules{};
   std::array<char, kExtTextArea> ext_text_area{};
@@ -89,6 +97,9 @@ struct Qx {
   // Command execution.
   CommandBuffer com_buf{};
   CommandWords command_words{};
+  // The answer A to a copy's question before it replaces a file: the rest of the command's
+  // copies replace without asking. Cleared when a command starts to run.
+  bool replace_rest = false;
 
   // Command results.
   PostCommand post_command_state = PostCommand::nothing;
@@ -101,6 +112,8 @@ struct Qx {
   bool break_was_on = false;
   bool key_line_was_shown = false;
   std::unique_ptr<ScreenBuffer> user_screen;
+  // The text of the error that ended the program, for a caller that shows it elsewhere.
+  std::string end_text;
 };
 
 }  // namespace qx

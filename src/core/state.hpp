@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/console.hpp"
+#include "dos/listed_file.hpp"
 #include "text/words.hpp"
 
 namespace qx::dos {
@@ -75,6 +76,9 @@ struct FileEntry {
   std::uint16_t date = 0;
   std::uint16_t time = 0;
   std::uint32_t size = 0;
+  // What the listing saw under the name: a link or not, and the file shown. A copy reads that
+  // file or none.
+  dos::ListedFile listed;
 };
 
 struct PaneState {
@@ -100,6 +104,7 @@ struct KeyBinding {
   std::int16_t code = kEndRow;
   char condition[5] = {};
   const char* command_text = nullptr;  // inside binding_text_area
+  std::int16_t line = 0;               // its line in the key definition file, from 1
 };
 
 struct ExtRule {

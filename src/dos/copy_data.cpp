@@ -1,6 +1,7 @@
 // The services' defaults: the plain copy between two handles (blocks read and written through
 // the handles' services), the search below a directory found, and holding a directory where
-// nothing needs holding.
+// nothing needs holding, opening a listed file where no name can lead elsewhere, and the
+// permission bits where a drive keeps none.
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -53,6 +54,16 @@ Status Dos::find_first_below(const FindRecord& /*parent*/, const char* pattern,
 Status Drive::find_first_below(const FindRecord& /*parent*/, const char* pattern,
                                std::uint8_t attr_mask, FindRecord& record) {
   return find_first(pattern, attr_mask, record);
+}
+
+Status Drive::open_listed(const char* path, ShareMode share, const ListedFile& /*listed*/,
+                          int& handle) {
+  return open(path, share, handle);
+}
+
+Status Drive::get_permissions(int /*handle*/, std::uint16_t& bits) {
+  bits = kNewFileBits;
+  return kOk;
 }
 
 Status Drive::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {

@@ -39,6 +39,15 @@ struct RefusedDrive {
   Why why = Why::unreadable;
 };
 
+// A drive on a partition of an image that is only read, whatever the image allows: the
+// partition shares bytes with another partition (`overlapped`, its number) or with the
+// partition table (`overlapped` 0), and a change there would destroy the other.
+struct ReadOnlyPartition {
+  int drive = 0;  // 0 = A
+  int partition = 0;
+  int overlapped = 0;
+};
+
 // An entry of the drive table (QX_DRIVES) that is none: it gives no drive at all.
 struct DriveTableProblem {
   enum class Kind : std::uint8_t {
@@ -48,6 +57,24 @@ struct DriveTableProblem {
   };
   std::string entry;  // host text
   Kind kind;
+};
+
+// Why a drive letter cannot be used now (`why` none when it can).
+struct DriveTrouble {
+  enum class Why {
+    none,
+    no_entry,              // the drive table has no entry for the letter
+    missing,               // the entry's host path does not exist (a removable disk, a typo)
+    blank_at_end,          // the entry's path ends in a blank and names nothing
+    bad_partition_number,  // an image's path is followed by ':' and no number 1-999
+    not_a_directory,       // it names neither a directory nor an image file
+    no_access,             // a directory that cannot be read
+    refused,               // an image, or a partition of one, that holds no drive (`refused`)
+  };
+  Why why = Why::none;
+  std::string path;    // the entry's host path as given (UTF-8); for an image, the image's
+  std::string number;  // the text after the image's ':' (bad_partition_number)
+  RefusedDrive refused;
 };
 
 class Dos : public ProcessServices {
@@ -115,12 +142,18 @@ class Dos : public ProcessServices {
   // link; writing never does: a link at the name is refused with 5, and so is a file that is
   // not the user's own.
   virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
+  // Opens for reading the file a listing showed under `path`'s name, and no other (see
+  // Drive::open_listed): kNotAsListed when the name leads elsewhere now.
+  virtual Status open_listed(const char* path, ShareMode share, const ListedFile& listed,
+                             int& handle) = 0;
   virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
   // A new file only: 80 when the name is taken (by anything, a link included).
   virtual Status create_new(const char* path, std::uint8_t attr, int& handle) = 0;
   // A new file with a name that nothing in the directory `dir` (ending in a backslash) has,
-  // never replacing anything; its DOS path in `path`.
-  virtual Status create_unique(const char* dir, int& handle, std::string& path) = 0;
+  // never replacing anything; its DOS path in `path`. Its permission bits are `permissions`
+  // (kNewFileBits, or its source's) less what the host forbids, where the drive keeps any.
+  virtual Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                               std::string& path) = 0;
   virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
   virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
   virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
@@ -136,14 +169,24 @@ class Dos : public ProcessServices {
   // is full); kNotEnoughMemory when no buffer can be had. Reads and writes blocks by default.
   virtual Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
   virtual Status file_length(int handle, std::uint32_t& length) = 0;
+  // The permission bits of an open file, for a copy of it to take (Drive::get_permissions).
+  virtual Status get_permissions(int handle, std::uint16_t& bits) = 0;
   virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
   virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
 
   // The drives that name a partition of an image that cannot be a drive, as the drive table
   // was set up; each of those drives is unusable.
   [[nodiscard]] virtual std::vector<RefusedDrive> refused_drives() { return {}; }
+  // The drives on partitions that are only read because they overlap, as the table was set up.
+  [[nodiscard]] virtual std::vector<ReadOnlyPartition> read_only_partitions() { return {}; }
   // The entries of the drive table that were no entries, as the drive table was set up.
   [[nodiscard]] virtual std::vector<DriveTableProblem> drive_table_problems() { return {}; }
+  // Why the drive `drive` (0 = A) cannot be used now; none when it can, or when nothing is
+  // known of it.
+  [[nodiscard]] virtual DriveTrouble drive_trouble(int drive) {
+    (void)drive;
+    return {};
+  }
 };
 
 }  // namespace qx::dos

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "dos/errors.hpp"
+#include "dos/listed_file.hpp"
 
 namespace qx::dos {
 
@@ -28,6 +29,10 @@ inline constexpr std::size_t kMaxDirPath = 79;
 inline constexpr std::size_t kMaxFilePath = 127;
 // The DOS command tail: the arguments, each after one blank.
 inline constexpr std::size_t kMaxCommandTail = 126;
+
+// Permission bits (owner, group, others: read, write, execute) of a file created where no
+// source gives its own; the host takes away what its umask forbids.
+inline constexpr std::uint16_t kNewFileBits = 0666;
 
 // A directory held open as it was when it was listed (a pane's directory): while it is held,
 // operations on the names below its path reach them through it, whatever has been put in its
@@ -52,6 +57,7 @@ struct FindRecord {
   std::uint32_t size = 0;  // saturated at 0xFFFFFFFF
   char name[13] = {};      // "NAME.EXT", or "NAME" without an extension
   bool link = false;       // a symbolic link, shown as what it points to (walks do not follow)
+  FileIdentity id;         // the file shown (a link's target); not told with FindDetail::kinds
   // Set before find_first by a walk that removes: the directory searched is reached with no
   // symbolic link on the way below the drive's root, and only such a search (or one started
   // by find_first_below) may remove what it found.
@@ -153,12 +159,21 @@ class Drive {
   // not the user's own. Handles are numbers of the drive's own range (owns_handle).
   [[nodiscard]] virtual bool owns_handle(int handle) const = 0;
   virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
+  // Opens for reading the file that a listing showed under `path`'s name, and no other: a name
+  // listed as no link is opened without following one; a name listed as a link only when it
+  // still leads to the file listed. Anything else is kNotAsListed, and nothing is opened. By
+  // default a plain open (a file system without links).
+  virtual Status open_listed(const char* path, ShareMode share, const ListedFile& listed,
+                             int& handle);
   virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
   // A new file only: 80 when the name is taken (by anything, a link included).
   virtual Status create_new(const char* path, std::uint8_t attr, int& handle) = 0;
   // A new file with a name that nothing in the directory `dir` (ending in a backslash) has,
-  // never replacing anything; its DOS path in `path`.
-  virtual Status create_unique(const char* dir, int& handle, std::string& path) = 0;
+  // never replacing anything; its DOS path in `path`. It gets the permission bits
+  // `permissions` (kNewFileBits, or its source's), less what the host forbids, where the drive
+  // keeps any.
+  virtual Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                               std::string& path) = 0;
   virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
   virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
   virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
@@ -175,6 +190,9 @@ class Drive {
   // writes blocks by default.
   virtual Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
   virtual Status file_length(int handle, std::uint32_t& length) = 0;
+  // The permission bits of an open file, for a copy of it to take (on an image drive, the
+  // image file's own: who may read the image may read its files). kNewFileBits by default.
+  virtual Status get_permissions(int handle, std::uint16_t& bits);
   virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
   virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
 };

@@ -24,6 +24,9 @@ inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidHandle = 6;
 inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kInvalidFormat = 11;
+// Invalid data: a name that leads to another file than the one listed under it (a link put
+// in its place, or a link that points elsewhere now).
+inline constexpr int kNotAsListed = 13;
 inline constexpr int kInvalidDrive = 15;
 inline constexpr int kCurrentDirectory = 16;
 inline constexpr int kNotSameDevice = 17;

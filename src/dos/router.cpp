@@ -294,6 +294,13 @@ Status Router::open(const char* path, ShareMode share, int& handle) {
   return status.ok() ? r.drive->open(r.path.c_str(), share, handle) : status;
 }
 
+Status Router::open_listed(const char* path, ShareMode share, const ListedFile& listed,
+                           int& handle) {
+  Routed r;
+  const Status status = route(path, r);
+  return status.ok() ? r.drive->open_listed(r.path.c_str(), share, listed, handle) : status;
+}
+
 Status Router::create(const char* path, std::uint8_t attr, int& handle) {
   Routed r;
   const Status status = route(path, r);
@@ -306,10 +313,11 @@ Status Router::create_new(const char* path, std::uint8_t attr, int& handle) {
   return status.ok() ? r.drive->create_new(r.path.c_str(), attr, handle) : status;
 }
 
-Status Router::create_unique(const char* dir, int& handle, std::string& path) {
+Status Router::create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                             std::string& path) {
   Routed r;
   const Status status = route(dir, r);
-  return status.ok() ? r.drive->create_unique(r.path.c_str(), handle, path) : status;
+  return status.ok() ? r.drive->create_unique(r.path.c_str(), permissions, handle, path) : status;
 }
 
 Status Router::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
@@ -357,6 +365,11 @@ Status Router::copy_data(int from, int to, std::uint64_t size, std::uint64_t& co
 Status Router::file_length(int handle, std::uint32_t& length) {
   Drive* d = drive_of_handle(handle);
   return d != nullptr ? d->file_length(handle, length) : Status(kInvalidHandle);
+}
+
+Status Router::get_permissions(int handle, std::uint16_t& bits) {
+  Drive* d = drive_of_handle(handle);
+  return d != nullptr ? d->get_permissions(handle, bits) : Status(kInvalidHandle);
 }
 
 Status Router::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {

@@ -62,9 +62,12 @@ class Router : public Dos {
   Status set_attributes(const char* path, std::uint8_t attr) override;
 
   Status open(const char* path, ShareMode share, int& handle) override;
+  Status open_listed(const char* path, ShareMode share, const ListedFile& listed,
+                     int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
   Status create_new(const char* path, std::uint8_t attr, int& handle) override;
-  Status create_unique(const char* dir, int& handle, std::string& path) override;
+  Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                       std::string& path) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
@@ -73,6 +76,7 @@ class Router : public Dos {
   Status commit_dir(const char* path) override;
   Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override;
   Status file_length(int handle, std::uint32_t& length) override;
+  Status get_permissions(int handle, std::uint16_t& bits) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
 

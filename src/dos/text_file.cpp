@@ -150,9 +150,9 @@ int TextWriter::create_new(const char* path, std::uint8_t attr) {
   return error;
 }
 
-int TextWriter::create_unique(const char* dir, std::string& path) {
+int TextWriter::create_unique(const char* dir, std::string& path, std::uint16_t permissions) {
   close();
-  int error = dos_.create_unique(dir, handle_, path);
+  int error = dos_.create_unique(dir, permissions, handle_, path);
   if (error != kOk) handle_ = -1;
   return error;
 }

@@ -54,8 +54,8 @@ class TextWriter {
   // Creates a new file; 80 when the name is taken.
   int create_new(const char* path, std::uint8_t attr = 0);
   // A new file of the directory `dir` (ending in "\\") as a copy makes it (Dos::create_unique),
-  // named by `path` until it is put in its place.
-  int create_unique(const char* dir, std::string& path);
+  // named by `path` until it is put in its place, with the permission bits `permissions`.
+  int create_unique(const char* dir, std::string& path, std::uint16_t permissions = kNewFileBits);
   // Writes `text`, each "\n" as CR LF. 0 or a DOS error number (a short write is kDiskFull).
   int write(std::string_view text);
   // 0 or a DOS error number.

@@ -1,5 +1,6 @@
 #include "fileops/copy.hpp"
 
+#include <cstring>
 #include <string>
 
 #include "core/image_refusal.hpp"
@@ -7,6 +8,8 @@
 #include "core/qx.hpp"
 #include "fileops/delete.hpp"
 #include "fileops/progress.hpp"
+#include "fileops/replace_question.hpp"
+#include "panes/descriptions.hpp"
 #include "panes/entry.hpp"
 #include "panes/marks.hpp"
 #include "panes/paths.hpp"
@@ -16,6 +19,7 @@ namespace qx {
 namespace {
 
 constexpr std::uint64_t kChunkBytes = std::uint64_t{16} << 20;  // between two progress steps
+constexpr std::uint16_t kPrivateBits = 0600;  // a source whose bits are unknown: the user's alone
 
 std::string upper(std::string text) {
   sjis::upper_case(text.data(), text.size());
@@ -28,6 +32,20 @@ std::string directory_of(const std::string& file) {
   return cut == std::string::npos ? file.substr(0, 2) : file.substr(0, cut + 1);
 }
 
+// The entry of a pane that lists the directory `dir` (ending in a backslash) under `name`, or
+// null when no pane shows it.
+const FileEntry* listed_entry(const Qx& qx, const std::string& dir, const std::string& name) {
+  const std::string wanted_dir = upper(dir);
+  const std::string wanted_name = upper(name);
+  for (int p = 0; p < 2; ++p) {
+    if (upper(qx.pane[p].path) != wanted_dir) continue;
+    for (int i = 0; i < qx.pane[p].entry_count; ++i) {
+      if (entry_name_is(qx.file_table[p][i], wanted_name)) return &qx.file_table[p][i];
+    }
+  }
+  return nullptr;
+}
+
 bool same_file(Qx& qx, const std::string& a, const std::string& b) {
   bool same = false;
   return qx.dos.same_file(a.c_str(), b.c_str(), same) == dos::kOk && same;
@@ -35,8 +53,9 @@ bool same_file(Qx& qx, const std::string& a, const std::string& b) {
 
 class Copy {
  public:
-  Copy(Qx& qx, const char* source, const char* target, CopyMode mode)
-      : qx_(qx), source_(source), target_(target), mode_(mode) {}
+  Copy(Qx& qx, const char* source, const char* target, CopyMode mode, Replace replace)
+      : qx_(qx), source_(source), target_(target), mode_(mode), replace_(replace) {}
+  bool kept() const { return kept_; }
 
   bool run() {
     if (source_.empty() || target_.empty()) return false;
@@ -49,6 +68,7 @@ class Copy {
     if ((attr_ & dos::kDirectory) != 0) return refuse(msg::kMsgCopyDirectory);
     const std::size_t cut = last_backslash(source_);
     if (cut == std::string::npos) return refuse(msg::kMsgFullPath);  // "A:X.TXT": no file part
+    name_cut_ = cut;
     name_ = source_.substr(cut + 1);
     target_file_ = target_ + name_;
     target_dir_ = directory_of(target_file_);
@@ -62,6 +82,7 @@ class Copy {
     }
     find_place();
     if (place_exists_ && same_file(qx_, source_, place_)) return refuse(msg::kMsgSameDirectory);
+    if (!may_replace()) return false;
     return copy();
   }
 
@@ -88,14 +109,63 @@ class Copy {
     }
   }
 
+  // The source as a pane listed it, when one shows it: the file listed, or none; a name no
+  // pane shows (typed) is read as reading goes, through its links.
+  dos::Status open_source() {
+    const FileEntry* listed = listed_entry(qx_, source_.substr(0, name_cut_ + 1), name_);
+    if (listed == nullptr) return qx_.dos.open(source_.c_str(), dos::ShareMode::deny_write, in_);
+    return qx_.dos.open_listed(source_.c_str(), dos::ShareMode::deny_write, listed->listed, in_);
+  }
+
+  // Whether the copy may take the place of a file that is there: asked when the command wants
+  // it, unless an answer A of this command said so already, and always for the target's
+  // descriptions.
+  bool may_replace() {
+    if (!place_exists_ || (place_attr_ & dos::kDirectory) != 0) return true;
+    const bool descriptions = upper(name_) == kDescriptionFile;
+    if (!descriptions && (replace_ == Replace::without_question || qx_.replace_rest)) return true;
+    switch (ask_replace(qx_, place_.c_str(), facts_of(place_), facts_of(source_))) {
+      case ReplaceAnswer::replace:
+        return true;
+      case ReplaceAnswer::replace_rest:
+        qx_.replace_rest = true;
+        return true;
+      case ReplaceAnswer::keep:
+        kept_ = true;
+        return false;
+      case ReplaceAnswer::stop:
+        break;
+    }
+    qx_.con.print_formatted("%s", msg::kMsgStopped);
+    qx_.post_command_state = PostCommand::cancelled;
+    return false;
+  }
+
+  // Size, date and time of a file as a search finds it (zero when it finds none).
+  FileFacts facts_of(const std::string& path) {
+    dos::FindRecord found;
+    FileFacts facts;
+    if (qx_.dos.find_first(path.c_str(), dos::kHidden | dos::kSystem, found) == dos::kOk) {
+      facts = {found.size, found.date, found.time};
+    }
+    return facts;
+  }
+
   bool copy() {
-    if (qx_.dos.open(source_.c_str(), dos::ShareMode::deny_write, in_) != dos::kOk) {
-      qx_.con.print_formatted(msg::kFmtSourceOpenError, source_.c_str());
+    const dos::Status opened = open_source();
+    if (!opened.ok()) {
+      qx_.con.print_formatted(opened == dos::kNotAsListed ? msg::kFmtSourceNotAsListed
+                                                          : msg::kFmtSourceOpenError,
+                              source_.c_str());
       return false;
     }
-    const int created = (place_attr_ & dos::kDirectory) != 0
-                            ? int{dos::kAccessDenied}
-                            : int{qx_.dos.create_unique(target_dir_.c_str(), out_, temp_)};
+    // No more readable than the source: its permission bits, less the umask.
+    std::uint16_t permissions = dos::kNewFileBits;
+    if (qx_.dos.get_permissions(in_, permissions) != dos::kOk) permissions = kPrivateBits;
+    const int created =
+        (place_attr_ & dos::kDirectory) != 0
+            ? int{dos::kAccessDenied}
+            : int{qx_.dos.create_unique(target_dir_.c_str(), permissions, out_, temp_)};
     if (created != dos::kOk) {
       qx_.con.print_formatted(msg::kFmtOpenError, target_file_.c_str());
       report_image_refusal(qx_, target_dir_.c_str(), created);
@@ -220,6 +290,9 @@ class Copy {
   Qx& qx_;
   std::string source_, target_, name_, target_file_, target_dir_, place_, temp_;
   CopyMode mode_;
+  std::size_t name_cut_ = 0;  // the source's last backslash
+  Replace replace_;
+  bool kept_ = false;
   std::uint8_t attr_ = 0;
   std::uint8_t place_attr_ = 0;
   bool place_exists_ = false;
@@ -230,8 +303,17 @@ class Copy {
 
 }  // namespace
 
-bool copy_file(Qx& qx, const char* source, const char* target, CopyMode mode) {
-  return Copy(qx, source != nullptr ? source : "", target != nullptr ? target : "", mode).run();
+CopyResult copy_file(Qx& qx, const char* source, const char* target, CopyMode mode,
+                     Replace replace) {
+  Copy copy(qx, source != nullptr ? source : "", target != nullptr ? target : "", mode, replace);
+  if (copy.run()) return CopyResult::copied;
+  return copy.kept() ? CopyResult::kept : CopyResult::not_copied;
+}
+
+Replace replace_option(const char* word) {
+  const bool asks =
+      word != nullptr && std::strchr(word, 'r') != nullptr && word[std::strspn(word, "?r")] == '\0';
+  return asks ? Replace::after_question : Replace::without_question;
 }
 
 bool move_file(Qx& qx, const char* source, const char* target, const char* option) {
@@ -241,9 +323,19 @@ bool move_file(Qx& qx, const char* source, const char* target, const char* optio
   const std::string from(source);
   const std::size_t cut = last_backslash(from);
   const std::string to = target + from.substr(cut == std::string::npos ? 0 : cut + 1);
-  if (qx.dos.rename(source, to.c_str()) == dos::kOk) return true;
-  if (!copy_file(qx, source, target, CopyMode::durable)) return false;
-  return delete_path(qx, source, option, DeleteMode::file);
+  if (qx.dos.rename(source, to.c_str()) == dos::kOk) {
+    take_out_listed(qx, source);  // gone from this directory, as the copy's deleted source is
+    return true;
+  }
+  switch (copy_file(qx, source, target, CopyMode::durable, replace_option(option))) {
+    case CopyResult::copied:
+      return delete_path(qx, source, option, DeleteMode::file);
+    case CopyResult::kept:
+      return true;
+    case CopyResult::not_copied:
+      break;
+  }
+  return false;
 }
 
 }  // namespace qx

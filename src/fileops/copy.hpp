@@ -14,16 +14,35 @@ struct Qx;
 // replaces a file is always durable.
 enum class CopyMode { plain, durable };
 
+// Whether a copy asks before it replaces a file at the target's name (see ask_replace). Either
+// way it asks before it replaces a DIR_HEAD.QX, the target directory's descriptions.
+enum class Replace { without_question, after_question };
+
+enum class CopyResult {
+  copied,
+  kept,        // the target was there and the answer was N: nothing changed, the command goes on
+  not_copied,  // a refusal or a failure (with its message), ESC
+};
+
 // Copies the file `source` (a full path) into `target`: the target file is `target` followed by
-// the source's file name. True when it copied; false after a refusal or a failure (with its
-// message) or when ESC stopped it. The entry of the current pane named as the source loses its
-// mark.
-[[nodiscard]] bool copy_file(Qx& qx, const char* source, const char* target,
-                             CopyMode mode = CopyMode::plain);
+// the source's file name. The entry of the current pane named as the source loses its mark when
+// the file is copied. An answer A to the question lets the rest of the command's copies replace
+// without asking (`Qx::replace_rest`).
+[[nodiscard]] CopyResult copy_file(Qx& qx, const char* source, const char* target,
+                                   CopyMode mode = CopyMode::plain,
+                                   Replace replace = Replace::without_question);
 
 // "mo": renames `source` into `target`; where that fails (another drive, an existing file),
-// copies it durably and deletes the source as "de" would, with `option`. False when the rest of
-// the command is dropped: too few arguments, the copy not made, or ESC.
+// copies it durably and deletes the source as "de" would, with `option`. Either way the
+// source's entry leaves the current pane's list. An `option` holding
+// "r" asks before the copy replaces a file; its first byte "?" asks before a read-only source
+// is deleted. False when the rest of the command is dropped: too few arguments, the copy not
+// made, or ESC. A file kept by the answer N keeps its source and its mark.
 [[nodiscard]] bool move_file(Qx& qx, const char* source, const char* target, const char* option);
+
+// Whether the option word of "co" or "mo" asks before a copy replaces a file: it holds "r",
+// and nothing but the option letters "r" and "?" (so that the rest of a target that a blank cut
+// is no option).
+[[nodiscard]] Replace replace_option(const char* word);
 
 }  // namespace qx

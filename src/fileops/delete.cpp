@@ -102,7 +102,7 @@ void take_out_entry(Qx& qx, int i, DeleteMode mode) {
 // ESC stopped it.
 bool delete_directory(Qx& qx, const char* path, const char* option, bool& go_on) {
   qx.con.print_formatted("%s", msg::kMsgRemoveDirectory);
-  if (asks(option) && !ask_confirmation(qx.con)) {
+  if (asks(option) && !ask_confirmation(qx)) {
     qx.post_command_state = PostCommand::cancelled;
     return false;
   }
@@ -131,7 +131,7 @@ bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr
     qx.con.print_formatted("%s", msg::kMsgReadOnly);
     if (asks(option)) {
       qx.con.print_formatted("%s", msg::kMsgDelete);
-      if (!ask_confirmation(qx.con)) {
+      if (!ask_confirmation(qx)) {
         // The file stays, and leaves the marked entries: its mark and its share of the totals.
         unmark_entry(qx, entry_index(qx, path));
         return false;
@@ -151,6 +151,10 @@ bool delete_file(Qx& qx, const char* path, const char* option, std::uint8_t attr
 }
 
 }  // namespace
+
+void take_out_listed(Qx& qx, const char* path) {
+  take_out_entry(qx, entry_index(qx, path), DeleteMode::file);
+}
 
 bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) {
   if (path == nullptr || path[0] == '\0') return true;

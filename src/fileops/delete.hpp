@@ -14,4 +14,8 @@ enum class DeleteMode { file, directory };
 // False only when ESC stopped a tree removal.
 [[nodiscard]] bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode);
 
+// The entry of the current pane that `path` names leaves the tables as a deleted one does (a
+// file moved away); without one, only the marks and the free space are counted again.
+void take_out_listed(Qx& qx, const char* path);
+
 }  // namespace qx

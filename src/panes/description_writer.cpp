@@ -72,6 +72,19 @@ OldFile old_file_at(Qx& qx, const std::string& file) {
   return (record.attr & kNotOverwritten) == 0 ? OldFile::file : OldFile::not_replaced;
 }
 
+// The permission bits of the DIR_HEAD.QX that the new one replaces, which the new one keeps
+// (no link is followed to find them); a new file's when there is none.
+std::uint16_t old_permissions(Qx& qx, const std::string& file) {
+  std::uint16_t bits = dos::kNewFileBits;
+  int handle = -1;
+  if (qx.dos.open_listed(file.c_str(), dos::ShareMode::compatible, {}, handle) != dos::kOk) {
+    return bits;
+  }
+  if (qx.dos.get_permissions(handle, bits) != dos::kOk) bits = dos::kNewFileBits;
+  (void)qx.dos.close(handle);  // opened for reading: nothing is lost if the close fails
+  return bits;
+}
+
 void refuse(Qx& qx, const char* message) { qx.con.put_string(message); }
 
 // A change the DOS services refused: the image a drive stands for says why, if it is one.
@@ -101,7 +114,8 @@ void write_descriptions(Qx& qx) {
   std::string new_file;
   {
     dos::TextWriter writer(qx.dos);
-    const int error = writer.create_unique(qx.pane[qx.current_pane].path, new_file);
+    const int error = writer.create_unique(qx.pane[qx.current_pane].path, new_file,
+                                           old_permissions(qx, file));
     if (error != dos::kOk) {
       if (refused(error)) return refuse(qx, file, error);
       fatal_error(qx, msg::kErrDirHeadOpen);

@@ -39,6 +39,7 @@ FileEntry make_entry(const dos::FindRecord& found) {
   entry.date = found.date;
   entry.time = found.time;
   entry.size = (found.attr & dos::kDirectory) != 0 ? 0 : found.size;
+  entry.listed = {found.link, found.id};
   return entry;
 }
 

@@ -7,6 +7,7 @@
 #include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "panes/drive_trouble.hpp"
 #include "panes/entry.hpp"
 #include "panes/marks.hpp"
 #include "panes/reader.hpp"
@@ -82,9 +83,13 @@ void open_dir(Qx& qx, int pane, std::string_view dir) {
 }
 
 // The pane's drive cannot be used: the message, then the temporary directory.
-void move_to_tmp_dir(Qx& qx, int pane) {
-  qx.con.print_formatted(msg::kFmtDriveUnusable, qx.pane[pane].path[0]);
-  open_dir(qx, pane, qx.tmp_dir);
+void move_to_tmp_dir(Qx& qx, int pane) { move_pane_to_tmp_dir(qx, pane, qx.pane[pane].path[0]); }
+
+// A command reaches for drive `letter`: true when it can be used, else false with the reason.
+bool reachable(Qx& qx, char letter) {
+  if (drive_usable(qx, letter)) return true;
+  (void)report_drive_trouble(qx, letter);
+  return false;
 }
 
 void reread(Qx& qx, int pane) {
@@ -117,7 +122,10 @@ void parent_dir(Qx& qx, int pane) {
 // "X" or "X:": the drive's current directory.
 void drive_dir(Qx& qx, int pane, char letter) {
   std::string dir;
-  if (!drive_current_dir(qx, letter, dir)) return;
+  if (!drive_current_dir(qx, letter, dir)) {
+    (void)report_drive_trouble(qx, letter);
+    return;
+  }
   add_backslash(dir);
   if (dir.size() > dos::kMaxDirPath) return;
   open_dir(qx, pane, dir);
@@ -137,9 +145,10 @@ void dir_of_name(Qx& qx, int pane, char* target) {
 }
 
 void absolute_dir(Qx& qx, int pane, char* target) {
+  if (!reachable(qx, target[0])) return;
   const std::size_t length = std::strlen(target);
   if (length == kRootLength) {
-    if (drive_usable(qx, target[0])) open_dir(qx, pane, target);
+    open_dir(qx, pane, target);
   } else if (last_backslash(target) == length - 1) {
     if (length <= dos::kMaxDirPath && directory_exists(qx, target)) open_dir(qx, pane, target);
   } else if (length <= dos::kMaxFilePath) {
@@ -158,6 +167,20 @@ void set_pane_dir(Qx& qx, int pane, char* target) {
   const std::string_view text(target);
   if (text.size() == 1 || (text.size() == 2 && text[1] == ':')) return drive_dir(qx, pane, letter);
   if (is_root_form(text)) absolute_dir(qx, pane, target);
+}
+
+bool names_unusable_drive(Qx& qx, std::string_view target) {
+  if (target.empty()) return false;
+  char letter = target[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return false;
+  const bool drive_form = target.size() == 1 || target[1] == ':';
+  return drive_form && (target.size() <= 2 || is_root_form(target)) && !drive_usable(qx, letter);
+}
+
+void move_pane_to_tmp_dir(Qx& qx, int pane, char letter) {
+  qx.con.print_formatted(msg::kFmtDriveUnusable, letter);
+  open_dir(qx, pane, qx.tmp_dir);
 }
 
 void update_current_dir(Qx& qx) {

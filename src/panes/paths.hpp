@@ -15,9 +15,15 @@ struct Qx;
 //   X, X:      drive X's current directory        X:\   drive X's root
 //   X:\DIR\    that directory                     X:\DIR\NAME   DIR, the cursor on NAME
 // Anything else, a missing directory or drive, or a directory path of more than 79 bytes
-// changes nothing. The target's first byte is upper-cased in place, and the last form cuts it
-// after its last backslash.
+// changes nothing; a drive that cannot be used is said why. The target's first byte is
+// upper-cased in place, and the last form cuts it after its last backslash.
 void set_pane_dir(Qx& qx, int pane, char* target);
+
+// Whether `target` names a drive ("X", "X:", "X:\...") that cannot be used now.
+bool names_unusable_drive(Qx& qx, std::string_view target);
+
+// The drive `letter` of the pane cannot be used: the message, then the pane in tmp_dir.
+void move_pane_to_tmp_dir(Qx& qx, int pane, char letter);
 
 // current_dir from the DOS current drive and directory; "ｶﾚﾝﾄ" ends the program on failure.
 void update_current_dir(Qx& qx);

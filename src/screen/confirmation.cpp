@@ -1,8 +1,9 @@
 #include "screen/confirmation.hpp"
 
-#include "console/console.hpp"
 #include "console/keyboard_layout.hpp"
+#include "core/answer_key.hpp"
 #include "core/messages.hpp"
+#include "core/qx.hpp"
 
 namespace qx {
 namespace {
@@ -11,11 +12,11 @@ constexpr int kScanY = 0x15;  // the Y key, whatever shift or kana state gave it
 
 }  // namespace
 
-bool ask_confirmation(Console& con) {
-  con.put_string(msg::kMsgConfirm);
-  const int scan = con.wait_key() >> 8;
+bool ask_confirmation(Qx& qx) {
+  qx.con.put_string(msg::kMsgConfirm);
+  const int scan = wait_answer_key(qx) >> 8;
   if (scan == kScanY || scan == keys::kReturn) return true;
-  con.put_string(msg::kMsgLineCancel);
+  qx.con.put_string(msg::kMsgLineCancel);
   return false;
 }
 

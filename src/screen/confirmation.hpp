@@ -3,10 +3,10 @@
 
 namespace qx {
 
-class Console;
+struct Qx;
 
 // Writes "Ok? Yes=Y or RET" and waits for a key: Y (in any shift or kana state) or RETURN
-// confirms; any other key writes "\r\nCancel" and refuses.
-[[nodiscard]] bool ask_confirmation(Console& con);
+// confirms; CTRL+Q ends the program; any other key writes "\r\nCancel" and refuses.
+[[nodiscard]] bool ask_confirmation(Qx& qx);
 
 }  // namespace qx

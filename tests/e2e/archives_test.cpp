@@ -107,5 +107,41 @@ TEST(PackKey, PacksTheMarkedFilesIntoAnArchiveInTheOtherPane) {
   EXPECT_EQ(status.code, 0);
 }
 
+// GRPH+A on a link to a directory of the user's own (DOCS -> a key's directory): the link is
+// left out with qxlha's message, and with nothing else to pack no archive is made.
+TEST(PackKey, LeavesOutALinkUnderTheCursor) {
+  test::TempDir dir;
+  dir.mkdir("tmp");
+  dir.mkdir("conf");
+  dir.write("conf/QX.KEY", test::fixture_bytes("../../share/QX.KEY"));
+  dir.write("conf/QX.EXT", test::fixture_bytes("../../share/QX.EXT"));
+  dir.write("ssh/ID_RSA", "private key\r\n");
+  dir.mkdir("left");
+  dir.mkdir("right");
+  fs::create_directory_symlink(dir.path() / "ssh", dir.path() / "left/DOCS");
+
+  PtyTerminal::Options o;
+  o.cwd = (dir.path() / "left").string();
+  o.env = {"QX_DRIVES=A=" + dir.path().string(),
+           "PATH=" + fs::path(bin_path("qxlha")).parent_path().string() + ":" +
+               (dir.path() / "conf").string() + ":/usr/bin:/bin",
+           "TMP=" + dir.path().string() + "/tmp/"};
+  PtyTerminal term({bin_path("qx"), "A:\\LEFT\\", "A:\\RIGHT\\"}, o);
+  ASSERT_TRUE(term.wait_for_text("DOCS")) << term.screen_text();
+  term.send("\x1b" "a");
+  ASSERT_TRUE(term.wait_for_text("QXLHA a A:\\RIGHT\\")) << term.screen_text();
+  term.send("ONE.LZH\r");
+  // The packer's message goes onto the user screen, then qx, back on its own screen, reports
+  // the exit status; the user screen may be left before a look at it, so the message is looked
+  // for in what the terminal was sent.
+  ASSERT_TRUE(term.wait_for_text("終了ステータス:1")) << term.screen_text();
+  EXPECT_NE(term.output().find("DOCS: ﾘﾝｸは入れません"), std::string::npos) << term.output();
+  term.send("\x11");
+  ExitStatus status = term.wait_exit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_FALSE(fs::exists(dir.path() / "right/ONE.LZH"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "right"));
+}
+
 }  // namespace
 }  // namespace qx::e2e

@@ -1,10 +1,12 @@
-// QX.BAT, the launcher: a private TMP of the user's own, its own directory and the
-// configuration directories on PATH, and the restart after a hand-off (exit code 99).
+// QX.BAT, the launcher: a private TMP of the user's own with a directory for each session in
+// it, its own directory and the configuration directories on PATH, and the restart after a
+// hand-off (exit code 99).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
@@ -38,6 +40,25 @@ class Launcher : public ::testing::Test {
     return term.wait_exit();
   }
   std::string out() const { return dir.read("out"); }
+  // The directory that the session's TMP in `tmp_line` (as the stand-in wrote it, a line) lies
+  // in, ending in "/": the session's own is "qx" and six more characters.
+  static std::string base_of(const std::string& tmp_line) {
+    const std::string tmp = tmp_line.substr(0, tmp_line.find('\n'));
+    EXPECT_TRUE(tmp.size() > 9 && tmp.back() == '/') << tmp;
+    const fs::path session = fs::path(tmp).parent_path();
+    const std::string name = session.filename().string();
+    EXPECT_TRUE(name.size() == 8 && name.rfind("qx", 0) == 0) << tmp;
+    return session.parent_path().string() + "/";
+  }
+  // The session directories in `base`.
+  static int sessions_in(const fs::path& base) {
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(base)) {
+      const std::string name = e.path().filename().string();
+      count += name.size() == 8 && name.rfind("qx", 0) == 0 ? 1 : 0;
+    }
+    return count;
+  }
   test::TempDir dir;
 };
 
@@ -45,7 +66,7 @@ TEST_F(Launcher, GivesQxAPrivateTmpWhenTheUsersIsShared) {
   stand_in("printf '%s\\n' \"$TMP\" > \"$TMPDIR/out\"\n");
   EXPECT_EQ(launch((dir.path() / "shared").string()).code, 0);
   const fs::path private_dir = dir.path() / ("qx-" + std::to_string(getuid()));
-  EXPECT_EQ(out(), private_dir.string() + "/\n");
+  EXPECT_EQ(base_of(out()), private_dir.string() + "/");
   struct stat st {};
   ASSERT_EQ(stat(private_dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -73,7 +94,7 @@ TEST_F(Launcher, GivesQxAPrivateTmpForATmpThatCouldComeToNameAnotherDirectory) {
                               (dir.path() / "to-shared/").string()};
   for (const std::string& tmp : tmps) {
     EXPECT_EQ(launch(tmp).code, 0) << tmp;
-    EXPECT_EQ(out(), private_dir.string() + "/\n") << tmp;
+    EXPECT_EQ(base_of(out()), private_dir.string() + "/") << tmp;
   }
 }
 
@@ -83,9 +104,10 @@ TEST_F(Launcher, KeepsAnOwnTmpAndPutsTheDefaultsLastOnPath) {
   stand_in("printf '%s\\n%s\\n' \"$TMP\" \"$PATH\" > \"$TMPDIR/out\"\n");
   EXPECT_EQ(launch((dir.path() / "mine").string()).code, 0);
   const std::string bin = (dir.path() / "bin").string();
-  EXPECT_EQ(out(), (dir.path() / "mine").string() + "/\n" + bin +
-                       ":/usr/bin:/bin:" + (dir.path() / "home/.config/qx").string() + ":" +
-                       (dir.path() / "share/qx").string() + "\n");
+  EXPECT_EQ(base_of(out()), (dir.path() / "mine").string() + "/");
+  EXPECT_EQ(out().substr(out().find('\n') + 1),
+            bin + ":/usr/bin:/bin:" + (dir.path() / "home/.config/qx").string() + ":" +
+                (dir.path() / "share/qx").string() + "\n");
 }
 
 // An empty or relative entry would find programs in the directory the hand-off file changes to.
@@ -154,6 +176,113 @@ TEST_F(Launcher, FindsItsProgramsThroughASymbolicLinkToIt) {
   PtyTerminal term({"/bin/sh", (dir.path() / "links/QX.BAT").string()}, o);
   EXPECT_EQ(term.wait_exit().code, 0);
   EXPECT_EQ(out(), "started\n");
+}
+
+// A session keeps its directory across hand-offs (the restart line replaces the shell with
+// QX.BAT in the same process) and removes it when qx ends without one.
+TEST_F(Launcher, ASessionKeepsItsDirectoryAcrossHandOffsAndRemovesItAtTheEnd) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  stand_in(
+      "printf '%s\\n' \"$TMP\" >> \"$TMPDIR/out\"\n"
+      "[ -f \"$TMPDIR/again\" ] && exit 0\n"
+      ": > \"$TMPDIR/again\"\n"
+      "echo 'exec QX.BAT' > \"${TMP}qx_bat.bat\"\n"
+      "exit 99\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string()).code, 0);
+  const std::string first = out().substr(0, out().find('\n') + 1);
+  EXPECT_EQ(out(), first + first);
+  EXPECT_EQ(base_of(first), (dir.path() / "mine").string() + "/");
+  EXPECT_FALSE(fs::exists(first.substr(0, first.size() - 1)));
+  EXPECT_EQ(sessions_in(dir.path() / "mine"), 0);
+}
+
+// "PID START" of this process, as the launcher records the process that made a session.
+std::string this_process_id() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string rest = stat.substr(stat.rfind(") ") + 2);
+  for (int field = 3; field < 22; ++field) rest = rest.substr(rest.find(' ') + 1);
+  return std::to_string(getpid()) + " " + rest.substr(0, rest.find(' '));
+}
+
+// At its start the launcher removes the directories of sessions whose QX.BAT runs no more,
+// known by the process recorded in each; a running one, one without its record, a link and
+// what it points to stay.
+TEST_F(Launcher, RemovesTheDirectoriesOfEndedSessionsOnly) {
+  dir.mkdir("mine");
+  chmod((dir.path() / "mine").c_str(), 0700);
+  struct Session {
+    const char* name;
+    std::string recorded;  // empty: none
+    bool stays;
+  };
+  const Session sessions[] = {
+      {"qxENDED1", "2147483646 1\n", false},
+      // This process's id, but not its start: a process of the same id that ended.
+      {"qxENDED2", std::to_string(getpid()) + " 1\n", false},
+      {"qxRUNS01", this_process_id() + "\n", true},
+      {"qxNOREC1", "", true},
+  };
+  for (const Session& s : sessions) {
+    const std::string at = std::string("mine/") + s.name;
+    dir.mkdir(at + "/deep");
+    dir.write(at + "/deep/file", "x");
+    chmod((dir.path() / at).c_str(), 0700);
+    if (!s.recorded.empty()) dir.write(at + "/.qx-session", s.recorded);
+  }
+  dir.mkdir("elsewhere");
+  dir.write("elsewhere/.qx-session", "2147483646 1\n");
+  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "mine/qxLINK01");
+  stand_in("printf '%s\\n' \"$TMP\" > \"$TMPDIR/out\"\n");
+  EXPECT_EQ(launch((dir.path() / "mine").string()).code, 0);
+  for (const Session& s : sessions) {
+    EXPECT_EQ(fs::exists(dir.path() / "mine" / s.name / "deep/file"), s.stays) << s.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "mine/qxLINK01"));
+  EXPECT_EQ(dir.read("elsewhere/.qx-session"), "2147483646 1\n");
+}
+
+// Someone else made the private directory's name first: the launcher says so and uses one it
+// makes itself, again on the next start. Checked as a user who is not root, the name taken by
+// root.
+TEST_F(Launcher, StartsWhenAnotherUserTookThePrivateDirectorysName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a directory of another user";
+  // The tested user must reach the launcher and the stand-in, and make directories in the base.
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod((dir.path() / "bin").c_str(), 0755);
+  stand_in("printf 'TMP=%s\\n' \"$TMP\"\n");
+  ::chmod((dir.path() / "bin/qx").c_str(), 0755);
+  ::chmod((dir.path() / "bin/QX.BAT").c_str(), 0755);
+  const fs::path base = dir.mkdir("base");
+  ::chmod(base.c_str(), 01777);
+  const fs::path taken = dir.mkdir("base/qx-" + std::to_string(kUnprivilegedUid));
+  ::chmod(taken.c_str(), 0777);
+  const auto start = [&] {
+    PtyTerminal::Options o;
+    o.cwd = dir.path().string();
+    o.unprivileged = true;
+    o.env = {"TMP=", "TMPDIR=" + base.string(), "HOME=" + (dir.path() / "home").string(),
+             "XDG_CONFIG_HOME=", "PATH=/usr/bin:/bin"};
+    PtyTerminal term({"/bin/sh", (dir.path() / "bin/QX.BAT").string()}, o);
+    EXPECT_EQ(term.wait_exit().code, 0) << term.screen_text();
+    const std::string text = term.screen_text();
+    EXPECT_NE(text.find("QX.BAT: " + taken.string() + " is not a directory of this user's own"),
+              std::string::npos)
+        << text;
+    const std::size_t at = text.find("TMP=");
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 4, text.find('\n', at) - at - 4);
+  };
+  const std::string first = start();
+  const std::string own = base_of(first);
+  EXPECT_EQ(own.rfind(taken.string() + ".", 0), 0u) << own;
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0) << own;
+  EXPECT_EQ(st.st_uid, kUnprivilegedUid);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(base_of(start()), own);  // the same one
+  EXPECT_TRUE(fs::is_empty(taken));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct Case {
 
 const Case kCases[] = {
     {"--help", {"Usage:", "-o<letters>", "-s<digit>", "--version", "TMP", "PATH", "QX_DRIVES",
-                "QX_LABELS", "--partitions", "man qx"},
+                "QX_LABELS", "--partitions", "--check-config", "man qx"},
      "Keys are bound in QX.KEY; CTRL+Q quits. See man qx."},
     {"-h", {"Usage:", "--help, -h"}, "Keys are bound in QX.KEY; CTRL+Q quits. See man qx."},
     {"--version", {"qx " QX_TEST_VERSION "\n"}, "qx " QX_TEST_VERSION},

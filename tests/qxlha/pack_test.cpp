@@ -280,6 +280,30 @@ TEST_F(Pack, WhatCannotGoInIsReportedAndTheRestIsPacked) {
   EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 4) << l.out;
 }
 
+// A link named on the command line is left out as one inside a named directory is, with the
+// same message: a link to a file, to a directory (with or without a final "/"); what they
+// point to never goes in. Only links named: no archive.
+TEST_F(Pack, ALinkNamedIsLeftOutWithAMessage) {
+  dir.write("secret/ID_RSA", "private key");
+  dir.write("tree/GOOD.TXT", "good");
+  fs::create_symlink(dir.path() / "secret/ID_RSA", dir.path() / "tree/LINK.TXT");
+  fs::create_directory_symlink(dir.path() / "secret", dir.path() / "tree/DOCS");
+  const fs::path tree = dir.path() / "tree";
+  ChildResult a = qxlha_in(tree, {"a", "A.LZH", "LINK.TXT", "DOCS", "DOCS/", "GOOD.TXT"});
+  EXPECT_EQ(a.exit_code, 1);
+  EXPECT_EQ(a.out, "GOOD.TXT\n");
+  EXPECT_EQ(a.err,
+            "qxlha: LINK.TXT: ﾘﾝｸは入れません\nqxlha: DOCS: ﾘﾝｸは入れません\nqxlha: DOCS/: ﾘﾝｸは入れません\n");
+  ChildResult l = qxlha({"l", (tree / "A.LZH").string()});
+  EXPECT_EQ(l.out.find("ID_RSA"), std::string::npos) << l.out;
+  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 2) << l.out;  // GOOD.TXT and a total
+
+  ChildResult only = qxlha_in(tree, {"a", "B.LZH", "LINK.TXT", "DOCS"});
+  EXPECT_EQ(only.exit_code, 1);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tree / "B.LZH")));
+  EXPECT_EQ(names_in(tree), (std::vector<std::string>{"A.LZH", "DOCS", "GOOD.TXT", "LINK.TXT"}));
+}
+
 TEST_F(Pack, AnArchiveIsReplacedOnlyWhenAskedAndNeverLeftHalfMade) {
   dir.write("A.TXT", "first");
   dir.write("OLD.LZH", "an older archive");

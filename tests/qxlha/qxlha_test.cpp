@@ -4,6 +4,7 @@
 // destination, control bytes).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -102,6 +103,31 @@ TEST_F(Qxlha, UnpacksTheDocumentAndProgramOfEachLevel) {
   std::string sfx = archive_of("SFX.LZH", std::string(128, 'M') + fixture_bytes("lzh/level2.lzh"));
   EXPECT_EQ(run({"e", sfx, dest, "README.DOC"}).exit_code, 0);
   EXPECT_EQ(read(dest / "README.DOC"), member("README.DOC"));
+}
+
+// What is unpacked is no more readable than the archive it comes from: its permission bits,
+// less the umask, for "x" (below directories too) and "e".
+TEST_F(Qxlha, UnpackedFilesTakeTheArchivesPermissionBits) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  auto bits = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  for (mode_t mode : {0600, 0640, 0644}) {
+    SCOPED_TRACE(mode);
+    const std::string archive = archive_of("ARC.LZH", fixture_bytes("lzh/methods1.lzh"));
+    ASSERT_EQ(::chmod(archive.c_str(), mode), 0);
+    const std::string n = std::to_string(mode);
+    fs::path all = dir.mkdir("x" + n);
+    ASSERT_EQ(run({"x", archive, all}).exit_code, 0);
+    EXPECT_EQ(bits(all / "LH5.TXT"), mode & ~mask);
+    EXPECT_EQ(bits(all / "DOCS/NOTE.TXT"), mode & ~mask);
+    fs::path named = dir.mkdir("e" + n);
+    ASSERT_EQ(run({"e", archive, named, "LH0.TXT"}).exit_code, 0);
+    EXPECT_EQ(bits(named / "LH0.TXT"), mode & ~mask);
+  }
 }
 
 TEST_F(Qxlha, ATakenNameGivesBase000AndTheFileThatWasThereStays) {

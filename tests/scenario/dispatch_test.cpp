@@ -129,7 +129,7 @@ TEST_F(Dispatch, AKeyWithoutRowsDrawsNothingAFailedChoiceRedrawsTheTitle) {
 }
 
 TEST_F(Dispatch, ACancelledEditClearsTheScreenAndRedrawsTheTitle) {
-  s.fx.dir.write("QX.KEY", "A\t*\tzz $C $i\r\n");
+  s.fx.dir.write("QX.KEY", "A\t*\tre $C $i\r\n");
   start();
   cursor_on("README.TXT");
   s.con.push_key(keys::kEsc << 8 | 0x1B);

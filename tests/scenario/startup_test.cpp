@@ -117,6 +117,8 @@ TEST(StartUp, ATmpThatIsNoPrivateDirectoryEndsTheProgramAndDeletesNothing) {
       "環境変数 TMP に在るﾃﾞｨﾚｸﾄﾘの絶対パスを区切りで終えて設定してください";
   const std::string not_private =
       "環境変数 TMP は自分所有で他人が書けないﾃﾞｨﾚｸﾄﾘ (ﾘﾝｸ不可) にしてください";
+  const std::string on_no_drive =
+      "環境変数 TMP がどのﾄﾞﾗｲﾌﾞにもありません (QX_DRIVES のﾄﾞﾗｲﾌﾞ表)";
   struct Case {
     const char* what;
     std::string tmp;  // "@" stands for the drive's host directory
@@ -129,7 +131,7 @@ TEST(StartUp, ATmpThatIsNoPrivateDirectoryEndsTheProgramAndDeletesNothing) {
       {"without a final separator", "@/tmp", not_directory},
       {"missing", "@/none/", not_directory},
       {"a file", "@/afile/", not_directory},
-      {"on no drive", "/usr/", not_directory},
+      {"on no drive", "/usr/", on_no_drive},
       {"written by everyone", "/tmp/", not_private, true},
       {"group-writable", "@/shared/", not_private},
       {"inside a directory others can write", "@/shared/mine/", not_private},

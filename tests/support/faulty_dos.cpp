@@ -19,9 +19,16 @@ dos::Status FaultyDos::create_new(const char* path, std::uint8_t attr, int& hand
   return HostDos::create_new(path, attr, handle);
 }
 
-dos::Status FaultyDos::create_unique(const char* dir, int& handle, std::string& path) {
+dos::Status FaultyDos::open_listed(const char* path, dos::ShareMode share,
+                                   const dos::ListedFile& listed, int& handle) {
+  if (fail_open.strikes()) return fail_open.status;
+  return HostDos::open_listed(path, share, listed, handle);
+}
+
+dos::Status FaultyDos::create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                                     std::string& path) {
   if (fail_create.strikes()) return fail_create.status;
-  return HostDos::create_unique(dir, handle, path);
+  return HostDos::create_unique(dir, permissions, handle, path);
 }
 
 dos::Status FaultyDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {

@@ -32,7 +32,7 @@ class FaultyDos : public dos::HostDos {
   using HostDos::HostDos;
 
   // Calls failed from their n-th time on.
-  Fault fail_open;    // open for reading
+  Fault fail_open;    // open and open_listed (for reading)
   Fault fail_create;  // create, create_new and create_unique
   Fault fail_read;
   Fault fail_write;   // a failed write writes nothing
@@ -65,7 +65,10 @@ class FaultyDos : public dos::HostDos {
   dos::Status open(const char* path, dos::ShareMode share, int& handle) override;
   dos::Status create(const char* path, std::uint8_t attr, int& handle) override;
   dos::Status create_new(const char* path, std::uint8_t attr, int& handle) override;
-  dos::Status create_unique(const char* dir, int& handle, std::string& path) override;
+  dos::Status open_listed(const char* path, dos::ShareMode share, const dos::ListedFile& listed,
+                          int& handle) override;
+  dos::Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                            std::string& path) override;
   dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   dos::Status commit(int handle) override;

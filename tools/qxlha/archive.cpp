@@ -48,6 +48,8 @@ bool write_all(int fd, const unsigned char* data, std::size_t size) {
 Archive::Archive(const std::string& path) : path_(path) {
   int fd = open_regular(path);
   if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0) permissions_ = st.st_mode & 0777;
   file_ = fdopen(fd, "rb");
   if (file_ == nullptr) {
     close(fd);

@@ -2,6 +2,8 @@
 // data unpacked into a file with its length and CRC checked.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -25,6 +27,8 @@ class Archive {
   Archive& operator=(const Archive&) = delete;
 
   bool valid() const { return reader_ != nullptr; }
+  // The archive file's permission bits: what is unpacked from it is no more readable.
+  mode_t permissions() const { return permissions_; }
   // The next member's header, or null at the end of the members that can be read. The header
   // stays valid until the next call.
   const LHAFileHeader* next();
@@ -45,6 +49,7 @@ class Archive {
   bool library_check() const;
 
   std::string path_;
+  mode_t permissions_ = 0600;
   std::size_t index_ = 0;  // of the current member, counted from 1
   std::FILE* file_ = nullptr;
   LHAInputStream* stream_ = nullptr;

@@ -57,13 +57,13 @@ int rename_new(int dir_fd, const char* from, const char* to) {
 
 }  // namespace
 
-NewFile::NewFile(int dir_fd) : dir_fd_(dir_fd) {
+NewFile::NewFile(int dir_fd, mode_t mode) : dir_fd_(dir_fd) {
   SignalsHeld held;
   for (int n = 0; n < kNameTries; ++n) {
     std::snprintf(pending.name, sizeof pending.name, ".qxlha-%ld-%d", static_cast<long>(getpid()),
                   n);
     int fd =
-        openat(dir_fd, pending.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        openat(dir_fd, pending.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd >= 0) {
       file_.reset(fd);
       temporary_ = pending.name;

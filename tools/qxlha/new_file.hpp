@@ -3,6 +3,8 @@
 // name, and nothing that was there is replaced or written through a link.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "dos/host/unique_fd.hpp"
@@ -11,8 +13,9 @@ namespace qxlha {
 
 class NewFile {
  public:
-  // Creates the temporary file in the directory; error() tells when that failed.
-  explicit NewFile(int dir_fd);
+  // Creates the temporary file in the directory with the permission bits `mode` (less the
+  // umask); error() tells when that failed.
+  explicit NewFile(int dir_fd, mode_t mode = 0666);
   // Removes the temporary file when it was not given its name.
   ~NewFile();
   NewFile(const NewFile&) = delete;

@@ -226,9 +226,17 @@ std::vector<std::string> parts_of(const std::string& path) {
 
 void Packer::add_named(const std::string& path) {
   std::vector<std::string> parts = parts_of(path);
-  // The user named it: a link to it is followed.
-  UniqueFd fd = open_entry(AT_FDCWD, path.c_str(), true);
+  // A link named is left out as one inside a directory is: its own name is opened without
+  // following it (a final "/" would follow it, so it is not passed on). The directories on the
+  // way are the user's to name.
+  std::string own = path;
+  while (own.size() > 1 && own.ends_with('/')) own.pop_back();
+  UniqueFd fd = open_entry(AT_FDCWD, own.c_str(), false);
   struct stat st {};
+  if (!fd.valid() && errno == ELOOP) {
+    failed(msg::kFmtLinkSkipped, {path});
+    return;
+  }
   if (!fd.valid() || fstat(fd.get(), &st) != 0) {
     failed(msg::kFmtRead, {path}, errno);
     return;

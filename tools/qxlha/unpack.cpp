@@ -28,7 +28,8 @@ bool is_directory_member(const LHAFileHeader& header, const StoredName& stored, 
 std::unique_ptr<NewFile> unpack_member(Archive& archive, const LHAFileHeader& header, int dir_fd,
                                        const std::string& shown, std::uint64_t limit, bool& cut) {
   cut = false;
-  auto file = std::make_unique<NewFile>(dir_fd);
+  // No more readable than the archive it comes from.
+  auto file = std::make_unique<NewFile>(dir_fd, archive.permissions());
   if (file->error() != 0) {
     report(msg::kFmtWrite, shown.c_str(), std::strerror(file->error()));
     return nullptr;

@@ -177,7 +177,14 @@ KeyDecoder::Step KeyDecoder::decode(std::string_view bytes, bool final) {
   return {Status::event, 1, byte_event(c, 0)};
 }
 
+// A key typed with CTRL. After ESC it is no Alt chord: GRPH and CTRL together name no key a
+// key file can bind, and ESC typed quickly before CTRL+Q must leave CTRL+Q the quit key.
+namespace {
+bool ctrl_key(const InputEvent& event) { return (event.shift & kCtrlBit) != 0; }
+}  // namespace
+
 // ESC alone (after the timeout), a CSI or SS3 sequence, or ESC before a key: Alt+key, GRPH.
+// ESC before a CTRL key is the ESC key, and the CTRL key follows as itself.
 KeyDecoder::Step KeyDecoder::decode_escape(std::string_view bytes, bool final) {
   if (bytes.size() == 1) {
     return final ? Step{Status::event, 1, key_event(kEscKey, 0)} : Step{Status::incomplete};
@@ -191,6 +198,9 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view bytes, bool final) {
   }
   if (second == 0x1B) return decode_escape_escape(bytes, final);
   Step step = decode(bytes.substr(1), final);
+  if (step.status == Status::event && step.event.kind == Kind::key && ctrl_key(step.event)) {
+    return {Status::event, 1, key_event(kEscKey, 0)};
+  }
   step.length += 1;
   if (step.status == Status::event && step.event.kind == Kind::key) step.event.shift |= kGrphBit;
   return step;
@@ -203,6 +213,9 @@ KeyDecoder::Step KeyDecoder::decode_escape_escape(std::string_view bytes, bool f
   if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
     Step step = decode_escape(bytes.substr(1), final);
     if (step.status == Status::incomplete) return step;
+    if (step.status == Status::event && step.event.kind == Kind::key && ctrl_key(step.event)) {
+      return {Status::event, 1, key_event(kEscKey, 0)};
+    }
     if (step.status == Status::consumed || step.length > 2) {
       step.length += 1;
       if (step.status == Status::event && step.event.kind == Kind::key) {

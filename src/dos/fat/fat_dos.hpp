@@ -68,7 +68,9 @@ class FatDos : public Drive {
   // The copy's file has no entry until it is placed: its path names it for the services that
   // follow (attributes, placing, removal) and it is listed nowhere; its clusters are held in
   // memory only. A copy cut short, by anything up to SIGKILL, leaves the volume as it was.
-  Status create_unique(const char* dir, int& handle, std::string& path) override;
+  // A FAT volume keeps no permission bits: `permissions` counts for nothing.
+  Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                       std::string& path) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
@@ -77,6 +79,8 @@ class FatDos : public Drive {
   Status commit(int handle) override;
   Status commit_dir(const char* path) override;
   Status file_length(int handle, std::uint32_t& length) override;
+  // The image file's own bits.
+  Status get_permissions(int handle, std::uint16_t& bits) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
 

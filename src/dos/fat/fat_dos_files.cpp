@@ -287,6 +287,12 @@ Status FatDos::file_length(int handle, std::uint32_t& length) {
   return kOk;
 }
 
+Status FatDos::get_permissions(int handle, std::uint16_t& bits) {
+  if (file_of(handle) == nullptr) return kInvalidHandle;
+  bits = file_->permissions();
+  return kOk;
+}
+
 Status FatDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
   OpenFile* f = file_of(handle);
   if (f == nullptr) return kInvalidHandle;

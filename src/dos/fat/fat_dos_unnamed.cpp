@@ -17,7 +17,8 @@ constexpr int kUniqueTries = 64;
 
 }  // namespace
 
-Status FatDos::create_unique(const char* dir, int& handle, std::string& path) {
+Status FatDos::create_unique(const char* dir, std::uint16_t /*permissions*/, int& handle,
+                             std::string& path) {
   if (dir == nullptr) return kPathNotFound;
   if (unnamed_.size() >= kMaxFiles) return kTooManyOpenFiles;
   const DateTime t = clock_->now();

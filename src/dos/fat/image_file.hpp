@@ -21,8 +21,15 @@ class ImageFile {
   [[nodiscard]] virtual bool flush() = 0;
   // True when another program changed the file since the last flush (or the open).
   virtual bool changed_elsewhere() { return false; }
+  // 0 when the file may be written; otherwise the DOS error every change gets: another program
+  // holds it (32), asked again at each call, so that a file released since is written at once;
+  // it cannot be written (19).
+  virtual int write_refusal() { return 0; }
   // The image's name for messages (Shift-JIS); empty when it has none.
   virtual std::string name() const { return {}; }
+  // The permission bits of the image file (owner, group, others), which a copy of a file of it
+  // takes: who may read the image may read its files.
+  virtual std::uint16_t permissions() const { return 0666; }
 };
 
 }  // namespace qx::dos::fat

@@ -102,6 +102,40 @@ void place(Disk& disk, Partition& p, std::string type) {
   }
 }
 
+// A byte range of the disk: [start, end).
+struct Span {
+  std::uint64_t start = 0, end = 0;
+  bool meets(const Span& o) const { return start < o.end && o.start < end; }
+};
+
+Span span_of(const Partition& p) { return {p.offset, p.offset + p.size}; }
+
+// Whether a partition takes bytes of the disk (the IBM PC's extended partition only holds the
+// others).
+bool takes_bytes(const Partition& p) {
+  return p.use != PartitionUse::empty && p.use != PartitionUse::extended && p.size > 0;
+}
+
+// Marks each partition that shares bytes with the table's own sectors or another partition.
+void mark_overlaps(PartitionTable& t, const std::vector<Span>& table_sectors) {
+  for (Partition& p : t.partitions) {
+    if (!takes_bytes(p)) continue;
+    const Span mine = span_of(p);
+    if (std::any_of(table_sectors.begin(), table_sectors.end(),
+                    [&](const Span& s) { return s.meets(mine); })) {
+      p.overlap = Overlap::table;
+      continue;
+    }
+    for (const Partition& q : t.partitions) {
+      if (&q != &p && takes_bytes(q) && span_of(q).meets(mine)) {
+        p.overlap = Overlap::partition;
+        p.overlapped = q.number;
+        break;
+      }
+    }
+  }
+}
+
 int usable_count(const PartitionTable& t) {
   return static_cast<int>(std::count_if(t.partitions.begin(), t.partitions.end(),
                                         [](const Partition& p) { return p.layout.has_value(); }));
@@ -150,6 +184,8 @@ PartitionTable pc98_in(Disk& disk, std::uint32_t sector, std::uint32_t heads, st
     }
     t.partitions.push_back(std::move(p));
   }
+  // The boot program in the first sector and the table in the second.
+  mark_overlaps(t, {{0, 2ull * sector}});
   return t;
 }
 
@@ -220,12 +256,15 @@ Partition mbr_partition(Disk& disk, int number, const MbrEntry& e, std::uint64_t
 
 // The logical partitions: each link of the chain holds one and the place of the next, both
 // counted from the extended partition's start; a link seen twice or outside it ends the chain.
-void read_logical(Disk& disk, std::uint64_t first, std::uint64_t count, PartitionTable& t) {
+// `links` gets the sector of each link read.
+void read_logical(Disk& disk, std::uint64_t first, std::uint64_t count, PartitionTable& t,
+                  std::vector<Span>& links) {
   std::set<std::uint64_t> seen;
   std::uint64_t link = first;
   for (int n = 0; n < kMaxLogical && seen.insert(link).second; ++n) {
     auto entries = mbr_entries(disk, link * kMbrSector);
     if (!entries) return;
+    links.push_back({link * kMbrSector, (link + 1) * kMbrSector});
     const MbrEntry& data = (*entries)[0];
     if (data.type != 0) t.partitions.push_back(mbr_partition(disk, 5 + n, data, link));
     const MbrEntry& next = (*entries)[1];
@@ -246,10 +285,14 @@ PartitionTable read_mbr(Disk& disk) {
     t.partitions.push_back(mbr_partition(disk, i + 1, e, 0));
     if (is_extended(e.type) && !extended && e.start != 0) extended = e;
   }
-  if (extended) read_logical(disk, extended->start, extended->count, t);
+  // The boot record, and each link of the chain of logical partitions.
+  std::vector<Span> table_sectors = {{0, kMbrSector}};
+  if (extended) read_logical(disk, extended->start, extended->count, t, table_sectors);
   bool any = std::any_of(t.partitions.begin(), t.partitions.end(),
                          [](const Partition& p) { return p.use != PartitionUse::empty; });
-  return any ? t : PartitionTable{};
+  if (!any) return PartitionTable{};
+  mark_overlaps(t, table_sectors);
+  return t;
 }
 
 }  // namespace

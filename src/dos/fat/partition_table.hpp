@@ -26,6 +26,11 @@ enum class PartitionUse {
   past_end,  // it reaches past the end of the image: never read
 };
 
+// Bytes a partition shares with another partition or with the partition table itself (the
+// boot record and table sectors): a write to it would destroy the other, so such a partition
+// is only read.
+enum class Overlap { none, table, partition };
+
 struct Partition {
   int number = 0;            // from 1 in table order; the IBM PC's logical partitions from 5
   std::string name;          // PC-9801: the name as stored (Shift-JIS), final blanks cut
@@ -34,6 +39,8 @@ struct Partition {
   std::uint64_t size = 0;    // bytes, as the table gives them
   PartitionUse use = PartitionUse::not_fat;
   std::optional<FatLayout> layout;  // the volume when usable
+  Overlap overlap = Overlap::none;
+  int overlapped = 0;  // Overlap::partition: the number of the first partition it overlaps
 };
 
 struct PartitionTable {

@@ -31,7 +31,8 @@ std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int part
   FatTable fat(l, std::move(first));
   std::unique_ptr<Volume> v(new Volume(file, std::move(disk), place->offset, l, std::move(fat)));
   v->open_error_ = write_error != kOk ? write_error : dl->read_only ? kWriteProtected : kOk;
-  v->write_error_ = v->open_error_ != kOk ? v->open_error_ : v->fat_error();
+  v->file_refusal_ = file.write_refusal();
+  v->write_error_ = v->refusal() != kOk ? v->refusal() : v->fat_error();
   return v;
 }
 
@@ -48,12 +49,15 @@ int Volume::fat_error() {
 }
 
 bool Volume::refresh() {
-  if (!file_.changed_elsewhere()) return false;
+  const bool changed = file_.changed_elsewhere();
+  const int file_refusal = file_.write_refusal();
+  if (!changed && file_refusal == file_refusal_) return false;
+  file_refusal_ = file_refusal;
   ++generation_;
   reload_fat();
   drop_reservations();
   tree_checked_ = false;
-  write_error_ = open_error_ != kOk ? open_error_ : fat_error();
+  write_error_ = refusal() != kOk ? refusal() : fat_error();
   if (!file_.flush()) write_error_ = kWriteProtected;  // also notes the time of the change seen
   return true;
 }

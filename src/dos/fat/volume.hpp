@@ -47,8 +47,9 @@ class Volume {
   // error that every change gets (0 when the image may be written). Nothing outside the
   // volume's partition is ever read or written through it.
   static std::unique_ptr<Volume> mount(ImageFile& file, int write_error, int partition = 0);
-  // At the start of each operation: when another program changed the image, its FAT is read
-  // again and the tree checked again before the next change. True when it was.
+  // At the start of each operation: when another program changed the image, or the image
+  // file's refusal of changes has changed (another program that held it let it go), its FAT is
+  // read again and the tree checked again before the next change. True when it was.
   bool refresh();
 
   const FatLayout& layout() const { return layout_; }
@@ -98,6 +99,8 @@ class Volume {
   Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat);
   // No soundness problem: 0, else the DOS error of a change.
   int fat_error();
+  // The error of a change before any soundness is looked at: the opening's, the file's own.
+  int refusal() const { return open_error_ != 0 ? open_error_ : file_refusal_; }
   bool tree_sound();
   bool write_fat_sectors();
   void reload_fat();
@@ -111,8 +114,9 @@ class Volume {
   std::uint64_t offset_;
   FatLayout layout_;
   FatTable fat_;
-  int open_error_ = 0;   // from the opening: locked elsewhere, not writable
-  int write_error_ = 0;  // open_error_, or what was found damaged or failed since
+  int open_error_ = 0;    // from the opening: the volume is another drive's, or not writable
+  int file_refusal_ = 0;  // the image file's, as last asked
+  int write_error_ = 0;   // refusal(), or what was found damaged or failed since
   bool tree_checked_ = false;
   bool data_written_ = false;
   std::vector<std::pair<std::uint64_t, DirEntry>> staged_;  // in the order staged

@@ -33,7 +33,7 @@ std::optional<VolumePlace> locate_volume(Disk& disk, int number) {
   PartitionTable table = read_partition_table(disk);
   for (const Partition& p : table.partitions) {
     if ((number == 0 || p.number == number) && p.use == PartitionUse::usable) {
-      return VolumePlace{p.offset, p.size, *p.layout, p.number};
+      return VolumePlace{p.offset, p.size, *p.layout, p.number, p.overlap, p.overlapped};
     }
   }
   return std::nullopt;

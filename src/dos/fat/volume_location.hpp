@@ -7,6 +7,7 @@
 
 #include "dos/fat/boot_sector.hpp"
 #include "dos/fat/disk.hpp"
+#include "dos/fat/partition_table.hpp"
 
 namespace qx::dos::fat {
 
@@ -15,6 +16,9 @@ struct VolumePlace {
   std::uint64_t size = 0;    // the bytes the volume may use: its partition, or the whole disk
   FatLayout layout;
   int partition = 0;  // its number in the partition table; 0 for a whole disk
+  // A partition that shares bytes with another or with the table: to be only read.
+  Overlap overlap = Overlap::none;
+  int overlapped = 0;  // the partition it overlaps (Overlap::partition)
 };
 
 // Partition `number` (from 1) when it holds a FAT volume; with 0, the whole disk when it is

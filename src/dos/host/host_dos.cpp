@@ -3,6 +3,8 @@
 // current drive and directory from the working directory.
 #include "dos/host/host_dos.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "dos/host/image_drive.hpp"
@@ -19,6 +21,14 @@ const std::string* find_variable(const HostEnvironment& env, std::string_view na
     if (key == name) return &value;
   }
   return nullptr;
+}
+
+DriveTrouble trouble(DriveTrouble::Why why, std::string path = {}, std::string number = {}) {
+  DriveTrouble t;
+  t.why = why;
+  t.path = std::move(path);
+  t.number = std::move(number);
+  return t;
 }
 
 }  // namespace
@@ -45,6 +55,7 @@ HostDos::HostDos(HostEnvironment env) {
   int first_image = -1;
   host::ImageDrives images;  // each image opened once, however many drives it has
   for (auto& [drive, root] : list) {
+    entries_[static_cast<std::size_t>(drive)] = root;
     std::string canonical = host::canonical_host(root);
     std::string image_path;
     int partition = 0;
@@ -64,6 +75,7 @@ HostDos::HostDos(HostEnvironment env) {
     if (image && first_image < 0) first_image = drive;
     add_drive(std::move(image), {drive});
   }
+  read_only_ = images.read_only();
   if (const std::string* labels = find_variable(env, "QX_LABELS")) {
     for (auto& [drive, text] : host::parse_drive_list(*labels)) host.set_label(drive, text);
   }
@@ -79,6 +91,35 @@ HostDos::HostDos(HostEnvironment env) {
   services_->bind(*this);
 }
 
+DriveTrouble HostDos::drive_trouble(int drive) {
+  if (drive < 0 || drive >= 26) return trouble(DriveTrouble::Why::no_entry);
+  const std::string& value = entries_[static_cast<std::size_t>(drive)];
+  for (const RefusedDrive& r : refused_) {
+    if (r.drive != drive) continue;
+    DriveTrouble t = trouble(DriveTrouble::Why::refused, value);
+    t.refused = r;
+    return t;
+  }
+  std::string dir;
+  if (get_current_dir(static_cast<char>('A' + drive), dir) == kOk) return {};
+  if (value.empty()) return trouble(DriveTrouble::Why::no_entry);
+  // An image's path and a text after its ':' that is no partition number.
+  if (const std::size_t colon = value.rfind(':'); colon != std::string::npos && colon > 0) {
+    const std::string image = value.substr(0, colon);
+    if (host::is_image_file(host::canonical_host(image)))
+      return trouble(DriveTrouble::Why::bad_partition_number, image, value.substr(colon + 1));
+  }
+  struct stat st {};
+  const std::string canonical = host::canonical_host(value);
+  if (::stat(canonical.c_str(), &st) != 0) {
+    const char last = value.back();
+    const bool blank = last == ' ' || last == '\t';
+    return trouble(blank ? DriveTrouble::Why::blank_at_end : DriveTrouble::Why::missing, value);
+  }
+  if (!S_ISDIR(st.st_mode)) return trouble(DriveTrouble::Why::not_a_directory, value);
+  return trouble(DriveTrouble::Why::no_access, value);
+}
+
 HostDos::~HostDos() = default;
 
 HostDos::HostDos(HostDos&& other) noexcept
@@ -86,7 +127,9 @@ HostDos::HostDos(HostDos&& other) noexcept
       Router(std::move(other)),
       services_(other.services_),
       refused_(std::move(other.refused_)),
-      problems_(std::move(other.problems_)) {
+      problems_(std::move(other.problems_)),
+      read_only_(std::move(other.read_only_)),
+      entries_(std::move(other.entries_)) {
   if (services_ != nullptr) services_->bind(*this);
 }
 
@@ -96,6 +139,8 @@ HostDos& HostDos::operator=(HostDos&& other) noexcept {
   services_ = other.services_;
   refused_ = std::move(other.refused_);
   problems_ = std::move(other.problems_);
+  read_only_ = std::move(other.read_only_);
+  entries_ = std::move(other.entries_);
   if (services_ != nullptr) services_->bind(*this);
   return *this;
 }

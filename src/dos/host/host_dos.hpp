@@ -3,7 +3,9 @@
 // services. Not final: a test may derive to inject one fault.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dos/host/host_drive.hpp"
@@ -27,11 +29,15 @@ class HostDos : private HostConverter, public Router {
 
   std::vector<RefusedDrive> refused_drives() override { return refused_; }
   std::vector<DriveTableProblem> drive_table_problems() override { return problems_; }
+  std::vector<ReadOnlyPartition> read_only_partitions() override { return read_only_; }
+  DriveTrouble drive_trouble(int drive) override;
 
  private:
   HostProcess* services_ = nullptr;  // held by the table
   std::vector<RefusedDrive> refused_;
   std::vector<DriveTableProblem> problems_;  // entries of QX_DRIVES that are none
+  std::vector<ReadOnlyPartition> read_only_;
+  std::array<std::string, 26> entries_;      // each drive's value in the table, as given
 };
 
 }  // namespace qx::dos

@@ -107,6 +107,42 @@ Status HostDrive::open(const char* path, ShareMode /*share*/, int& handle) {
   return error != kOk ? error : add_handle(std::move(fd), handle);
 }
 
+Status HostDrive::open_listed(const char* path, ShareMode share, const ListedFile& listed,
+                              int& handle) {
+  if (unnamed_at(path) != nullptr) return open(path, share, handle);  // no listing shows one
+  Located loc;
+  int error = locate(path, Want::existing, loc);
+  if (error != kOk) return error;
+  if (loc.is_root() || loc.entry == nullptr) return kAccessDenied;
+  // The directory as the pane holds it (the walk of locate), else as its path leads now.
+  host::UniqueFd dir = std::move(loc.dir_fd);
+  if (!dir.valid()) dir.reset(::open(loc.dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return host::dos_error(errno);
+  const char* name = loc.entry->host.c_str();
+  host::UniqueFd fd;
+  if (!listed.link) {
+    // Listed as a file: a link put at its name since is never followed.
+    errno = 0;
+    error = open_regular(dir.get(), name, O_RDONLY | O_NOFOLLOW, 0, fd);
+    if (error != kOk) return errno == ELOOP ? kNotAsListed : error;
+    return add_handle(std::move(fd), handle);
+  }
+  // Listed as a link: followed only to the file it showed, which is looked at before it is
+  // opened (nothing else is even opened) and opened as the very file looked at.
+  host::UniqueFd at(::openat(dir.get(), name, O_PATH | O_CLOEXEC));
+  struct stat st {};
+  if (!at.valid()) return host::dos_error(errno);
+  if (fstat(at.get(), &st) != 0) return host::dos_error(errno);
+  if (FileIdentity{st.st_dev, st.st_ino} != listed.id) return kNotAsListed;
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  error = open_regular(AT_FDCWD, host::descriptor_path(at.get()), O_RDONLY, 0, fd);
+  if (error != kOk) return error;
+  if (fstat(fd.get(), &st) != 0 || FileIdentity{st.st_dev, st.st_ino} != listed.id) {
+    return kNotAsListed;
+  }
+  return add_handle(std::move(fd), handle);
+}
+
 Status HostDrive::create(const char* path, std::uint8_t attr, int& handle) {
   return create_file(path, attr, Creation::replace, handle);
 }
@@ -115,7 +151,8 @@ Status HostDrive::create_new(const char* path, std::uint8_t attr, int& handle) {
   return create_file(path, attr, Creation::only_new, handle);
 }
 
-int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle) {
+int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
+                           std::uint16_t permissions) {
   const bool only_new = creation != Creation::replace;
   Located loc;
   int error = locate_written(path, Want::parent, loc);
@@ -137,7 +174,8 @@ int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creatio
     name = new_name(loc, error);
     if (error != kOk) return error;
     dos = upper_dos(cut_to_83(loc.given));
-    mode_t mode = (attr & kReadOnly) ? 0444 : 0666;
+    mode_t mode = permissions & 0777;
+    if ((attr & kReadOnly) != 0) mode &= ~mode_t{0222};
     if (creation == Creation::only_new_private) mode &= 0600;
     int taken = only_new ? kFileExists : kAccessDenied;
     error = open_written(loc.dir_fd.get(), name, O_RDWR | O_CREAT | O_EXCL, mode, taken, fd);
@@ -158,11 +196,12 @@ int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creatio
   return add_handle(std::move(fd), handle);
 }
 
-Status HostDrive::create_unique(const char* dir, int& handle, std::string& path) {
+Status HostDrive::create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                                std::string& path) {
   if (dir == nullptr) return kPathNotFound;
   // A file without a name where the file system makes one: nothing is left of it, however
   // qx ends, until it is put in its place whole.
-  const int unnamed = create_unnamed(dir, handle, path);
+  const int unnamed = create_unnamed(dir, permissions, handle, path);
   if (unnamed != kInvalidFunction) return unnamed;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -172,7 +211,7 @@ Status HostDrive::create_unique(const char* dir, int& handle, std::string& path)
     std::snprintf(name, sizeof name, "QX%06X.$$$",
                   static_cast<unsigned>((now.tv_nsec / 1000 + serial * 7919u) & 0xFFFFFFu));
     path = std::string(dir) + name;
-    const int error = create_file(path.c_str(), 0, Creation::copy_temp, handle);
+    const int error = create_file(path.c_str(), 0, Creation::copy_temp, handle, permissions);
     if (error != kFileExists) return error;
   }
   return kCannotMake;
@@ -274,6 +313,15 @@ Status HostDrive::file_length(int handle, std::uint32_t& length) {
   if (fd < 0) return kInvalidHandle;
   if (fstat(fd, &st) != 0) return host::dos_error(errno);
   length = saturate(static_cast<std::uint64_t>(st.st_size));
+  return kOk;
+}
+
+Status HostDrive::get_permissions(int handle, std::uint16_t& bits) {
+  const int fd = fd_of(handle);
+  struct stat st {};
+  if (fd < 0) return kInvalidHandle;
+  if (fstat(fd, &st) != 0) return host::dos_error(errno);
+  bits = static_cast<std::uint16_t>(st.st_mode & 0777);
   return kOk;
 }
 

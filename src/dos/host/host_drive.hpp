@@ -66,9 +66,12 @@ class HostDrive : public Drive {
 
   bool owns_handle(int handle) const override;
   Status open(const char* path, ShareMode share, int& handle) override;
+  Status open_listed(const char* path, ShareMode share, const ListedFile& listed,
+                     int& handle) override;
   Status create(const char* path, std::uint8_t attr, int& handle) override;
   Status create_new(const char* path, std::uint8_t attr, int& handle) override;
-  Status create_unique(const char* dir, int& handle, std::string& path) override;
+  Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                       std::string& path) override;
   Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
   Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
   Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
@@ -77,6 +80,7 @@ class HostDrive : public Drive {
   Status commit_dir(const char* path) override;
   Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override;
   Status file_length(int handle, std::uint32_t& length) override;
+  Status get_permissions(int handle, std::uint16_t& bits) override;
   Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
   Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
 
@@ -175,12 +179,14 @@ class HostDrive : public Drive {
   // under a free name and readable by the user alone, or only under a free name as a copy's
   // temporary file (recorded for its removal at an end: copy_temps.hpp).
   enum class Creation { replace, only_new, only_new_private, copy_temp };
-  int create_file(const char* path, std::uint8_t attr, Creation creation, int& handle);
+  // `permissions`: the bits a new file gets (less the umask), read-only taking the write bits.
+  int create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
+                  std::uint16_t permissions = kNewFileBits);
   // Unnamed files (host_unnamed_file.cpp): a file of create_unique made with O_TMPFILE, known
   // by the path create_unique gave until it is linked into its place. kInvalidFunction where
   // the file system cannot make one.
   struct Unnamed;
-  int create_unnamed(const char* dir, int& handle, std::string& path);
+  int create_unnamed(const char* dir, std::uint16_t permissions, int& handle, std::string& path);
   Unnamed* unnamed_at(const char* path);
   // Links the unnamed file `u` in as `target` of the directory `dir`, over a file there when
   // `replace`; the file is then no longer unnamed.

@@ -26,7 +26,8 @@ constexpr int kUniqueTries = 64;
 
 }  // namespace
 
-int HostDrive::create_unnamed(const char* dir, int& handle, std::string& path) {
+int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& handle,
+                              std::string& path) {
   int drive = 0;
   std::vector<std::string> parts;
   std::string given;
@@ -35,7 +36,8 @@ int HostDrive::create_unnamed(const char* dir, int& handle, std::string& path) {
   std::string dir_host;
   if (open_dir_written(drive, parts, dir_fd, dir_host) != kOk) return kInvalidFunction;
   if (!unnamed_files_) return kInvalidFunction;
-  host::UniqueFd fd(::openat(dir_fd.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+  host::UniqueFd fd(::openat(dir_fd.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC,
+                                 static_cast<mode_t>(permissions & 0777)));
   if (!fd.valid()) return kInvalidFunction;  // a file system without unnamed files
   struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kInvalidFunction;

@@ -156,7 +156,7 @@ bool ImageCopies::put_back(const Copy& copy) {
   }
   std::string temp;
   int handle = -1;
-  if (copy.image->create_unique(dos_dir_of(copy.dos_path).c_str(), handle, temp) != kOk) {
+  if (copy.image->create_unique(dos_dir_of(copy.dos_path).c_str(), kNewFileBits, handle, temp) != kOk) {
     return false;
   }
   const auto attr = static_cast<std::uint8_t>((old_attr & ~kDirectory) | kArchive);

@@ -101,16 +101,24 @@ std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host
     describe_refusal(disk, partition, refusal);
     return nullptr;
   }
-  int write_error = image->write_error();
+  // The image's own refusal (held elsewhere, not writable) the drive asks of it at each use.
+  int write_error = kOk;
   for (const Mounted& m : mounted_) {
     if (m.image.lock() == image && m.volume == place->offset) write_error = kSharingViolation;
   }
+  // A write to a partition over another or over the table would destroy that one.
+  const bool overlaps = place->overlap != fat::Overlap::none;
+  if (overlaps && write_error == kOk) write_error = kWriteProtected;
   auto view = std::make_unique<ImageView>(image, place->offset);
   view->set_name(host_name_to_sjis(host, converter));
   std::unique_ptr<dos::Drive> mounted =
       fat::FatDos::mount(drive, std::move(view), std::make_unique<HostClock>(), write_error,
                          first_handle, converter, place->partition);
   if (mounted) mounted_.push_back({image, place->offset});
+  if (mounted && overlaps) {
+    read_only_.push_back({drive, place->partition,
+                          place->overlap == fat::Overlap::partition ? place->overlapped : 0});
+  }
   return mounted;
 }
 

@@ -40,6 +40,9 @@ class ImageDrives {
   std::unique_ptr<dos::Drive> open(int drive, const std::string& host, int partition, int first_handle,
                             cp932::Converter& converter, RefusedDrive& refusal);
 
+  // The drives opened on partitions that overlap another or the table: only read.
+  const std::vector<ReadOnlyPartition>& read_only() const { return read_only_; }
+
  private:
   struct Mounted {
     std::weak_ptr<SharedImage> image;
@@ -49,6 +52,7 @@ class ImageDrives {
 
   std::vector<std::weak_ptr<SharedImage>> images_;
   std::vector<Mounted> mounted_;
+  std::vector<ReadOnlyPartition> read_only_;
 };
 
 // One drive on the image (its whole disk or first FAT partition), or null.

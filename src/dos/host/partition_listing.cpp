@@ -49,6 +49,15 @@ const char* use_text(fat::PartitionUse use) {
   return "no";
 }
 
+// A partition that could be a drive but overlaps: a drive only read, and why.
+std::string usable_text(const fat::Partition& p) {
+  if (p.use != fat::PartitionUse::usable || p.overlap == fat::Overlap::none) {
+    return use_text(p.use);
+  }
+  if (p.overlap == fat::Overlap::table) return "read only (overlaps the table)";
+  return format("read only (overlaps %d)", p.overlapped);
+}
+
 // The stored name in UTF-8; control bytes become '?' first, so none reaches the terminal.
 std::string name_text(std::string sjis, cp932::Converter& converter) {
   for (char& c : sjis) {
@@ -113,7 +122,7 @@ bool list_partitions(const std::string& host, cp932::Converter& converter, std::
     if (p.use == fat::PartitionUse::empty) continue;
     std::string row = format("%3d  %-20s %12llu %10s  %-30s %s", p.number, p.type.c_str(),
                              static_cast<unsigned long long>(p.offset), size_text(p.size).c_str(),
-                             use_text(p.use), name_text(p.name, converter).c_str());
+                             usable_text(p).c_str(), name_text(p.name, converter).c_str());
     while (!row.empty() && row.back() == ' ') row.pop_back();
     out += row + "\n";
   }

@@ -14,16 +14,18 @@ namespace {
 
 constexpr int kOpenFlags = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 
-// Opens the image: read-write and locked when it can, else read-only with the reason.
+bool lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+// Opens the image: read-write and locked when it can; read-write but not written while another
+// program holds the lock; else read-only with the reason.
 UniqueFd open_image(const std::string& host, int& write_error) {
   write_error = kOk;
   UniqueFd fd(::open(host.c_str(), O_RDWR | kOpenFlags));
   if (fd.valid()) {
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return fd;
-    write_error = kSharingViolation;  // another program holds the image
-  } else {
-    write_error = kWriteProtected;
+    if (!lock(fd.get())) write_error = kSharingViolation;  // another program holds the image
+    return fd;
   }
+  write_error = kWriteProtected;
   return UniqueFd(::open(host.c_str(), O_RDONLY | kOpenFlags));
 }
 
@@ -54,6 +56,17 @@ SharedImage::SharedImage(UniqueFd fd, std::uint64_t size, int write_error, dev_t
   stamp_ = stamp();
 }
 
+std::uint16_t SharedImage::permissions() const {
+  struct stat st {};
+  // Unknown: as private as a file can be.
+  return ::fstat(fd_.get(), &st) == 0 ? static_cast<std::uint16_t>(st.st_mode & 0777) : 0600;
+}
+
+int SharedImage::write_error() {
+  if (write_error_ == kSharingViolation && lock(fd_.get())) write_error_ = kOk;
+  return write_error_;
+}
+
 timespec SharedImage::stamp() const {
   struct stat st {};
   return ::fstat(fd_.get(), &st) == 0 ? st.st_mtim : timespec{};
@@ -73,6 +86,7 @@ bool SharedImage::read_at(std::uint64_t offset, std::span<std::uint8_t> out) {
 }
 
 bool SharedImage::write_at(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  if (write_error_ != kOk) return false;  // never an image another program holds
   if (offset > size_ || data.size() > size_ - offset) return false;  // the image never grows
   std::size_t done = 0;
   while (done < data.size()) {

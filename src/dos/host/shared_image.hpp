@@ -26,10 +26,13 @@ class SharedImage {
 
   SharedImage(UniqueFd fd, std::uint64_t size, int write_error, dev_t device, ino_t inode);
   std::uint64_t size() const { return size_; }
-  // The DOS error that every change gets (0: writable): held by another program, or not
+  // The DOS error that every change gets (0: writable): held by another program (the lock is
+  // tried again at each call, so an image that program has let go is writable at once), or not
   // writable.
-  int write_error() const { return write_error_; }
+  int write_error();
   bool is(dev_t device, ino_t inode) const { return device_ == device && inode_ == inode; }
+  // The file's permission bits now.
+  std::uint16_t permissions() const;
 
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out);
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data);
@@ -67,7 +70,9 @@ class ImageView : public fat::ImageFile {
   }
   bool flush() override;
   bool changed_elsewhere() override;
+  int write_refusal() override { return image_->write_error(); }
   std::string name() const override { return name_; }
+  std::uint16_t permissions() const override { return image_->permissions(); }
   void set_name(std::string sjis) { name_ = std::move(sjis); }
 
  private:

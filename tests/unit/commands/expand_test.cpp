@@ -135,12 +135,18 @@ TEST_F(Expand, EnvironmentVariables) {
   }
 }
 
-TEST_F(Expand, AVariableWithoutItsClosingPercentEndsTheProgram) {
-  for (const char* text : {"x %TMP", "x %TM P%", "%"}) {
+// The row runs nothing and says again what was said when the file was read: its file, its
+// line and the reason. The program goes on.
+TEST_F(Expand, AVariableWithoutItsClosingPercentRunsNothingOfTheCommand) {
+  qx.key_file = "A:\\QX.KEY";
+  for (const char* text : {"x %TMP", "x %TM P%", "%", "x %%%A"}) {
     con.text_mode_25();
-    EXPECT_EQ(exit_code_of([&] { (void)expand_text(text); }), kExitError) << text;
-    EXPECT_TRUE(screen_contains(con, "エラー :% が無い")) << text;
+    bind("A\t*\tfirst\r\n\t\t" + std::string(text) + "\r\n");
+    EXPECT_EQ(expand_row(0), Expansion::abandoned) << text;
+    EXPECT_EQ(qx.com_buf.line_count, 0) << text;
+    EXPECT_TRUE(screen_contains(con, "A:\\QX.KEY の 2 行目: 対になる % が無いので")) << text;
   }
+  EXPECT_EQ(expand_text("x %%A"), Expansion::completed);  // "%%" is one "%"
 }
 
 TEST_F(Expand, AVariableNameBeyondTheLineBufferRefusesTheCommand) {

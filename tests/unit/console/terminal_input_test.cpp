@@ -299,6 +299,30 @@ TEST(TerminalInput, LoneEscIsToldFromASequenceByTheTimeout) {
   EXPECT_EQ(compose_key_code(up->key, up->shift), 0x103A);
 }
 
+// ESC before a CTRL key is no Alt chord (GRPH and CTRL together name no key a key file can
+// bind): it is the ESC key, and the CTRL key follows as itself, so ESC typed quickly before
+// CTRL+Q still leaves the quit key. Alt with other keys stays GRPH.
+TEST(TerminalInput, EscBeforeACtrlKeyIsTheEscKeyAndThatKey) {
+  struct Pair {
+    const char* bytes;
+    std::vector<int> codes;
+  };
+  const Pair cases[] = {
+      {"\x1b\x11", {0x00, kQuitKey}},              // ESC, CTRL+Q
+      {"\x1b\x1b[27;5;113~", {0x00, kQuitKey}},    // ESC, CTRL+Q in modifyOtherKeys
+      {"\x1b\x01", {0x00, 0x101D}},                // ESC, CTRL+A
+      {"\x1b\x1b[1;5A", {0x00, 0x103A}},           // ESC, CTRL+up
+      {"\x1bq", {0x810}},                          // Alt+q: GRPH+Q
+      {"\x1b\x1b[A", {0x83A}},                     // Alt+up
+      {"\x1b\r", {0x81C}},                         // Alt+RETURN
+  };
+  for (const Pair& c : cases) {
+    std::vector<int> codes;
+    for (const InputEvent& e : decode_all(c.bytes)) codes.push_back(compose_key_code(e.key, e.shift));
+    EXPECT_EQ(codes, c.codes) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 TEST(TerminalInput, SequencesCutShortByTheTimeout) {
   expect_codes({
       {"\x1b[", 0x81B},  // Alt+[

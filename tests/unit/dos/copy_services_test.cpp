@@ -48,7 +48,7 @@ class CopyServicesTest : public DosTest {
     int out = -1;
     std::string temp;
     ASSERT_EQ(dos.open(original, dos::ShareMode::deny_write, in), dos::kOk);
-    ASSERT_EQ(dos.create_unique(target_dir, out, temp), dos::kOk);
+    ASSERT_EQ(dos.create_unique(target_dir, dos::kNewFileBits, out, temp), dos::kOk);
     std::uint64_t count = 0;
     ASSERT_EQ(dos.copy_data(in, out, 1 << 20, count), dos::kOk);
     ASSERT_EQ(dos.commit(out), dos::kOk);
@@ -64,15 +64,15 @@ TEST_F(CopyServicesTest, CreateUniqueMakesANewFileEachTime) {
   int second = -1;
   std::string a;
   std::string b;
-  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", first, a), dos::kOk);
-  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", second, b), dos::kOk);
+  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", dos::kNewFileBits, first, a), dos::kOk);
+  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", dos::kNewFileBits, second, b), dos::kOk);
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind("A:\\SAVE\\", 0), 0u) << a;
   std::uint8_t attr = 0;
   EXPECT_EQ(dos.get_attributes(a.c_str(), attr), dos::kOk);
   EXPECT_EQ(dos.close(first), dos::kOk);
   EXPECT_EQ(dos.close(second), dos::kOk);
-  EXPECT_NE(dos.create_unique("A:\\NOWHERE\\", first, a), dos::kOk);
+  EXPECT_NE(dos.create_unique("A:\\NOWHERE\\", dos::kNewFileBits, first, a), dos::kOk);
 }
 
 TEST_F(CopyServicesTest, CopyDataCopiesUpToTheEndOfTheSource) {
@@ -81,7 +81,7 @@ TEST_F(CopyServicesTest, CopyDataCopiesUpToTheEndOfTheSource) {
   int out = -1;
   std::string temp;
   ASSERT_EQ(dos.open("A:\\BIG.BIN", dos::ShareMode::compatible, in), dos::kOk);
-  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", out, temp), dos::kOk);
+  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp), dos::kOk);
   std::uint64_t count = 0;
   ASSERT_EQ(dos.copy_data(in, out, 1 << 20, count), dos::kOk);
   EXPECT_EQ(count, 1u << 20);
@@ -138,7 +138,7 @@ TEST_F(CopyServicesTest, PlaceCopyNeverReplacesADirectory) {
   rebuild();
   int out = -1;
   std::string temp;
-  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", out, temp), dos::kOk);
+  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp), dos::kOk);
   ASSERT_EQ(dos.close(out), dos::kOk);
   EXPECT_EQ(dos.place_copy(temp.c_str(), "A:\\README.TXT"), dos::kAccessDenied);
   EXPECT_TRUE(fs::is_directory(dir.path() / "SAVE/readme.txt"));
@@ -165,7 +165,7 @@ TEST_F(CopyServicesTest, ACopyCutShortLeavesNothingInTheTargetDirectory) {
     const int end = in_child([this, closed] {
       int out = -1;
       std::string temp;
-      if (dos.create_unique("A:\\SAVE\\", out, temp) != dos::kOk) return 1;
+      if (dos.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp) != dos::kOk) return 1;
       std::size_t n = 0;
       const std::string half(1 << 20, 'h');
       if (dos.write(out, half.data(), half.size(), n) != dos::kOk) return 2;
@@ -182,7 +182,7 @@ TEST_F(CopyServicesTest, ACopyCutShortLeavesNothingInTheTargetDirectory) {
   EXPECT_EQ(dir.read("SAVE/readme.txt"), "readme");
   int out = -1;
   std::string temp;
-  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", out, temp), dos::kOk);
+  ASSERT_EQ(dos.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp), dos::kOk);
   ASSERT_EQ(dos.close(out), dos::kOk);
   ASSERT_EQ(dos.remove_file(temp.c_str()), dos::kOk);
   EXPECT_EQ(fs::directory_iterator(dir.path() / "SAVE")->path().filename(), "readme.txt");
@@ -205,7 +205,7 @@ int begin_named_copies(dos::Dos& dos, int count) {
   for (int i = 0; i < count; ++i) {
     int out = -1;
     std::string temp;
-    if (dos.create_unique("A:\\SAVE\\", out, temp) != dos::kOk) return 1;
+    if (dos.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp) != dos::kOk) return 1;
     std::size_t n = 0;
     if (dos.write(out, half.data(), half.size(), n) != dos::kOk) return 2;
   }
@@ -312,7 +312,7 @@ TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
       dos::HostDos user(env);
       int out = -1;
       std::string temp;
-      if (user.create_unique("A:\\SAVE\\", out, temp) != dos::kOk) return 101;
+      if (user.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp) != dos::kOk) return 101;
       std::size_t n = 0;
       if (user.write(out, "new", 3, n) != dos::kOk || user.close(out) != dos::kOk) return 102;
       const std::string target = std::string("A:\\SAVE\\") + c.name;  // as copied there

@@ -204,7 +204,7 @@ TEST_F(CopyTest, TheProgressLineTellsTheBytesDoneAndTheTotal) {
   recording.text_mode_25();
   enter_message_area(recording);
   recording.put_string("\r\nco A:\\DOC\\BIG.BIN B:\\");
-  EXPECT_TRUE(copy_file(*qx, "A:\\DOC\\BIG.BIN", "B:\\"));
+  EXPECT_EQ(copy_file(*qx, "A:\\DOC\\BIG.BIN", "B:\\"), CopyResult::copied);
   ASSERT_FALSE(recording.shown.empty());
   // The line below the echoed command, from the first redraw on (the clock ticks 300 ms a read).
   const std::string line = message(msg::kFmtCopyProgress, 33554ul, 41943ul);

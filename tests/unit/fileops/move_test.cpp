@@ -25,6 +25,7 @@ TEST_F(MoveTest, WithinADriveTheFileIsRenamedAndKeepsItsRealName) {
   EXPECT_EQ(run("mo A:\\DOC\\LO0354~1.TXT A:\\DOC\\SUB\\"), Flow::next);
   EXPECT_EQ(inode("DOC/SUB/long_file_name.txt"), before);
   EXPECT_EQ(host_names("DOC"), "SUB X.TXT");
+  EXPECT_EQ(names(0), "SUB X.TXT");  // taken out of the list, as a move across drives does
 }
 
 TEST_F(MoveTest, AcrossDrivesItCopiesAndDeletesTheSource) {

@@ -1,10 +1,11 @@
 // Drives on partitions of hard disk images (QX_DRIVES "C=disk.hdi:1;D=disk.hdi:2"): copies and
 // moves between two partitions of one image, and between the host and a logical partition of
 // an IBM PC disk; the table and the other partitions keep their bytes, fsck.fat finds each
-// partition clean; a partition that cannot be a drive is said at start with its type.
+// partition clean; a partition that cannot be a drive is said at start with its type, and one
+// that overlaps another or the table is only read, which is said at start too.
 #include <algorithm>
 
-#include "app/refused_drives.hpp"
+#include "panes/drive_trouble.hpp"
 #include "fileops_test.hpp"
 #include "unit/dos/fat/partitioned_images.hpp"
 
@@ -66,7 +67,7 @@ TEST_F(PartitionDriveTest, ALogicalPartitionOfAnIbmPcDiskIsADrive) {
 }
 
 TEST_F(PartitionDriveTest, APartitionThatIsNoDriveIsSaidAtStartWithItsType) {
-  report_refused_drives(*qx);
+  report_unusable_drives(*qx);
   EXPECT_TRUE(says(message(msg::kFmtPartitionNotFat, 'E', 3, "FreeBSD"))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionPastEnd, 'H', 4, "MS-DOS"))) << out.log;
   EXPECT_TRUE(says(message(msg::kFmtPartitionMissing, 'I', 17))) << out.log;
@@ -75,6 +76,38 @@ TEST_F(PartitionDriveTest, APartitionThatIsNoDriveIsSaidAtStartWithItsType) {
     EXPECT_NE(qx->dos.get_current_dir(letter, dir), dos::kOk) << letter;
   }
   EXPECT_EQ(run("co A:\\DOC\\X.TXT E:\\"), Flow::drop_rest);
+}
+
+TEST_F(PartitionDriveTest, OverlappingPartitionsAreOnlyReadAndSaidSoAtStart) {
+  const std::string overlap = build_overlapping_disk(fx.host(""));
+  fx.rebuild({{"QX_DRIVES", drives(";C=" + overlap + ":1;D=" + overlap + ":2;E=" + overlap +
+                                   ":5")}});
+  rebuild_on(fx.dos, clock);
+  const Bytes before = read_bytes(overlap);
+  report_read_only_partitions(*qx);
+  EXPECT_TRUE(says(message(msg::kFmtPartitionOverlaps, 'C', 1, 2))) << out.log;
+  EXPECT_TRUE(says(message(msg::kFmtPartitionOverlaps, 'D', 2, 1))) << out.log;
+  EXPECT_TRUE(says(message(msg::kFmtPartitionOverTable, 'E', 5))) << out.log;
+  const std::string image = fs::canonical(overlap).string();
+  const struct {
+    const char* line;
+    Flow flow;
+  } changes[] = {
+      {"co A:\\DOC\\X.TXT C:\\", Flow::drop_rest}, {"co A:\\DOC\\X.TXT D:\\", Flow::drop_rest},
+      {"mo C:\\ONE.TXT D:\\", Flow::drop_rest},     {"co A:\\DOC\\X.TXT E:\\", Flow::drop_rest},
+      {"de D:\\TWO.TXT", Flow::next},
+  };
+  for (const auto& c : changes) {
+    start();
+    EXPECT_EQ(run(c.line), c.flow) << c.line;
+    EXPECT_TRUE(says(message(msg::kFmtImageReadOnly, image.c_str()))) << c.line;
+  }
+  EXPECT_TRUE(read_bytes(overlap) == before);
+  // Read, they give their files.
+  EXPECT_EQ(run("co D:\\TWO.TXT A:\\DOC\\"), Flow::next) << messages();
+  EXPECT_EQ(fx.dir.read("DOC/TWO.TXT"), "2");
+  EXPECT_EQ(run("co E:\\FIVE.TXT A:\\DOC\\"), Flow::next) << messages();
+  EXPECT_EQ(fx.dir.read("DOC/FIVE.TXT"), "5");
 }
 
 }  // namespace

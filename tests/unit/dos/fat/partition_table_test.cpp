@@ -104,6 +104,47 @@ TEST_F(PartitionTest, EachFatPartitionIsADriveAndTheOthersAreRefusedWithTheirTyp
   EXPECT_EQ(refusal.why, Why::no_table);
 }
 
+// A partition that shares sectors with another or with a link of the table is a drive that is
+// only read: every change is refused (19) and the image keeps every byte. Sound tables give
+// no such drive.
+TEST_F(PartitionTest, PartitionsOverAnotherOrOverTheTableAreOnlyRead) {
+  const std::string overlap = build_overlapping_disk(dir.path().string());
+  const Bytes before = read_bytes(overlap);
+  const struct {
+    int number;
+    std::vector<std::string> listed;
+    int overlapped;  // 0: the table
+  } cases[] = {
+      {1, {"FIRST", "ONE.TXT"}, 2},
+      {2, {"SECOND", "TWO.TXT"}, 1},
+      {5, {"LOGICAL", "FIVE.TXT"}, 0},
+      {0, {"FIRST", "ONE.TXT"}, 2},  // the first FAT partition, when none is named
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    dos::host::ImageDrives drives;
+    dos::RefusedDrive refusal;
+    std::unique_ptr<dos::Drive> d = open_on(drives, 5, overlap, c.number, refusal);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(names(*d, "F:\\*.*"), c.listed);
+    EXPECT_EQ(put(*d, "F:\\NEW.TXT", "new"), dos::kWriteProtected);
+    EXPECT_EQ(d->make_dir("F:\\NEWDIR"), dos::kWriteProtected);
+    EXPECT_EQ(d->remove_file(("F:\\" + c.listed[1]).c_str()), dos::kWriteProtected);
+    ASSERT_EQ(drives.read_only().size(), 1u);
+    EXPECT_EQ(drives.read_only()[0].drive, 5);
+    EXPECT_EQ(drives.read_only()[0].partition, c.number == 0 ? 1 : c.number);
+    EXPECT_EQ(drives.read_only()[0].overlapped, c.overlapped);
+  }
+  EXPECT_TRUE(read_bytes(overlap) == before);
+  dos::host::ImageDrives sound;
+  dos::RefusedDrive refusal;
+  for (auto [image, number] : {std::pair{pc98, 1}, {pc98, 2}, {ibm, 1}, {ibm, 5}}) {
+    std::unique_ptr<dos::Drive> d = open_on(sound, 5 + number, image, number, refusal);
+    ASSERT_NE(d, nullptr) << image << " " << number;
+  }
+  EXPECT_TRUE(sound.read_only().empty());
+}
+
 TEST_F(PartitionTest, WritesThroughTwoDrivesOfOneImageStayInTheirPartitions) {
   const Bytes before = read_bytes(pc98);
   dos::host::ImageDrives drives;
@@ -234,6 +275,17 @@ TEST_F(PartitionTest, TheListingShowsEveryPartitionWithItsTypeAndName) {
             "  2  extended                  5242880    5.0 MiB  no (holds logical partitions)\n"
             "  3  Linux                      524288  256.0 KiB  no (no FAT volume)\n"
             "  5  FAT16                     6291456    4.0 MiB  yes\n");
+  ASSERT_TRUE(
+      dos::host::list_partitions(build_overlapping_disk(dir.path().string()), conv, out, error))
+      << error;
+  EXPECT_EQ(out,
+            "container: raw, 16777216 bytes of disk\n"
+            "IBM PC partition table (master boot record, 512-byte sectors)\n"
+            " no  type                        start       size  usable                         name\n"
+            "  1  FAT16                     1048576    4.0 MiB  read only (overlaps 2)\n"
+            "  2  FAT16                     3145728    4.0 MiB  read only (overlaps 1)\n"
+            "  3  extended                  8388608    8.0 MiB  no (holds logical partitions)\n"
+            "  5  FAT16                     9437184    4.0 MiB  read only (overlaps the table)\n");
   ASSERT_TRUE(dos::host::list_partitions(image_2hd(), conv, out, error)) << error;
   EXPECT_EQ(out,
             "container: raw, 1261568 bytes of disk\n"

@@ -2,7 +2,9 @@
 // - a PC-9801 disk in an HDI container: two FAT16 partitions (a file in each), a FreeBSD
 //   partition, a DOS partition whose end lies past the disk, and empty slots after them;
 // - an IBM PC disk (raw): a FAT16 primary partition, a Linux partition, and an extended
-//   partition holding one logical FAT16 partition.
+//   partition holding one logical FAT16 partition;
+// - an IBM PC disk whose partitions overlap: two FAT16 primaries that share sectors, and a
+//   logical FAT16 partition over the second link of its chain.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,38 @@ inline std::string build_mbr_disk(const std::string& dir) {
   write_bytes(two, Bytes{'l'});
   mcopy_in(at_offset(raw, kMbrPrimary), one, "::/PRIMARY.TXT");
   mcopy_in(at_offset(raw, kMbrLogical), two, "::/LOGICAL.TXT");
+  return raw;
+}
+
+// The overlapping IBM PC disk: primaries 1 (sectors 2048-10239) and 2 (6144-14335), each with
+// a file (ONE.TXT, TWO.TXT); the extended partition 3 from 16384, whose first link gives the
+// logical partition 5 (18432-26623, a file FIVE.TXT) and a second link at 19456, inside it.
+inline constexpr std::uint64_t kOverlapFirst = 2048 * 512;
+inline constexpr std::uint64_t kOverlapSecond = 6144 * 512;
+inline constexpr std::uint64_t kOverlapLogical = 18432 * 512;
+inline constexpr std::uint64_t kOverlapSecondLink = 19456 * 512;
+
+// Builds it as `dir`/overlap.img; its path.
+inline std::string build_overlapping_disk(const std::string& dir) {
+  std::string raw = dir + "/overlap.img";
+  Bytes disk(std::size_t{32768} * 512, 0);
+  put_mbr(disk, 0, {{0x06, 2048, 8192}, {0x06, 6144, 8192}, {0x05, 16384, 16384}});
+  put_mbr(disk, 16384 * 512, {{0x06, 2048, 8192}, {0x05, 3072, 1024}});
+  write_bytes(raw, disk);
+  make_fat_at(raw, kOverlapFirst, kVolumeKib, {"-F", "16", "-s", "1", "-n", "FIRST"});
+  std::string file = dir + "/overlap.txt";
+  write_bytes(file, Bytes{'1'});
+  mcopy_in(at_offset(raw, kOverlapFirst), file, "::/ONE.TXT");
+  make_fat_at(raw, kOverlapSecond, kVolumeKib, {"-F", "16", "-s", "1", "-n", "SECOND"});
+  write_bytes(file, Bytes{'2'});
+  mcopy_in(at_offset(raw, kOverlapSecond), file, "::/TWO.TXT");
+  make_fat_at(raw, kOverlapLogical, kVolumeKib, {"-F", "16", "-s", "1", "-n", "LOGICAL"});
+  write_bytes(file, Bytes{'5'});
+  mcopy_in(at_offset(raw, kOverlapLogical), file, "::/FIVE.TXT");
+  // The chain's second link, written into the logical partition's data: an empty record.
+  disk = read_bytes(raw);
+  put_mbr(disk, kOverlapSecondLink, {});
+  write_bytes(raw, disk);
   return raw;
 }
 

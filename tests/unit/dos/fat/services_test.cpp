@@ -20,7 +20,7 @@ class ServicesTest : public SmallImageTest {
   std::string unique_file(const char* in, const std::string& bytes) {
     int h = -1;
     std::string path;
-    EXPECT_EQ(drive->create_unique(in, h, path), kOk);
+    EXPECT_EQ(drive->create_unique(in, dos::kNewFileBits, h, path), kOk);
     std::size_t n = 0;
     EXPECT_EQ(drive->write(h, bytes.data(), bytes.size(), n), kOk);
     EXPECT_EQ(drive->commit(h), kOk);
@@ -41,7 +41,7 @@ TEST_F(ServicesTest, NewFilesOnlyAndUniqueNames) {
   EXPECT_EQ(a.rfind("F:\\DIR\\QX", 0), 0u) << a;
   EXPECT_EQ(read_all(a.c_str()), "a");
   std::string none;
-  EXPECT_EQ(drive->create_unique("F:\\NONE\\", h, none), dos::kPathNotFound);
+  EXPECT_EQ(drive->create_unique("F:\\NONE\\", dos::kNewFileBits, h, none), dos::kPathNotFound);
   expect_clean();
 }
 

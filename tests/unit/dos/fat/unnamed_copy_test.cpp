@@ -18,7 +18,7 @@ class UnnamedCopyTest : public SmallImageTest {
   // A copy begun in `dir` with these bytes, its handle still open.
   int begin(const char* in, const std::string& bytes, std::string& path) {
     int h = -1;
-    EXPECT_EQ(drive->create_unique(in, h, path), kOk);
+    EXPECT_EQ(drive->create_unique(in, dos::kNewFileBits, h, path), kOk);
     std::size_t n = 0;
     EXPECT_EQ(drive->write(h, bytes.data(), bytes.size(), n), kOk);
     EXPECT_EQ(n, bytes.size());
@@ -120,7 +120,7 @@ TEST_F(UnnamedCopyTest, ACopyThatFindsTheDiskFullGivesEverythingBack) {
   const std::uint64_t free_before = free_clusters();
   std::string temp;
   int h = -1;
-  ASSERT_EQ(drive->create_unique("F:\\DIR\\", h, temp), kOk);
+  ASSERT_EQ(drive->create_unique("F:\\DIR\\", dos::kNewFileBits, h, temp), kOk);
   const std::string block(64 * 1024, 'f');
   int error = kOk;
   std::size_t n = block.size();
