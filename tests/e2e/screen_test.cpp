@@ -9,6 +9,7 @@
 
 #include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -54,8 +55,7 @@ class Screen : public ::testing::Test {
     return o;
   }
   void quit(PtyTerminal& term) {
-    term.send("\x11");  // CTRL+Q
-    EXPECT_EQ(term.wait_exit().code, 0);
+    test::quit_normally(term);
   }
   test::TempDir dir;
 };
