@@ -19,6 +19,7 @@
 #include "dos/host/copy_temps.hpp"
 #include "dos/host/host_clock.hpp"
 #include "dos/host/host_dos.hpp"
+#include "dos/host/image_copies.hpp"
 #include "dos/host/partition_listing.hpp"
 #include "text/host/iconv_converter.hpp"
 #include "text/host/japanese_detector.hpp"
@@ -42,6 +43,7 @@ std::vector<std::string> command_words(qx::cp932::Converter& conv, int argc, cha
 // Run by a signal that ends qx (async-signal-safe).
 void on_end() {
   qx::dos::host::remove_copy_temps_now();
+  qx::dos::host::remove_program_copies_now();
   qx::dos::host::end_captured_program();
 }
 

@@ -96,6 +96,7 @@ MESSAGES = [
     ("kFmtHandOffElsewhere", "qx: ﾃﾞｨﾚｸﾄﾘ %s に移れないか qx が表示していたものと違うので、ｺﾏﾝﾄﾞを実行しませんでした"),
     ("kFmtNotOnPath", "プログラム '%s' が PATH の通ったﾃﾞｨﾚｸﾄﾘに在りません！"),
     ("kMsgCannotRun", " 実行出来ませんでした"),
+    ("kFmtCopyKept", "\r\n変更したｺﾋﾟｰを元のﾌｧｲﾙに書き戻せないので残しました: %s"),
     ("kFmtExitStatus", " 終了ステータス:%i"),
     ("kFmtEnvNotSet", "\r\n環境変数 '%s' は設定されていません"),
     ("kMsgBadMacro", "QX.KEYに変な内部変数がある"),
@@ -111,6 +112,8 @@ MESSAGES = [
     ("kFmtNotOnADrive", "\r\n%s はどのﾄﾞﾗｲﾌﾞにもありません (QX_DRIVES)"),
     ("kFmtNameCut", "\r\n名前を %s に切り詰めました"),
     ("kFmtNameEndsAtBlank", "\r\n名前は空白の前までです: %s"),
+    ("kMsgRenameNoNewName", "\r\n新しい名前がありません (re 今の名前 新しい名前)"),
+    ("kMsgRenameNoNames", "\r\n改名するﾌｧｲﾙと新しい名前がありません (re 今の名前 新しい名前)"),
     ("kMsgNoHostName", "\r\nﾃﾞｨｽｸｲﾒｰｼﾞの中の名前です (ﾎｽﾄの名前はありません)"),
     # File operations.
     ("kMsgSameDirectory", " 同じﾃﾞｨﾚｸﾄﾘ！"),

@@ -47,6 +47,10 @@ void after_program(Qx& qx) {
   update_path_marks(qx);
   show_title_status(qx);
   show_file_list(qx);
+  if (qx.kept_copies[0] != '\0') {
+    qx.con.print_formatted(msg::kFmtCopyKept, qx.kept_copies.data());
+    qx.kept_copies[0] = '\0';
+  }
   if (qx.last_exit_status == 0) return;
   if (qx.last_exit_status == kStartFailed) {
     report_failed_start(qx);

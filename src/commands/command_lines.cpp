@@ -48,6 +48,7 @@ char* command_line(Qx& qx, int n) {
 
 void run_command_lines(Qx& qx) {
   qx.replace_rest = false;
+  qx.cd_failed = false;
   for (int n = 0; n < qx.com_buf.line_count; ++n) {
     if (run_line(qx, n) == Flow::drop_rest) return;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/expand_text.hpp"
 #include "console/keyboard_layout.hpp"
 #include "core/answer_key.hpp"
 #include "core/messages.hpp"
@@ -18,6 +19,11 @@ namespace {
 constexpr int kMaxPosition = 78;  // screen column 79
 constexpr int kMaxLength = static_cast<int>(kLineBuffer) - 1;
 
+// The slot of the marked files ("$M") shows as the mark of a marked entry, "*", in reverse
+// cyan, so that it is told from a "*" typed.
+constexpr char kMarkedSlotGlyph = '*';
+constexpr std::uint16_t kMarkedSlotAttribute = kAttrReverse | 0x03;
+
 constexpr int kCursorHidden = 0;
 constexpr int kCursorBlock = 1;
 constexpr int kCursorUnderline = 2;
@@ -27,6 +33,77 @@ bool typable(unsigned char c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 &&
 // A trail byte of a double-byte character (0x40-0x7E, 0x80-0xFC).
 bool trail_byte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
+// What a key does in the editor. Every move and erasure acts on whole characters.
+enum class EditAction : std::uint8_t {
+  type,           // the character the key types, if any
+  accept,         // RETURN
+  cancel,         // ESC
+  remove_here,    // DEL
+  remove_before,  // BS
+  toggle_insert,  // INS
+  left,
+  right,
+  word_left,
+  word_right,
+  to_start,
+  to_end,
+  erase_to_start,
+  erase_to_end,
+  erase_word_before,
+};
+
+// A key of the editor, told by its scan code (`scan_with_ctrl`: only while CTRL is held; such a
+// row stands before the same key's plain row), or by the control character it gives (CTRL with
+// a letter, whatever its scan code). The first row that fits counts; any other key types. A
+// further key is one more row (and, if it does something new, one more action).
+struct EditKey {
+  enum class By : std::uint8_t { scan, scan_with_ctrl, character };
+  By by;
+  std::uint8_t value;
+  EditAction action;
+};
+
+constexpr std::uint8_t ctrl_character(char letter) {
+  return static_cast<std::uint8_t>(letter & 0x1F);
+}
+
+constexpr std::array kEditKeys = {
+    EditKey{EditKey::By::scan, keys::kReturn, EditAction::accept},
+    EditKey{EditKey::By::scan, keys::kEsc, EditAction::cancel},
+    EditKey{EditKey::By::scan, keys::kDelete, EditAction::remove_here},
+    EditKey{EditKey::By::scan, keys::kBackspace, EditAction::remove_before},
+    EditKey{EditKey::By::scan, keys::kInsert, EditAction::toggle_insert},
+    EditKey{EditKey::By::scan_with_ctrl, keys::kLeft, EditAction::word_left},
+    EditKey{EditKey::By::scan_with_ctrl, keys::kRight, EditAction::word_right},
+    EditKey{EditKey::By::scan, keys::kLeft, EditAction::left},
+    EditKey{EditKey::By::scan, keys::kRight, EditAction::right},
+    EditKey{EditKey::By::scan, keys::kHomeClr, EditAction::to_start},  // Home
+    EditKey{EditKey::By::scan, keys::kHelp, EditAction::to_end},       // End
+    EditKey{EditKey::By::character, ctrl_character('A'), EditAction::to_start},
+    EditKey{EditKey::By::character, ctrl_character('E'), EditAction::to_end},
+    EditKey{EditKey::By::character, ctrl_character('U'), EditAction::erase_to_start},
+    EditKey{EditKey::By::character, ctrl_character('K'), EditAction::erase_to_end},
+    EditKey{EditKey::By::character, ctrl_character('W'), EditAction::erase_word_before},
+};
+
+EditAction action_of(std::uint16_t key, std::uint8_t shift) {
+  const auto scan = static_cast<std::uint8_t>(key >> 8);
+  const auto character = static_cast<std::uint8_t>(key & 0xFF);
+  for (const EditKey& k : kEditKeys) {
+    const bool fits =
+        k.by == EditKey::By::character
+            ? scan != keys::kText && character == k.value
+            : scan == k.value && (k.by == EditKey::By::scan || (shift & kCtrlBit) != 0);
+    if (fits) return k.action;
+  }
+  return EditAction::type;
+}
+
+// Words, for the word moves and CTRL+W: runs of characters other than blanks and the path
+// separators "\" and "/", so that CTRL+W after a path takes its last name only. A double-byte
+// character (also one whose trail byte is 0x5C) is a character of a word.
+bool separator(char c) { return c == ' ' || c == '\\' || c == '/'; }
+
 // The text a key types: none, one byte, or a double-byte character (its lead byte came as
 // this key, its trail byte as the key after it).
 struct Typed {
@@ -34,8 +111,8 @@ struct Typed {
   int length = 0;
 };
 
-// The line is edited by characters: a double-byte character is two bytes that the cursor,
-// DEL, BS and overwriting never split.
+// The line is edited by characters: a double-byte character is two bytes that no move,
+// erasure or overwriting splits.
 class Editor {
  public:
   Editor(LineBuffer& line, int position) : line_(line) {
@@ -44,9 +121,21 @@ class Editor {
     position_ = boundary_at_or_before(std::clamp(position, 0, length_));
   }
 
+  // The line in ordinary text, the slot of the marked files as a mark of its own.
   void draw(Console& con) const {
     con.goto_xy(1, 2);
-    con.put_string(std::string_view(line_.text.data(), static_cast<std::size_t>(length_)));
+    con.set_attribute(kTextAttribute);
+    const std::string_view text(line_.text.data(), static_cast<std::size_t>(length_));
+    std::size_t from = 0;
+    for (std::size_t at = text.find(kMarkedFilesMarker); at != std::string_view::npos;
+         at = text.find(kMarkedFilesMarker, from)) {
+      con.put_string(text.substr(from, at - from));
+      con.set_attribute(kMarkedSlotAttribute);
+      con.put_char(kMarkedSlotGlyph);
+      con.set_attribute(kTextAttribute);
+      from = at + 1;
+    }
+    con.put_string(text.substr(from));
     con.put_string("  ");
     con.clear_to_eol();
     con.goto_xy(position_ + 1, 2);
@@ -54,26 +143,54 @@ class Editor {
   }
 
   // Acts on one key other than RETURN and ESC.
-  void act(std::uint16_t key, const Typed& typed) {
-    switch (key >> 8) {
-      case keys::kDelete:
+  void act(EditAction action, const Typed& typed) {
+    switch (action) {
+      case EditAction::remove_here:
         remove_at(position_);
         break;
-      case keys::kBackspace:  // at 0 it removes the first character
+      case EditAction::remove_before:  // at 0 it removes the first character
         if (position_ > 0) position_ = previous(position_);
         remove_at(position_);
         break;
-      case keys::kInsert:
+      case EditAction::toggle_insert:
         insert_ = !insert_;
         break;
-      case keys::kLeft:
+      case EditAction::left:
         if (position_ > 0) position_ = previous(position_);
         break;
-      case keys::kRight:
+      case EditAction::right:
         if (position_ < length_) position_ += width_at(position_);
         break;
-      default:
+      case EditAction::word_left:
+        position_ = word_start_before(position_);
+        break;
+      case EditAction::word_right:
+        position_ = word_end_after(position_);
+        break;
+      case EditAction::to_start:
+        position_ = 0;
+        break;
+      case EditAction::to_end:
+        position_ = length_;
+        break;
+      case EditAction::erase_to_start:
+        remove_bytes(0, position_);
+        position_ = 0;
+        break;
+      case EditAction::erase_to_end:
+        remove_bytes(position_, length_ - position_);
+        break;
+      case EditAction::erase_word_before: {
+        const int start = word_start_before(position_);
+        remove_bytes(start, position_ - start);
+        position_ = start;
+        break;
+      }
+      case EditAction::type:
         type(typed);
+        break;
+      case EditAction::accept:
+      case EditAction::cancel:
         break;
     }
     position_ = boundary_at_or_before(std::min(position_, kMaxPosition));
@@ -90,6 +207,21 @@ class Editor {
     int start = 0;
     for (int i = 0; i < at; i += width_at(i)) start = i;
     return start;
+  }
+  bool separator_at(int at) const {
+    return width_at(at) == 1 && separator(line_.text[static_cast<std::size_t>(at)]);
+  }
+  // The start of the word before `at`: back over separators, then over the word.
+  int word_start_before(int at) const {
+    while (at > 0 && separator_at(previous(at))) at = previous(at);
+    while (at > 0 && !separator_at(previous(at))) at = previous(at);
+    return at;
+  }
+  // The end of the word after `at`: on over separators, then over the word.
+  int word_end_after(int at) const {
+    while (at < length_ && separator_at(at)) at += width_at(at);
+    while (at < length_ && !separator_at(at)) at += width_at(at);
+    return at;
   }
   // `at`, or the start of the character it falls inside.
   int boundary_at_or_before(int at) const {
@@ -168,16 +300,21 @@ bool edit_line(Qx& qx, LineBuffer& line, int position) {
     editor.draw(qx.con);
     const std::uint16_t key = pending ? *pending : wait_answer_key(qx);
     pending.reset();
-    if (key >> 8 == keys::kReturn) {
+    const EditAction action = action_of(key, qx.con.shift_state());
+    if (action == EditAction::accept) {
       qx.con.set_cursor_shape(kCursorHidden);
       return true;
     }
-    if (key >> 8 == keys::kEsc) {
+    if (action == EditAction::cancel) {
       qx.con.put_string(msg::kMsgLineCancel);
       qx.post_command_state = PostCommand::cancelled;
       return false;
     }
     notice.clear(qx.con);
+    if (action != EditAction::type) {
+      editor.act(action, {});
+      continue;
+    }
     const auto c = static_cast<unsigned char>(key & 0xFF);
     Typed typed;
     if (key >> 8 == keys::kText && c == 0) {  // a character with no Shift-JIS form
@@ -199,7 +336,7 @@ bool edit_line(Qx& qx, LineBuffer& line, int position) {
       typed.bytes[0] = static_cast<char>(c);
       typed.length = 1;
     }
-    editor.act(key, typed);
+    editor.act(EditAction::type, typed);
   }
 }
 

@@ -152,9 +152,17 @@ RowResult expand_row(Qx& qx, ComBufWriter& out, const KeyBinding& row) {
   if (flags.edit) {
     if (RowResult r = edit_expanded(qx, out); r != RowResult::done) return r;
   }
-  if (flags.marked_files) return repeat_for_marked(qx, out);
-  out.count_line();
-  return RowResult::done;
+  const int first_line = qx.com_buf.line_count;
+  RowResult result = RowResult::done;
+  if (flags.marked_files) {
+    result = repeat_for_marked(qx, out);
+  } else {
+    out.count_line();
+  }
+  for (int n = first_line; n < qx.com_buf.line_count; ++n) {
+    qx.com_buf.private_copy[static_cast<std::size_t>(n)] = flags.private_copy;
+  }
+  return result;
 }
 
 // A row after the first that belongs to the command: a continuation row without a condition.

@@ -15,6 +15,7 @@ inline constexpr char kMarkedFilesMarker = 0x02;  // where "$M" stood
 struct LineFlags {
   bool edit = false;          // "$i"
   bool marked_files = false;  // "$M"
+  bool private_copy = false;  // "$F"
 };
 
 enum class TextResult {

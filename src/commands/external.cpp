@@ -16,14 +16,63 @@
 namespace qx {
 namespace {
 
-// The words after the program name; an empty word (a TAB after a blank) is no argument.
-std::vector<std::string> arguments(Qx& qx) {
+// Whether `line` is a line of the command buffer where "$F" stood.
+bool asks_private_copy(const Qx& qx, const char* line) {
+  const char* const begin = qx.com_buf.text.data();
+  for (int n = 0; n < qx.com_buf.line_count; ++n) {
+    const auto k = static_cast<std::size_t>(n);
+    if (begin + qx.com_buf.lines[k] == line) return qx.com_buf.private_copy[k];
+  }
+  return false;
+}
+
+// The name and extension of a DOS path: what "$F" wrote into the line.
+std::string_view file_name_of(std::string_view path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (sjis::is_lead_byte(path[i])) {
+      ++i;
+    } else if (path[i] == '\\') {
+      start = i + 1;
+    }
+  }
+  return path.substr(start);
+}
+
+// The words after the program name; an empty word (a TAB after a blank) is no argument. In a
+// line where "$F" stood, a word that is the file's name stands for the private copy.
+std::vector<std::string> arguments(Qx& qx, bool private_copy) {
+  const std::string_view path(
+      qx.com_buf.private_copy_path.data(),
+      strnlen(qx.com_buf.private_copy_path.data(), qx.com_buf.private_copy_path.size()));
+  const std::string_view name = file_name_of(path);
   std::vector<std::string> args;
   for (int n = 1; n < kWordSlots; ++n) {
     const char* word = command_word(qx, n);
-    if (word[0] != '\0') args.emplace_back(word);
+    if (word[0] == '\0') continue;
+    if (private_copy && !name.empty() && word == name) {
+      args.push_back(dos::kPrivateCopyWord + std::string(path));
+    } else {
+      args.emplace_back(word);
+    }
   }
   return args;
+}
+
+// The copies that changed and could not go back: each named, so that the work is found, when
+// the program screen is back.
+void record_kept_copies(Qx& qx) {
+  auto& kept = qx.kept_copies;
+  for (const std::string& host : qx.dos.kept_copies()) {
+    std::string sjis;
+    (void)qx.dos.converter().from_utf8(host, sjis, "_");  // what cannot be shown becomes "_"
+    std::size_t at = strnlen(kept.data(), kept.size());
+    if (at > 0 && at + 1 < kept.size()) kept[at++] = ' ';
+    const std::size_t room = kept.size() - 1 - std::min(at, kept.size() - 1);
+    const std::size_t n = sjis::cut_length(sjis, std::min(room, sjis.size()));
+    std::memcpy(kept.data() + at, sjis.data(), n);
+    kept[at + n] = '\0';
+  }
 }
 
 void record_name(Qx& qx, std::string_view name) {
@@ -93,12 +142,13 @@ Flow run_external(Qx& qx, char* line) {
     record_result(qx, {dos::kInvalidFunction, 0});
   } else {
     const std::string name = command_word(qx, 0);
-    const std::vector<std::string> args = arguments(qx);
+    const std::vector<std::string> args = arguments(qx, asks_private_copy(qx, line));
     qx.con.external_program_starts();
     const dos::ProgramResult result = qx.dos.run_program(name, args);
     qx.con.external_program_ended();
     record_name(qx, name);
     record_result(qx, result);
+    record_kept_copies(qx);
   }
   qx.post_command_state = PostCommand::program_ran;
   return Flow::next;

@@ -23,16 +23,19 @@ namespace {
 
 constexpr std::uint8_t kFindEverything = 0xFF;
 
-// A rename that fails, or lacks a name, drops the rest of the command without a message (the
-// lines after it would act on a file that is not where they expect it), unless an image drive
-// refused it (the image says why) or its way runs through a link (said once, with the path).
+// A rename that fails, or lacks a name, drops the rest of the command (the lines after it
+// would act on a file that is not where they expect it). A failed rename says nothing, unless
+// an image drive refused it (the image says why) or its way runs through a link (said once,
+// with the path). A missing name is told.
 Flow rename(Qx& qx) {
   const char* old_name = command_word(qx, 1);
   const char* new_name = command_word(qx, 2);
-  if (old_name[0] == '\0' || new_name[0] == '\0') return Flow::drop_rest;
+  if (old_name[0] == '\0' || new_name[0] == '\0') {
+    qx.con.put_string(old_name[0] == '\0' ? msg::kMsgRenameNoNames : msg::kMsgRenameNoNewName);
+    return Flow::drop_rest;
+  }
   const dos::Status status = qx.dos.rename(old_name, new_name);
   if (!status.ok()) {
-    // Said only when an image or a link on the way refused it.
     // An image that refuses it says why; so does a way through a link, when both the file and
     // the directory it goes to can be read.
     if (!report_image_refusal(qx, old_name, status)) {

@@ -205,6 +205,14 @@ std::vector<std::string> restart_words(Qx& qx) {
           host_text(qx, position(qx, qx.current_pane ^ 1))};
 }
 
+// The restart words after a refused check: both panes in the temporary directory, which the
+// restarted qx holds anew; never the path that led elsewhere.
+std::vector<std::string> refused_restart_words(Qx& qx, const std::vector<std::string>& restart) {
+  const std::string tmp =
+      host_text(qx, std::string_view(qx.tmp_dir, strnlen(qx.tmp_dir, sizeof qx.tmp_dir)));
+  return {restart[0], restart[1], tmp, tmp};
+}
+
 // The restart: QX.BAT in place of the shell (so hand-offs never nest), its words written as
 // literals where the text before left the shell: an open quote of the user's swallows them, but
 // never turns a pane's path into shell syntax.
@@ -230,11 +238,13 @@ std::string elsewhere_message(Qx& qx, const std::string& dos_dir) {
 // The first line: to the current directory, where DOS ran the lines, going on only when it is
 // the directory qx was in (device and inode); anywhere else (a directory renamed away, or swapped
 // for a link to another) it says so and restarts qx without a line of the user's, in the
-// temporary directory, so that the next hand-off does not run where the swap led. The identity
+// temporary directory with both panes there, so that neither the next hand-off nor a pane
+// reaches where the swap led. The identity
 // is taken before the name is looked up again, which may move qx to the drive's root.
 std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
   dos::DirIdentity id;
-  const bool known = qx.dos.working_dir_identity(id).ok();
+  // After a "cd" that failed, the lines were meant for a directory qx is not in.
+  const bool known = !qx.cd_failed && qx.dos.working_dir_identity(id).ok();
   std::string dos_dir, host;
   const bool named = qx.dos.get_current_dir(0, dos_dir).ok() &&
                      qx.dos.host_path(dos_dir.c_str(), host).ok();
@@ -247,8 +257,8 @@ std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
   const std::string to_tmp =
       qx.dos.host_path(qx.tmp_dir, tmp).ok() ? "cd " + quoted(tmp) + " 2>/dev/null; " : "";
   ShellContext fresh;
-  return line + "{ printf '%s\\n' " + quoted(elsewhere_message(qx, dos_dir)) + " >&2; " +
-         to_tmp + restart_command(fresh, restart) + "; exit 1; }\n";
+  return line + "{ printf '%s\\n' " + quoted(elsewhere_message(qx, dos_dir)) + " >&2; " + to_tmp +
+         restart_command(fresh, refused_restart_words(qx, restart)) + "; exit 1; }\n";
 }
 
 [[noreturn]] void show_user_screen_and_end(Qx& qx) {

@@ -71,6 +71,23 @@ bool write_entry(MacroContext& m) {
   return true;
 }
 
+// "$F": the cursor file's name, which the line's program gets as a private copy of the file;
+// the file's full path is kept beside the command buffer. Refused for a directory.
+bool write_private_copy(MacroContext& m) {
+  const FileEntry* e = cursor_entry(m.qx);
+  if (e == nullptr || (e->attr & dos::kDirectory) != 0) return false;
+  std::string path(path_of(current_pane(m.qx)));
+  path += name_of(*e);
+  path += ext_of(*e);
+  auto& kept = m.qx.com_buf.private_copy_path;
+  if (path.size() >= kept.size()) return false;
+  std::memcpy(kept.data(), path.c_str(), path.size() + 1);
+  m.out.put(name_of(*e), true);
+  m.out.put(ext_of(*e), true);
+  m.flags.private_copy = true;
+  return true;
+}
+
 bool write_config_path(MacroContext& m, const char* name, const char* not_found) {
   m.out.put(config::find_config_file(m.qx, name, not_found), true);
   return true;
@@ -78,11 +95,12 @@ bool write_config_path(MacroContext& m, const char* name, const char* not_found)
 
 // The macro table ("$I" is taken out of a row before expansion: a second one is unlisted).
 // clang-format off
-constexpr std::array<std::pair<char, MacroWriter>, 15> kMacros = {{
+constexpr std::array<std::pair<char, MacroWriter>, 16> kMacros = {{
     {'$', [](MacroContext& m) { m.out.put('$', false); return true; }},  // the user's own "$"
     {'C', write_entry<true, true, true>},
     {'X', write_entry<true, true, false>},
     {'N', write_entry<false, true, false>},
+    {'F', write_private_copy},
     {'E', write_entry<false, false, true>},
     {'D', [](MacroContext& m) { return write_drive(m, current_pane(m.qx)); }},
     {'d', [](MacroContext& m) { return write_drive(m, other_pane(m.qx)); }},

@@ -94,10 +94,14 @@ Flow change_dir(Qx& qx) {
   const char* path = dos->c_str();
   char letter = path[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  bool reached = true;
   if (letter >= 'A' && letter <= 'Z') {
-    (void)qx.dos.set_current_drive(letter - 'A');  // a missing drive leaves the current one
+    // A missing drive leaves the current one.
+    reached = qx.dos.set_current_drive(letter - 'A').ok();
   }
-  (void)qx.dos.change_dir(path);  // a missing directory leaves the current one
+  // A missing directory leaves the current one.
+  reached = qx.dos.change_dir(path).ok() && reached;
+  qx.cd_failed = !reached;
   update_current_dir(qx);
   update_path_marks(qx);
   return Flow::next;

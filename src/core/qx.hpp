@@ -49,6 +49,12 @@ struct Qx {
   std::uint32_t marked_kb = 0;
   bool same_path = false;
   char current_dir[kPathBytes] = {};
+  // The copies for programs that changed and could not go back, named after the command's
+  // program screen returns (Shift-JIS host paths separated by blanks, cut where it is full).
+  std::array<char, 512> kept_copies{};
+  // The last "cd" of the command running failed: its hand-off runs none of the user's lines,
+  // which were meant for the directory not reached.
+  bool cd_failed = false;
   char tmp_dir[kTmpDirBytes] = {};
   SortMode sort_mode = SortMode::name;
 

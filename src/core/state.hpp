@@ -164,6 +164,10 @@ struct CommandBuffer {
   std::array<bool, kComBuf + 1> inserted{};
   std::array<std::int16_t, kComMax> lines{};  // start of each line in `text`
   std::int16_t line_count = 0;
+  // The lines where "$F" stood, and the file it names (the cursor entry's full DOS path): in
+  // those lines a word that is the file's name stands for a private copy of it.
+  std::array<bool, kComMax> private_copy{};
+  std::array<char, kPathBytes + 13> private_copy_path{};
 };
 
 struct CommandWords {

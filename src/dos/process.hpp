@@ -36,6 +36,12 @@ struct DirIdentity {
   std::uint64_t inode = 0;
 };
 
+// The first byte of a program argument that names a file to be given as a private copy ("$F"):
+// the rest is the file's DOS path. The program gets the host path of a copy in a private
+// directory of TMP, made from the file listed; after it ends, a changed copy is written back
+// onto that file, whole or not at all, or kept (kept_copies).
+inline constexpr char kPrivateCopyWord = '\x03';
+
 class ProcessServices {
  public:
   virtual ~ProcessServices() = default;
@@ -95,6 +101,10 @@ class ProcessServices {
   // the current directory last changed, not looked up again by its name): its identity. Fails
   // (15) when the current drive has no host directory.
   virtual Status working_dir_identity(DirIdentity& id) = 0;
+  // The host paths of the copies made for the programs since the last call that were changed
+  // and could not go back onto their files (the file is no longer the one copied, has more than
+  // one name, is read-only, or the write failed): they stay where they are.
+  [[nodiscard]] virtual std::vector<std::string> kept_copies() = 0;
   // Removes from the directory `dir` (a DOS path ending in a backslash, on a drive of the host)
   // the temporary files that an extraction program left when it was ended before it could: the
   // user's own regular files named as qxlha names them, of a process that no longer runs.

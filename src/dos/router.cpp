@@ -429,6 +429,8 @@ bool Router::host_arguments(std::string_view word, std::vector<std::string>& out
   return process_->host_arguments(word, out);
 }
 
+std::vector<std::string> Router::kept_copies() { return process_->kept_copies(); }
+
 Status Router::remove_leftovers(const char* dir) {
   Routed r;
   const Status status = route(dir, r);

@@ -97,6 +97,7 @@ class Router : public Dos {
   bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
   Status working_dir_identity(DirIdentity& id) override;
   Status remove_leftovers(const char* dir) override;
+  std::vector<std::string> kept_copies() override;
 
  private:
   struct Routed;

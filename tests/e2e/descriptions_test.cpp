@@ -36,9 +36,9 @@ constexpr char kDescriptions[] =
     "README  .TXTthe manual, in short\r\n"
     "SUB         old versions\r\n";
 
-class ShippedKeys : public ::testing::Test {
+class ShippedDescriptionKeys : public ::testing::Test {
  protected:
-  ShippedKeys() {
+  ShippedDescriptionKeys() {
     dir.mkdir("tmp");
     dir.write("conf/QX.KEY", test::fixture_bytes("../../share/QX.KEY"));
     dir.write("conf/QX.EXT", test::fixture_bytes("../../share/QX.EXT"));
@@ -87,7 +87,7 @@ class ShippedKeys : public ::testing::Test {
 
 // SHIFT+L *.TXT, then SHIFT+W: the masked pane shows the descriptions of its files, and the new
 // file keeps every other line.
-TEST_F(ShippedKeys, WritingUnderAMaskKeepsEveryLine) {
+TEST_F(ShippedDescriptionKeys, WritingUnderAMaskKeepsEveryLine) {
   dir.write("DOC/DIR_HEAD.QX", kDescriptions);
   start({"A:\\DOC\\"});
   ASSERT_TRUE(shows("MEMO    .DOC minutes of the meeting")) << term->screen_text();
@@ -108,7 +108,7 @@ TEST_F(ShippedKeys, WritingUnderAMaskKeepsEveryLine) {
 
 // E on a described file and out of the editor without a change, then SHIFT+W: the file keeps
 // its description on the screen and in DIR_HEAD.QX.
-TEST_F(ShippedKeys, AnEditKeepsTheDescription) {
+TEST_F(ShippedDescriptionKeys, AnEditKeepsTheDescription) {
   if (!have("vim")) GTEST_SKIP() << "no vim on this system";
   dir.write("DOC/DIR_HEAD.QX", kDescriptions);
   start({"A:\\DOC\\README.TXT"});  // the cursor on README.TXT
@@ -132,7 +132,7 @@ TEST_F(ShippedKeys, AnEditKeepsTheDescription) {
 
 // GRPH+D opens the line editor on the description of the entry under the cursor: ESC leaves
 // DIR_HEAD.QX as it was; a text typed and RETURN writes it at once, the other lines kept.
-TEST_F(ShippedKeys, GrphDWritesOneDescriptionAndEscLeavesTheFile) {
+TEST_F(ShippedDescriptionKeys, GrphDWritesOneDescriptionAndEscLeavesTheFile) {
   dir.write("DOC/DIR_HEAD.QX", kDescriptions);
   start({"A:\\DOC\\README.TXT"});
   ASSERT_TRUE(shows("README  .TXT the manual, in short")) << term->screen_text();
@@ -163,7 +163,7 @@ TEST_F(ShippedKeys, GrphDWritesOneDescriptionAndEscLeavesTheFile) {
 // A DIR_HEAD.QX that mcopy put onto a floppy image has neither hidden nor system: it is read,
 // never described itself, and SHIFT+W under a mask keeps the lines of the files left out and
 // gives the file hidden and system.
-TEST_F(ShippedKeys, ADescriptionFileCopiedOntoAnImageIsReadAndKept) {
+TEST_F(ShippedDescriptionKeys, ADescriptionFileCopiedOntoAnImageIsReadAndKept) {
   if (!have("mcopy") || !have("mattrib")) GTEST_SKIP() << "no mtools on this system";
   const std::string image = (dir.path() / "floppy.hdm").string();
   dir.write("in/DIR_HEAD.QX", kDescriptions);

@@ -105,21 +105,18 @@ TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/where"));
   term.send("\r");
   ASSERT_TRUE(term.wait_for_text("WHERE")) << term.screen_text();
-  // The directory gone behind qx's back: nothing of the typed line runs, and qx comes back.
+  // The directory gone behind qx's back: nothing of the command's lines runs (the "cd" before
+  // them failed), and qx comes back in its TMP.
   std::filesystem::remove_all(dir.path() / "home/notes/deeper");
   term.send("!");  // the line editor on the message area's second row
   ASSERT_TRUE(term.wait_until([&] { return term.row(24) == "!"; })) << term.screen_text();
   term.send("pwd > where\r");
-  // The user screen still shows the first line's prompt: wait for the second one.
+  const std::string tmp = "\\QX-" + std::to_string(getuid()) + "\\";
   ASSERT_TRUE(term.wait_until([&] {
-    const std::string text = term.screen_text();
-    const std::size_t first = text.find("[ Hit RETURN ]");
-    return first != std::string::npos && text.find("[ Hit RETURN ]", first + 1) != std::string::npos;
+    return term.alternate_screen() && term.screen_text().find(tmp) != std::string::npos;
   })) << term.screen_text();
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/where"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/notes/where"));
-  term.send("\r");
-  ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); })) << term.screen_text();
   test::quit_normally(term);
 }
 
@@ -140,10 +137,16 @@ TEST(FirstSession, AShellLineNeverRunsInADirectorySwappedForALink) {
     return term.cursor_column() == 2 && term.row(term.cursor_row()) == "!";
   })) << term.screen_text();
   term.send("touch PWNED\r");
-  // qx comes back; its pane, read again, now shows what the link leads to.
+  // qx comes back with both panes in its TMP: nothing shows what the link leads to.
+  const std::string tmp = "\\QX-" + std::to_string(getuid()) + "\\";
   ASSERT_TRUE(term.wait_until([&] {
-    return term.alternate_screen() && term.screen_text().find("KEEP") != std::string::npos;
+    return term.alternate_screen() && term.screen_text().find(tmp) != std::string::npos;
   })) << term.screen_text();
+  EXPECT_EQ(term.screen_text().find("KEEP"), std::string::npos) << term.screen_text();
+  term.send("\t");  // the other pane too
+  ASSERT_TRUE(term.wait_until([&] { return term.screen_text().find(tmp) != std::string::npos; }))
+      << term.screen_text();
+  EXPECT_EQ(term.screen_text().find("KEEP"), std::string::npos) << term.screen_text();
   EXPECT_FALSE(fs::exists(dir.path() / "victim/PWNED"));
   EXPECT_FALSE(fs::exists(dir.path() / "home/shared/moved/PWNED"));
   test::quit_normally(term);

@@ -47,7 +47,7 @@ TEST(HostileTree, NamesAndContentsNeverActOnTheTerminal) {
   EXPECT_NE(screen.find("FIFO         ｴﾗｰ"), std::string::npos) << screen;
   for (int row = 4; row <= 20; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(term.cell(column, row).bg, -1)
+      EXPECT_EQ(term.cell(column, row).bg, 0)  // the screen's own black
           << "a colour came from a file at " << column << "," << row << "\n"
           << screen;
     }

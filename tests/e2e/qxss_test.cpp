@@ -48,7 +48,8 @@ TEST(Qxss, BannerThenATimeLineEachSecondOnTheNormalScreen) {
   PtyTerminal term({bin_path("qxss")});
   ASSERT_TRUE(term.wait_until([&] { return time_rows(term).size() >= 2; }));
   EXPECT_EQ(term.row(2), kBanner);
-  EXPECT_EQ(term.cell(1, 2).fg, 7);  // white
+  EXPECT_EQ(term.cell(1, 2).fg, -1);  // white: on the normal screen the terminal's own text colour
+  EXPECT_EQ(term.cell(1, 2).bg, -1);
   EXPECT_FALSE(term.alternate_screen());
   EXPECT_FALSE(term.cursor_visible());
   const std::vector<int> rows = time_rows(term);

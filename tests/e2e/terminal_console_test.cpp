@@ -44,7 +44,7 @@ TEST_F(DrawScreen, ColoursInConsoleOrder) {
     const ScreenCell c = term.cell(1 + colour * 5, 1);
     EXPECT_EQ(c.text, "C") << colour;
     EXPECT_EQ(c.fg, palette_of(colour)) << colour;
-    EXPECT_EQ(c.bg, -1) << colour;
+    EXPECT_EQ(c.bg, 0) << colour;  // on the PC-9801's black, whatever the terminal's
     EXPECT_FALSE(c.bold || c.underline || c.blink || c.reverse) << colour;
   }
   EXPECT_EQ(term.row(1).substr(0, 13), "C00  C01  C02");
@@ -94,7 +94,7 @@ TEST_F(DrawScreen, WideCharacterAtTheRightEdgeGoesToTheNextLine) {
 }
 
 TEST_F(DrawScreen, UndecodableBytesShowThePlaceholder) {
-  EXPECT_EQ(term.row(6), "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");  // three bytes, then one pair
+  EXPECT_EQ(term.row(6), "\u2370\u2370\u2370\u3013");  // three bytes, then one pair
 }
 
 TEST_F(DrawScreen, ControlBytesAreVisibleSymbols) {
@@ -102,7 +102,7 @@ TEST_F(DrawScreen, ControlBytesAreVisibleSymbols) {
 }
 
 TEST_F(DrawScreen, VerticalLineIsAThinBar) {
-  EXPECT_EQ(term.cell(1, 8).text, "\u2502");
+  EXPECT_EQ(term.cell(1, 8).text, "\uFFE8");
   EXPECT_EQ(term.cell(1, 8).fg, palette_of(3));
   EXPECT_EQ(term.cell(2, 8).text, "X");
 }
@@ -203,6 +203,7 @@ TEST(TerminalSurfaces, UserScreenIsWrittenThroughAndProgramScreenComesBack) {
   EXPECT_FALSE(term.alternate_screen());
   EXPECT_EQ(term.row(1), "ユーザー画面");
   EXPECT_EQ(term.cell(1, 2).fg, palette_of(4));
+  EXPECT_EQ(term.cell(1, 2).bg, -1);  // the terminal's own background on its normal screen
   const termios t = term.modes();
   EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);  // keys raw on the user screen too
   term.send(" ");

@@ -1,7 +1,8 @@
 // qx inside tmux with extended keys on, as many users run it: tmux passes a modified key on
 // only to a program that asked for xterm's modifyOtherKeys, so SHIFT+SPACE (mark all in the
 // shipped key file) reaches qx only because qx asks where the keyboard protocol is not spoken.
-// Keys are typed with tmux's own send-keys, as tmux's client would pass them.
+// CTRL+X, which clears the marks, passes too. Keys are typed with tmux's own send-keys, as
+// tmux's client would pass them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -50,12 +51,17 @@ class InTmux : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(InTmux, ShiftSpaceMarksAllAndCtrlQStillQuits) {
+TEST_F(InTmux, ShiftSpaceMarksAllCtrlXClearsThemAndCtrlQStillQuits) {
   PtyTerminal term(tmux_with_qx(), options());
   ASSERT_TRUE(term.wait_for_text("A       .TXT first")) << term.screen_text();
   keys("S-Space");
   // Both files marked: the status row counts them.
   ASSERT_TRUE(term.wait_for_text("  2/  2ｺ")) << term.screen_text();
+  keys("C-x");  // the shipped key that clears the marks beside SHIFT+INS
+  ASSERT_TRUE(term.wait_until([&] {
+    return term.screen_text().find("/  2ｺ") == std::string::npos &&
+           term.screen_text().find(".TXT*") == std::string::npos;
+  })) << term.screen_text();
   keys("C-q");  // with modifyOtherKeys too, CTRL+Q is the quit key
   ExitStatus status = term.wait_exit();
   ASSERT_TRUE(status.exited) << term.screen_text();

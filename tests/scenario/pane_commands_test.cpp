@@ -218,25 +218,34 @@ TEST_F(PaneCommands, MdMakesTheDirectoryAndReadsNoPane) {
   EXPECT_EQ(names(0), "MEMO A.TXT README.TXT");
 }
 
+// A failed rename says nothing; a missing name is told.
 TEST_F(PaneCommands, ReDropsTheRestOfTheCommandWhenTheRenameFails) {
   struct Case {
     const char* line;
     Flow want;
     const char* want_files;  // DOC's files afterwards
+    const char* message;     // "" none
   };
   const Case cases[] = {
-      {"re A:\\DOC\\A.TXT A:\\DOC\\B.TXT", Flow::next, "B.TXT README.TXT"},
-      {"re A:\\DOC\\B.TXT A:\\DOC\\README.TXT", Flow::drop_rest, "B.TXT README.TXT"},
-      {"re A:\\DOC\\GONE.TXT A:\\DOC\\C.TXT", Flow::drop_rest, "B.TXT README.TXT"},
-      {"re A:\\DOC\\B.TXT", Flow::drop_rest, "B.TXT README.TXT"},
-      {"re", Flow::drop_rest, "B.TXT README.TXT"},
-      {"re A:\\DOC\\B.TXT C.TXT", Flow::next, "C.TXT README.TXT"},  // relative: the current dir
+      {"re A:\\DOC\\A.TXT A:\\DOC\\B.TXT", Flow::next, "B.TXT README.TXT", ""},
+      {"re A:\\DOC\\B.TXT A:\\DOC\\README.TXT", Flow::drop_rest, "B.TXT README.TXT", ""},
+      {"re A:\\DOC\\GONE.TXT A:\\DOC\\C.TXT", Flow::drop_rest, "B.TXT README.TXT", ""},
+      {"re A:\\DOC\\B.TXT", Flow::drop_rest, "B.TXT README.TXT",
+       "新しい名前がありません (re 今の名前 新しい名前)"},
+      {"re", Flow::drop_rest, "B.TXT README.TXT",
+       "改名するﾌｧｲﾙと新しい名前がありません (re 今の名前 新しい名前)"},
+      {"re A:\\DOC\\B.TXT C.TXT", Flow::next, "C.TXT README.TXT", ""},  // relative: the current dir
   };
   ASSERT_TRUE(start({"A:\\DOC\\"}));
   ASSERT_EQ(run("cd A:\\DOC"), Flow::next);
   for (const Case& c : cases) {
+    clear_message_area();
     EXPECT_EQ(run(c.line), c.want) << c.line;
     EXPECT_EQ(files_in("DOC"), c.want_files) << c.line;
+    const std::string shown = s.row(23) + s.row(24) + s.row(25);
+    EXPECT_EQ(shown.find(c.message[0] ? c.message : "名前がありません") != std::string::npos,
+              c.message[0] != '\0')
+        << c.line << "\n" << shown;
   }
   EXPECT_EQ(run_lines({"re A:\\DOC\\GONE A:\\DOC\\X", "ms"}), std::nullopt);
   EXPECT_EQ(s.qx->marked_count, 0);  // "ms" did not run

@@ -54,8 +54,7 @@ std::string GlyphTable::convert(std::uint16_t code, bool wide) {
     text = wide ? converter_.to_utf8(std::string_view(bytes, 2), "")
                 : converter_.to_utf8(std::string_view(bytes + 1, 1), "");
     if (!printable_utf8(text)) {
-      text =
-          wide ? std::string(kPlaceholder) + std::string(kPlaceholder) : std::string(kPlaceholder);
+      text = std::string(wide ? kWidePlaceholder : kPlaceholder);
     }
   }
   return text;
@@ -72,14 +71,32 @@ Glyph GlyphTable::glyph(const Cell& cell) {
   return {text, ascii};
 }
 
-std::string sgr_sequence(std::uint16_t attribute) {
-  const int colour = attribute & 0x0F;
-  std::string out = "\x1b[0;";
-  out += std::to_string((colour & 8 ? 90 : 30) + kColourToAnsi[colour & 7]);
+namespace {
+
+void add_flags(std::uint16_t attribute, std::string& out) {
   if (attribute & kAttrBlink) out += ";5";
   if (attribute & kAttrReverse) out += ";7";
   if (attribute & kAttrUnderline) out += ";4";
   out += 'm';
+}
+
+std::string colour_parameter(int colour) {
+  return std::to_string((colour & 8 ? 90 : 30) + kColourToAnsi[colour & 7]);
+}
+
+}  // namespace
+
+std::string sgr_sequence(std::uint16_t attribute) {
+  std::string out = "\x1b[0;" + colour_parameter(attribute & 0x0F) + ";40";
+  add_flags(attribute, out);
+  return out;
+}
+
+std::string user_screen_sgr_sequence(std::uint16_t attribute) {
+  const int colour = attribute & 0x07;
+  std::string out = "\x1b[0";
+  if (colour != 0 && colour != 7) out += ";" + colour_parameter(attribute & 0x0F);
+  add_flags(attribute, out);
   return out;
 }
 

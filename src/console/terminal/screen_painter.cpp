@@ -7,6 +7,9 @@ namespace {
 
 using DirtyRow = std::array<bool, kScreenColumns>;
 
+// Marks a rendition of the user screen's kind, so it is never taken for the program screen's.
+constexpr int kUserScreenRendition = 0x10000;
+
 // Both halves of a double-width character, shown or to be drawn, are drawn together, and a
 // cell drawn over half of one shown makes the terminal lose its other half too.
 void widen_to_pairs(const std::array<Cell, kScreenColumns>& want,
@@ -105,6 +108,13 @@ void ScreenPainter::select_attribute(std::uint16_t attribute, std::string& out) 
   const int drawn = attribute & kDrawnAttributeBits;
   if (drawn == term_attribute_) return;
   out += sgr_sequence(static_cast<std::uint16_t>(drawn));
+  term_attribute_ = drawn;
+}
+
+void ScreenPainter::select_user_screen_attribute(std::uint16_t attribute, std::string& out) {
+  const int drawn = kUserScreenRendition | (attribute & kDrawnAttributeBits);
+  if (drawn == term_attribute_) return;
+  out += user_screen_sgr_sequence(attribute);
   term_attribute_ = drawn;
 }
 

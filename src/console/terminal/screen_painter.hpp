@@ -38,8 +38,9 @@ class ScreenPainter {
     paint(cells, std::bitset<kScreenRows>().set(), cursor, out);
   }
 
-  // For text written through to the terminal outside the painted screen.
   void select_attribute(std::uint16_t attribute, std::string& out);
+  // For text written through onto the user screen, outside the painted screen.
+  void select_user_screen_attribute(std::uint16_t attribute, std::string& out);
   void forget_cursor_position() { term_column_ = 0; }
   GlyphTable& glyphs() { return glyphs_; }
 

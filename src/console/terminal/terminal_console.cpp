@@ -252,7 +252,8 @@ void TerminalConsole::check_size() {
 }
 
 void TerminalConsole::draw_too_small() {
-  out_ += "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H端末が小さすぎます (";
+  out_ += terminal::sgr_sequence(0x0F);  // on the screen's black, as every cell qx draws
+  out_ += "\x1b[2J\x1b[?25l\x1b[1;1H端末が小さすぎます (";
   out_ += std::to_string(columns_) + "x" + std::to_string(rows_) + ")";
   out_ += "\x1b[2;1H80x25 以上に広げてください";
 }
@@ -333,7 +334,7 @@ void TerminalConsole::restore_screen(const ScreenBuffer&) { show_user_screen(); 
 
 void TerminalConsole::echo_glyph(const Cell& cell) {
   if (!writing_through()) return;
-  painter_.select_attribute(cell.attribute, out_);
+  painter_.select_user_screen_attribute(cell.attribute, out_);
   out_ += painter_.glyphs().glyph(cell).text;
   if (out_.size() >= kOutLimit) write_pending();
 }
@@ -350,7 +351,7 @@ void TerminalConsole::echo_cursor_forward(int columns) {
 
 void TerminalConsole::echo_clear_to_eol() {
   if (!writing_through()) return;
-  painter_.select_attribute(0x07, out_);
+  painter_.select_user_screen_attribute(0x07, out_);
   out_ += "\x1b[K";
 }
 

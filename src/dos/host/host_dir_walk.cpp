@@ -207,8 +207,15 @@ std::shared_ptr<HostDrive::Anchor> HostDrive::make_anchor(const Located& loc) {
   a->drive = loc.drive;
   a->parts = loc.parts;
   a->host = loc.host;
-  // Entering a directory follows the links on its way, at that moment.
-  a->fd.reset(::open(loc.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (loc.is_root()) {
+    // A root is the directory opened at the start: its path renamed since redirects nothing.
+    const int root = root_fd(loc.drive);
+    if (root >= 0) a->fd.reset(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    a->host = drives_[loc.drive]->root;
+  } else {
+    // Entering a directory follows the links on its way, at that moment.
+    a->fd.reset(::open(loc.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
   struct stat st {};
   if (!a->fd.valid() || fstat(a->fd.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   a->dev = st.st_dev;

@@ -74,7 +74,13 @@ bool HostDrive::start_in(const std::string& host, int& drive) {
   drives_[drive]->cwd = parts;
   entered_ = drive;
   Located loc;
-  if (locate_parts(drive, parts, Want::existing, loc) == kOk && S_ISDIR(loc.st.st_mode)) {
+  if (parts.empty()) {
+    // A root is entered as it was opened (root_fd), never by its path again.
+    const int root = root_fd(drive);
+    if ((root < 0 || ::fchdir(root) != 0) && ::chdir(drives_[drive]->root.c_str()) != 0) {
+      drives_[drive]->cwd.clear();  // nowhere to be: as for a directory that cannot be entered
+    }
+  } else if (locate_parts(drive, parts, Want::existing, loc) == kOk && S_ISDIR(loc.st.st_mode)) {
     if (::chdir(loc.host.c_str()) != 0) {
       drives_[drive]->cwd.clear();
     } else if (!loc.is_root()) {
@@ -100,7 +106,12 @@ Status HostDrive::enter(int drive) {
     cwd_held_[drive].reset();
     host = drives_[drive]->root;
   }
-  if (::chdir(host.c_str()) != 0) return kInvalidDrive;
+  // The directory held (a pane's, or the root opened at the start), else the one found now.
+  const std::shared_ptr<Anchor>& held = cwd_held_[drive];
+  const int fd = held && held->exists()        ? held->fd.get()
+                 : drives_[drive]->cwd.empty() ? root_fd(drive)
+                                               : -1;
+  if ((fd < 0 || ::fchdir(fd) != 0) && ::chdir(host.c_str()) != 0) return kInvalidDrive;
   entered_ = drive;
   return kOk;
 }
@@ -113,7 +124,11 @@ Status HostDrive::get_current_dir(int drive, bool entered, std::string& out) {
     // The directory went away: the drive's root, as after a change of disk.
     drives_[drive]->cwd.clear();
     cwd_held_[drive].reset();
-    if (entered && ::chdir(drives_[drive]->root.c_str()) != 0) return kInvalidDrive;
+    if (entered) {
+      const int root = root_fd(drive);
+      if ((root < 0 || ::fchdir(root) != 0) && ::chdir(drives_[drive]->root.c_str()) != 0)
+        return kInvalidDrive;
+    }
   }
   out = dos_path_text(drive, drives_[drive]->cwd);
   return kOk;
@@ -123,11 +138,21 @@ Status HostDrive::change_dir(const char* path, bool entered) {
   int drive = 0;
   std::vector<std::string> parts;
   std::string given;
-  if (parse_path(path, Want::existing, drive, parts, given) == kOk && !parts.empty()) {
+  const bool parsed = parse_path(path, Want::existing, drive, parts, given) == kOk;
+  if (parsed && parts.empty() && root_fd(drive) >= 0) {
+    // A root is the one opened at the start, whatever its path leads to now.
+    if (entered && ::fchdir(root_fd(drive)) != 0) return host::dos_error(errno);
+    if (entered) entered_ = drive;
+    drives_[drive]->cwd.clear();
+    cwd_held_[drive].reset();
+    return kOk;
+  }
+  if (parsed && !parts.empty()) {
     // A directory a pane holds is the one changed to, as it was listed: a directory swapped
     // for a link since then leads the process (and the lines handed to the shell) nowhere else.
     if (std::shared_ptr<Anchor> held = held_at(drive, parts)) {
       if (dos_path_text(drive, parts).size() + 1 > kMaxDirPath) return kPathNotFound;
+      if (!held->exists()) return kPathNotFound;  // removed since it was listed
       if (entered && ::fchdir(held->fd.get()) != 0) return host::dos_error(errno);
       if (entered) entered_ = drive;
       drives_[drive]->cwd = parts;
@@ -141,8 +166,13 @@ Status HostDrive::change_dir(const char* path, bool entered) {
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   std::string text = dos_path_text(loc.drive, loc.parts);
   if (text.size() + (loc.is_root() ? 0 : 1) > kMaxDirPath) return kPathNotFound;
-  if (entered && ::chdir(loc.host.c_str()) != 0) return host::dos_error(errno);
-  if (entered) entered_ = loc.drive;
+  if (entered) {
+    // A root as it was opened at the start; a renamed path to it leads nowhere else.
+    const int root = loc.is_root() ? root_fd(loc.drive) : -1;
+    if (root >= 0 ? ::fchdir(root) != 0 : ::chdir(loc.host.c_str()) != 0)
+      return host::dos_error(errno);
+    entered_ = loc.drive;
+  }
   drives_[loc.drive]->cwd = loc.parts;
   // Names relative to it reach the directory changed to, as the process does.
   cwd_held_[loc.drive] = loc.is_root() ? nullptr : make_anchor(loc);

@@ -124,13 +124,30 @@ bool HostProcess::host_arguments(std::string_view word, std::vector<std::string>
 
 // A path on an image drive reaches the host only as a copy for a program that qx starts and
 // waits for (`copies`): a hand-off line runs after qx, when the copies are gone.
+// An entry of the directory the program starts in is named relative to it ("./NAME"), so
+// that nothing looks the path the pane showed up again.
 int HostProcess::argument_path(const char* path, bool copies, std::string& host) {
   std::string qualified;
   if (!on_host(path, qualified)) return copies ? image_host_path(path, host) : kAccessDenied;
+  if (drives_.relative_argument(qualified.c_str(), host)) return kOk;
   return drives_.host_path(qualified.c_str(), host);
 }
 
+// "$F": a private copy of the file, for a program qx waits for; a host file read as it was
+// listed (through the held directory, never through a link).
+int HostProcess::private_copy(const char* path, std::string& host) {
+  std::string qualified;
+  if (!on_host(path, qualified)) return image_host_path(path, host);
+  host::UniqueFd dir, file;
+  std::string name;
+  const int error = drives_.open_listed(qualified.c_str(), dir, name, file);
+  if (error != kOk) return error;
+  const std::string* tmp = variable("TMP");
+  return copies_.copy_in(std::move(dir), name, std::move(file), tmp ? *tmp : "", host);
+}
+
 bool HostProcess::word_arguments(std::string_view word, bool copies, std::vector<std::string>& out) {
+  if (!word.empty() && word[0] == kPrivateCopyWord) word.remove_prefix(1);  // not a copy here
   std::string utf8 = conv_.to_utf8(word, kBadByte);
   if (word.empty() || word[0] == '/' || word[0] == '-' || !is_path_word(word)) {
     out.push_back(std::move(utf8));
@@ -143,7 +160,7 @@ bool HostProcess::word_arguments(std::string_view word, bool copies, std::vector
       out.push_back(std::move(utf8));
       return false;
     }
-    if (ends_in_backslash(word) && host.back() != '/') host.push_back('/');
+    if (ends_in_backslash(word) && host.back() != '/' && host != ".") host.push_back('/');
     out.push_back(std::move(host));
     return true;
   }
@@ -170,16 +187,28 @@ bool HostProcess::word_arguments(std::string_view word, bool copies, std::vector
 int HostProcess::prepare_program(std::string_view name, std::span<const std::string> args,
                              ProgramCommand& command) {
   std::size_t tail = 0;
-  for (const std::string& a : args) tail += 1 + a.size();
+  for (const std::string& a : args) {
+    // A private copy's word in the line was the file's name.
+    const bool copy = !a.empty() && a[0] == kPrivateCopyWord;
+    tail += 1 + (copy ? a.size() - a.rfind('\\') - 1 : a.size());
+  }
   if (tail > kMaxCommandTail) return kInvalidFunction;
   int error = find_program(name, command.path);
   if (error != kOk) return error;
   command.argv = {command.path};
   for (const std::string& a : args) {
+    if (!a.empty() && a[0] == kPrivateCopyWord) {
+      // Without its copy the program does not start: it would have the file itself.
+      std::string host;
+      if ((error = private_copy(a.c_str() + 1, host)) != kOk) return error;
+      command.argv.push_back(std::move(host));
+      continue;
+    }
     // A word not taken as a path is passed as it stands.
     (void)word_arguments(a, true, command.argv);
   }
   for (const auto& [key, value] : env_.variables) command.envp.push_back(key + "=" + value);
+  drives_.settle_working_dir();
   return kOk;
 }
 
@@ -191,6 +220,8 @@ ProgramResult HostProcess::run_program(std::string_view name, std::span<const st
   copies_.bring_back();
   return result;
 }
+
+std::vector<std::string> HostProcess::kept_copies() { return copies_.take_kept(); }
 
 ProgramResult HostProcess::run_captured(std::string_view name, std::span<const std::string> args,
                                         std::string& output, const std::function<bool()>& stop,

@@ -91,11 +91,24 @@ class HostDrive : public Drive {
   Status host_path(const char* path, std::string& host);
   // An existing regular file: its host path, its stat, its DOS path written out in full.
   Status find_file(const char* path, std::string& host, struct stat& st, std::string& dos);
+  // An existing regular file, reached for reading as a change is (no symbolic link on the way
+  // below the root or a held directory, none at its end): its directory, its host name there
+  // and the file open for reading.
+  Status open_listed(const char* path, host::UniqueFd& dir, std::string& name,
+                     host::UniqueFd& file);
   // The drive and DOS components of a host path (canonical); a missing rest is taken as DOS
   // names when `allow_missing`.
   bool translate_host(std::string_view host, bool allow_missing, int& drive,
                       std::vector<std::string>& parts);
   std::optional<std::string> dos_path_of_host(std::string_view host);
+  // Programs start in the directory held as the current directory of the drive the process
+  // follows (a pane's, or a root as it was opened at the start), never in one looked up again
+  // by its name: the process changes into it by its handle.
+  void settle_working_dir();
+  // The name relative to the process's working directory of an entry of the current directory
+  // of the drive the process follows: "./NAME" (its host name, so that a name beginning with
+  // "-" is no option), "." for that directory itself. False for any other path.
+  bool relative_argument(const char* path, std::string& relative);
 
  private:
   struct SearchState;

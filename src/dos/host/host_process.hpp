@@ -54,6 +54,7 @@ class HostProcess : public ProcessServices {
   bool host_arguments(std::string_view word, std::vector<std::string>& out) override;
   Status working_dir_identity(DirIdentity& id) override;
   Status remove_leftovers(const char* dir) override;
+  std::vector<std::string> kept_copies() override;
 
  private:
   struct ProgramCommand;
@@ -68,6 +69,7 @@ class HostProcess : public ProcessServices {
   bool word_arguments(std::string_view word, bool copies, std::vector<std::string>& out);
   int argument_path(const char* path, bool copies, std::string& host);
   int image_host_path(const char* path, std::string& host);
+  int private_copy(const char* path, std::string& host);
 
   HostEnvironment env_;
   HostDrive& drives_;

@@ -13,6 +13,7 @@
 #include "dos/host/copy_temps.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_process.hpp"
+#include "dos/host/image_copies.hpp"
 #include "dos/host/unique_fd.hpp"
 
 namespace qx::dos {
@@ -62,6 +63,7 @@ Status HostProcess::remove_leftovers(const char* dir) {
     (void)unlinkat(fd.get(), e->d_name, 0);  // gone already, or not ours to remove: it stays
   }
   closedir(listing);
+  host::sweep_program_copies(fd.get());
   host::keep_copy_journal_in(fd.get());
   return kOk;
 }

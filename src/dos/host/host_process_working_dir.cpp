@@ -13,6 +13,7 @@ namespace qx::dos {
 // the current drive while that is a drive of the host; on an image it stays where it was.
 Status HostProcess::working_dir_identity(DirIdentity& id) {
   if (table_ == nullptr || !drives_.serves(table_->current_drive())) return kInvalidDrive;
+  drives_.settle_working_dir();
   struct stat st {};
   if (::stat(".", &st) != 0) return host::dos_error(errno);
   id.device = static_cast<std::uint64_t>(st.st_dev);

@@ -9,11 +9,13 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include "support/east_asian_ambiguous.hpp"
 #include "text/utf8.hpp"
 
 namespace qx::e2e {
@@ -83,7 +85,8 @@ std::string bin_path(std::string_view program) {
 PtyTerminal::PtyTerminal(const std::vector<std::string>& argv, const Options& options)
     : columns_(options.columns),
       rows_(options.rows),
-      keyboard_protocol_(options.keyboard_protocol) {
+      keyboard_protocol_(options.keyboard_protocol),
+      ambiguous_wide_(options.ambiguous_wide) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -160,8 +163,33 @@ void PtyTerminal::pump(int timeout_ms) {
       protocol_scan_ = at + 4;
     }
   }
-  vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+  const std::string drawn = as_drawn(std::string_view(buffer, static_cast<std::size_t>(n)));
+  vterm_input_write(vterm_, drawn.data(), drawn.size());
   vterm_screen_flush_damage(screen_);
+}
+
+// The program's output as the emulator is to draw it: with ambiguous_wide, every character of
+// ambiguous width becomes the wide stand-in (a character split between two reads is held back
+// until it is whole).
+std::string PtyTerminal::as_drawn(std::string_view bytes) {
+  if (!ambiguous_wide_) return std::string(bytes);
+  std::string text = utf8_tail_ + std::string(bytes);
+  const std::size_t tail = utf8::incomplete_tail(text);
+  utf8_tail_ = text.substr(text.size() - tail);
+  text.resize(text.size() - tail);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = std::max<std::size_t>(utf8::sequence_length(text[i]), 1);
+    const std::string_view c = std::string_view(text).substr(i, n);
+    const long cp = n > 1 ? utf8::decode(c) : -1;
+    if (cp >= 0 && test::east_asian_ambiguous(static_cast<std::uint32_t>(cp))) {
+      out += kWideStandIn;
+    } else {
+      out += c;
+    }
+    i += c.size();
+  }
+  return out;
 }
 
 bool PtyTerminal::wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -42,6 +42,10 @@ struct ExitStatus {
   int signal = 0;
 };
 
+// What the emulator shows for a character of ambiguous width with Options::ambiguous_wide:
+// U+FF21 FULLWIDTH LATIN CAPITAL LETTER A.
+inline constexpr std::string_view kWideStandIn = "\xEF\xBC\xA1";
+
 class PtyTerminal {
  public:
   struct Options {
@@ -54,6 +58,11 @@ class PtyTerminal {
     // Run the program as an unprivileged user (nobody) where the tests run as root; elsewhere
     // the tests' own user is one already.
     bool unprivileged = false;
+    // Draw characters of East Asian width "ambiguous" two cells wide, as terminals set for
+    // Japanese users do (xterm -cjk_width). libvterm has no such setting: each of them reaches
+    // it as kWideStandIn, a wide character, so it takes two cells and the cell beside it
+    // behaves as it does on such a terminal; the stand-in shows where one was drawn.
+    bool ambiguous_wide = false;
   };
 
   PtyTerminal(const std::vector<std::string>& argv, const Options& options);
@@ -102,6 +111,7 @@ class PtyTerminal {
   };
 
   void pump(int timeout_ms);
+  std::string as_drawn(std::string_view bytes);
   void reap(bool wait);
 
   int master_ = -1;
@@ -116,6 +126,8 @@ class PtyTerminal {
   std::uint64_t bytes_received_ = 0;
   std::string output_;
   bool keyboard_protocol_ = false;
+  bool ambiguous_wide_ = false;
+  std::string utf8_tail_;          // the start of a character that the next read completes
   std::size_t protocol_scan_ = 0;  // where the search for the next query goes on
   Props props_;
 };

@@ -21,6 +21,13 @@ constexpr std::uint16_t kBs = key(keys::kBackspace, 0x08);
 constexpr std::uint16_t kIns = key(keys::kInsert);
 constexpr std::uint16_t kLeft = key(keys::kLeft);
 constexpr std::uint16_t kRight = key(keys::kRight);
+constexpr std::uint16_t kHome = key(keys::kHomeClr);
+constexpr std::uint16_t kEnd = key(keys::kHelp);
+// CTRL with a letter, as the keyboard gives it: the letter's key and its control character.
+constexpr std::uint16_t ctrl(char letter) {
+  return key(keys::key_for_character(static_cast<char>(letter | 0x20))->scan,
+             static_cast<char>(letter & 0x1F));
+}
 
 // The key that types a character (its scan code does not matter to the editor).
 constexpr std::uint16_t typed(char c) { return key(0x20, c); }
@@ -39,6 +46,13 @@ class EditLine : public CommandBufferTest {
   // Edits `text` from `position` with the keys; the text afterwards, or "(cancelled)".
   std::string edit(const std::string& text, int position, const std::vector<std::uint16_t>& keys) {
     for (std::uint16_t k : keys) con.push_key(k);
+    line = {};
+    std::memcpy(line.text.data(), text.data(), text.size());
+    return edit_line(qx, line, position) ? std::string(line.text.data()) : "(cancelled)";
+  }
+  // As edit, with the modifiers held with each key.
+  std::string edit_held(const std::string& text, int position, const std::vector<KeyEvent>& keys) {
+    for (const KeyEvent& k : keys) con.push_key(k.key, k.shift);
     line = {};
     std::memcpy(line.text.data(), text.data(), text.size());
     return edit_line(qx, line, position) ? std::string(line.text.data()) : "(cancelled)";
@@ -118,6 +132,64 @@ TEST_F(EditLine, DoubleByteCharactersAreOneCharacterOfTwoBytes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(edit(c.text, c.position, c.keys), c.result) << c.what;
+  }
+}
+
+// The keys of line editors elsewhere: to the start and the end, erasing to either, the word
+// before, moves by words; on double-byte text none of them splits a character. Each case types
+// "|" where the cursor ends up, so the position is seen in the result.
+TEST_F(EditLine, StartEndErasingAndWordKeys) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int position;
+    std::vector<KeyEvent> keys;
+    std::string result;
+  };
+  const std::string kan = "\x8A\xBF", ji = "\x8E\x9A", so = "\x83\x5C";  // 漢 字 ソ
+  const KeyEvent bar{typed('|')}, ret{kReturn};
+  const KeyEvent ctrl_left{kLeft, kCtrlBit}, ctrl_right{kRight, kCtrlBit};
+  const Case cases[] = {
+      {"Home", "re A:\\X.TXT", 5, {{kHome}, bar, ret}, "|re A:\\X.TXT"},
+      {"CTRL+A", "abc", 2, {{ctrl('A')}, bar, ret}, "|abc"},
+      {"End", "abc", 1, {{kEnd}, bar, ret}, "abc|"},
+      {"CTRL+E", kan + ji, 0, {{ctrl('E')}, bar, ret}, kan + ji + "|"},
+      {"End beyond column 79 stops there", std::string(90, 'x'), 0, {{kEnd}, bar, ret},
+       std::string(78, 'x') + "|" + std::string(12, 'x')},
+      {"End beyond column 79 never inside a character", std::string(77, 'x') + kan + "yz", 0,
+       {{kEnd}, bar, ret}, std::string(77, 'x') + "|" + kan + "yz"},
+      {"CTRL+U erases to the start", "re OLD.TXT NEW", 11, {{ctrl('U')}, bar, ret}, "|NEW"},
+      {"CTRL+U at the start erases nothing", "abc", 0, {{ctrl('U')}, bar, ret}, "|abc"},
+      {"CTRL+K erases to the end", "re OLD.TXT NEW", 10, {{ctrl('K')}, bar, ret}, "re OLD.TXT|"},
+      {"CTRL+K at the end erases nothing", "abc", 3, {{ctrl('K')}, bar, ret}, "abc|"},
+      {"CTRL+W erases the word before", "re A:\\DOC\\OLD.TXT", 17, {{ctrl('W')}, bar, ret},
+       "re A:\\DOC\\|"},
+      {"CTRL+W twice: the separator, then the word", "re A:\\DOC\\OLD.TXT", 17,
+       {{ctrl('W')}, {ctrl('W')}, bar, ret}, "re A:\\|"},
+      {"CTRL+W over blanks", "co X.TXT   ", 11, {{ctrl('W')}, bar, ret}, "co |"},
+      {"CTRL+W inside a word keeps its rest", "re OLDNAME", 6, {{ctrl('W')}, bar, ret},
+       "re |NAME"},
+      {"CTRL+W at the start erases nothing", "abc", 0, {{ctrl('W')}, bar, ret}, "|abc"},
+      {"CTRL+W on double-byte text", "re " + kan + ji + " " + ji + kan, 12,
+       {{ctrl('W')}, bar, ret}, "re " + kan + ji + " |"},
+      {"a trail byte 0x5C is no separator", "re A:\\" + so + kan, 10, {{ctrl('W')}, bar, ret},
+       "re A:\\|"},
+      {"CTRL+LEFT to the word's start", "re A:\\DOC\\OLD.TXT", 17,
+       {ctrl_left, bar, ret}, "re A:\\DOC\\|OLD.TXT"},
+      {"CTRL+LEFT twice", "co " + kan + ji + " B:\\", 10, {ctrl_left, ctrl_left, bar, ret},
+       "co |" + kan + ji + " B:\\"},
+      {"CTRL+LEFT at the start stays", "abc", 0, {ctrl_left, bar, ret}, "|abc"},
+      {"CTRL+RIGHT to the word's end", "re OLD.TXT NEW", 0, {ctrl_right, bar, ret},
+       "re| OLD.TXT NEW"},
+      {"CTRL+RIGHT over double-byte words", "re " + kan + ji + " " + ji, 2,
+       {ctrl_right, bar, ret}, "re " + kan + ji + "| " + ji},
+      {"CTRL+RIGHT at the end stays", "abc", 3, {ctrl_right, bar, ret}, "abc|"},
+      {"a plain cursor key moves one character", "re " + kan, 5, {{kLeft}, bar, ret},
+       "re |" + kan},
+      {"End then BS, Home then DEL", "abc", 1, {{kEnd}, {kBs}, {kHome}, {kDel}, ret}, "b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(edit_held(c.text, c.position, c.keys), c.result) << c.what;
   }
 }
 
@@ -228,6 +300,22 @@ TEST_F(EditInExpansion, ESCAbandonsTheCommand) {
   EXPECT_EQ(expand_row(0), Expansion::abandoned);
   EXPECT_EQ(qx.post_command_state, PostCommand::cancelled);
   EXPECT_TRUE(screen_contains(con, "\nCancel"));
+}
+
+// The slot of the marked files is one cell: the mark of a marked entry, "*", in reverse cyan,
+// told from a "*" typed beside it.
+TEST_F(EditInExpansion, TheMarkedFilesSlotShowsAsAMark) {
+  show(0, "A:\\");
+  mark("X.TXT");
+  con.set_window(1, 23, 80, 25);  // the message area: the editor's row is row 24
+  for (std::uint16_t k : {typed('*'), kReturn}) con.push_key(k);
+  ASSERT_EQ(expand_text("copy $M$i B:\\"), Expansion::completed);
+  EXPECT_EQ(row_trimmed(con, 24), "copy ** B:\\");
+  EXPECT_EQ(con.cell(6, 24).code, '*');
+  EXPECT_EQ(con.cell(6, 24).attribute, kAttrReverse | 0x03);
+  EXPECT_EQ(con.cell(7, 24).attribute, kTextAttribute);  // the one typed
+  EXPECT_EQ(con.cell(5, 24).attribute, kTextAttribute);
+  EXPECT_EQ(lines(), std::vector<std::string>{"copy A:\\X.TXT* B:\\" + std::string(37, ' ')});
 }
 
 TEST_F(EditInExpansion, DeletingTheMarkedFileMarkerDropsTheLine) {

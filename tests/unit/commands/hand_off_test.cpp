@@ -49,10 +49,12 @@ class HandOff : public CommandTest {
     EXPECT_EQ(stat(dir.c_str(), &st), 0) << dir;
     std::string message = utf8_of(msg::kFmtHandOffElsewhere);
     message.replace(message.find("%s"), 2, dos_dir);
+    // A refused check restarts with both panes in TMP, never on the path that led elsewhere.
+    const std::string options = restart.substr(0, restart.find("' '", restart.find("'-s")) + 1);
     return "cd '" + dir + "' 2>/dev/null && [ \"$(command -p stat -c %d:%i .)\" = " +
            std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
            " ] || { printf '%s\\n' '" + message + "' >&2; cd '" + root() +
-           "/tmp' 2>/dev/null; exec QX.BAT " + restart +
+           "/tmp' 2>/dev/null; exec QX.BAT " + options + " 'A:\\TMP\\' 'A:\\TMP\\'" +
            "; exit 1; }\n" + body + "exec QX.BAT " + restart + "\n";
   }
   std::string root() const { return fx.dir.path().string(); }
@@ -145,7 +147,8 @@ TEST_F(HandOff, TheShellTakesEveryInsertedNameAsItsBytesWhateverTheQuotingAround
       {"!args \"`printf %s '" + ins(alias) + "'`\"", "[" + host + "]\n"},
       {"!args \"`printf %s \\\"" + ins(alias) + "\\\"`\"", "[" + host + "]\n"},
       {"!args one #" + ins(alias), "[one]\n"},
-      {"!args A:\\$(*.*", "[" + root() + "/$(TOUCH PWNED)]\n"},
+      // A name of the directory the file runs in is given relative to it.
+      {"!args A:\\$(*.*", "[./$(TOUCH PWNED)]\n"},
       {"!args \"y A:\\EVIL\\*.* z\"", "[y " + host + " z]\n"},
       {"!args " + ins("%;;x") + " ;; the comment", "[%;;x]\n"},
   };
@@ -169,7 +172,7 @@ TEST_F(HandOff, AnInsertedNameInsideDollarQuotesMeansItsBytesToEveryShell) {
   fx.dir.write(name, "x");
   dos::FindRecord r;
   ASSERT_TRUE(qx.dos.find_first("A:\\X*.*", 0, r).ok());
-  const std::string host = root() + "/" + name;
+  const std::string host = "./" + name;  // a name of the directory the file runs in
   program("args", "for a; do printf '[%s]\\n' \"$a\"; done\n");
   program("QX.BAT", "echo restart\n");
   pane(0, "A:\\");
@@ -251,7 +254,10 @@ TEST_F(HandOff, RunsTheUsersLinesOnlyInTheDirectoryQxWasIn) {
       const ChildResult sh = run_child(
           {"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin", shell,
            fx.host("tmp/qx_bat.bat")});
-      EXPECT_EQ(sh.out, "restart -o____ -s1 A:\\WORK\\ A:\\\n" + (c.runs ? fx.host("work") : fx.host("tmp")) + "\n")
+      // Refused, qx restarts with both panes in TMP: neither reaches where the swap led.
+      const std::string panes = c.runs ? "A:\\WORK\\ A:\\" : "A:\\TMP\\ A:\\TMP\\";
+      EXPECT_EQ(sh.out, "restart -o____ -s1 " + panes + "\n" +
+                            (c.runs ? fx.host("work") : fx.host("tmp")) + "\n")
           << what << "\n" << sh.err;
       EXPECT_EQ(sh.exit_code, 0) << what;
       EXPECT_TRUE(fs::exists(fx.host("victim/keep"))) << what;
@@ -328,7 +334,7 @@ TEST_F(HandOff, UserSyntaxRightAfterAnInsertedPathStaysShellSyntax) {
         {"!echo `basename " + path + "`", host + "\n"},
         {"!args \"`basename " + path + "`\"", "[" + host + "]\n"},
         {"!args $(echo " + path + ")", "[" + sub + host + "]\n"},
-        {"!args $(echo " + ins("\\SUB\\") + ")", "[" + sub + "]\n"},
+        {"!args $(echo " + ins("\\SUB\\") + ")", "[./sub/]\n"},  // in the directory run in
         {"!test -f " + path + "&& echo yes", "yes\n"},
         {"!args " + path + ";echo next", "[" + sub + host + "]\nnext\n"},
         {"!args " + path + "|wc -l", "1\n"},
@@ -398,7 +404,7 @@ TEST_F(HandOff, WritesUtf8AndChangesToTheCurrentDirectory) {
   set_lines({sjis("!echo 漢字 ") + ins(sjis("A:\\ﾃｽﾄ\\日本.TXT"))});
   ASSERT_EQ(run(), 99);
   EXPECT_EQ(hand_off_file(),
-            expected_file(root() + "/ﾃｽﾄ", "A:\\ﾃｽﾄ", "echo 漢字 '" + root() + "/ﾃｽﾄ/日本.txt'\n",
+            expected_file(root() + "/ﾃｽﾄ", "A:\\ﾃｽﾄ", "echo 漢字 './日本.txt'\n",
                           "'-o_STA' '-s4' 'A:\\ﾃｽﾄ\\日本.TXT' 'A:\\'"));
 }
 

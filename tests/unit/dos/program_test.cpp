@@ -146,8 +146,8 @@ TEST_F(ProgramTest, ArgumentsAreTranslated) {
   EXPECT_EQ(output, "[" + d + "/doc/a.txt]\n[" + d + "/doc/b.txt]\n[" + d +
                         "/doc/long name.txt]\n[" + d + "/doc/a.txt]\n[" + d +
                         "/doc/long name.txt]\n[" + d +
-                        "/doc/NEW.TXT]\n[A:\\DOC\\*.ZZZ]\n[/x]\n[-y]\n[plain]\n[\x95\x5C]\n[" + d +
-                        "/work/]\n");
+                        "/doc/NEW.TXT]\n[A:\\DOC\\*.ZZZ]\n[/x]\n[-y]\n[plain]\n[\x95\x5C]\n"
+                        "[./work/]\n");  // an entry of the directory the program starts in
 }
 
 TEST_F(ProgramTest, AWordEndingInA5CTrailByteIsNoDirectory) {

@@ -63,10 +63,11 @@ std::string doc_and_exe() {
 TEST_F(ArchiveTest, UnpacksTheDocumentAndFiltersIt) {
   prepare_member("README.DOC", "== Read me ==\r\nfirst");
   EXPECT_EQ(header_of_archive(doc_and_exe()), "Read me first");
-  EXPECT_EQ(log(), "e|" + host("ARC.LZH") + "|" + host("tmp") + "/|README.DOC|");
+  // The program starts in the pane's directory (the current one here) and gets names in it.
+  EXPECT_EQ(log(), "e|./ARC.LZH|./tmp/|README.DOC|");
   EXPECT_FALSE(in_tmp("README.DOC"));  // the unpacked copy is deleted
   EXPECT_FALSE(title_redrawn());
-  EXPECT_EQ(message_row(24), "extracting " + host("ARC.LZH"));
+  EXPECT_EQ(message_row(24), "extracting ./ARC.LZH");
 }
 
 // Records the header of the archive while the extraction program runs.
@@ -214,7 +215,7 @@ TEST_F(ArchiveTest, TheDocumentIsChosenAmongNamesThatCanBeUnpacked) {
                                     LzhMember{"-README.TXT", std::string(40, 'x'), 1},
                                     LzhMember{"README.DOC", std::string(40, 'x'), 2});
   EXPECT_EQ(header_of_archive(archive), "plain document");
-  EXPECT_EQ(log(), "e|" + host("ARC.LZH") + "|" + host("tmp") + "/|README.DOC|");
+  EXPECT_EQ(log(), "e|./ARC.LZH|./tmp/|README.DOC|");
 }
 
 TEST_F(ArchiveTest, MemberNamesThatAreNoPlainFileNameAreNotUnpacked) {
