@@ -156,8 +156,7 @@ TEST_F(Screen, EveryCellIsDrawnOnBlackTheTerminalsColoursComeBackForProgramsAndT
   term.send(" ");
   ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); }));
   ASSERT_TRUE(term.wait_for_text("A readme")) << term.screen_text();
-  term.send("\x11");  // CTRL+Q: the farewell stays on the normal screen in its colours
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
   int farewell_row = 0;
   for (int row = 1; row <= 25; ++row) {
     if (term.row(row).find("qx を終了しました") != std::string::npos) farewell_row = row;
