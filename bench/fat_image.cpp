@@ -1,7 +1,8 @@
 // A drive on an image file against mtools on the same image in the same run: listing a
 // directory of 500 entries (with the drive open, and with the image opened first, as mdir
 // does on every call), copying a 10 MiB file out of the image into a host file, and copying
-// it into the image over an older copy.
+// it into the image over an older copy (against mcopy alone, and mcopy followed by a sync of the
+// image: qx's copy is on the disk when it is placed).
 //   fat_image [parent directory]
 #include <fcntl.h>
 #include <spawn.h>
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fat_image: cannot make the image (mkfs.fat and mtools needed)\n");
     return 1;
   }
-  std::vector<double> listed, mounted, mdir, copied, mcopied, copied_in, mcopied_in;
+  std::vector<double> listed, mounted, mdir, copied, mcopied, copied_in, mcopied_in,
+      mcopied_synced_in;
   qx::cp932::IconvConverter conv;
   std::unique_ptr<qx::dos::Drive> drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
   if (!drive || list(*drive) != kEntries + 2) return 1;
@@ -173,6 +175,9 @@ int main(int argc, char** argv) {
     t = Clock::now();
     if (!run({"mcopy", "-o", "-i", image, big, "::/COPY.DAT"})) return 1;
     mcopied_in.push_back(ms_since(t));
+    // mcopy leaves its writes to the kernel; qx's copy is on the disk when it is placed.
+    if (!run({"sync", "--data", image})) return 1;
+    mcopied_synced_in.push_back(ms_since(t));
     drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
     if (!drive) return 1;
   }
@@ -184,7 +189,10 @@ int main(int argc, char** argv) {
   std::printf("mcopy_copy_out_10_mib: %.3f ms\n", median(mcopied));
   std::printf("fat_copy_in_10_mib: %.3f ms\n", median(copied_in));
   std::printf("mcopy_copy_in_10_mib: %.3f ms\n", median(mcopied_in));
+  std::printf("mcopy_sync_copy_in_10_mib: %.3f ms\n", median(mcopied_synced_in));
   std::printf("fat_copy_in_ratio: %.3f x\n", median(copied_in) / median(mcopied_in));
+  std::printf("fat_copy_in_ratio_synced: %.3f x mcopy + sync\n",
+              median(copied_in) / median(mcopied_synced_in));
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -173,7 +173,8 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   dispatch_key(qx, qx.current_key);
   int directories = apply_command_line(qx, words);
   if (directories < 2) read_pane(qx, 1);
-  if (directories == 0) read_pane(qx, 0);
+  // On the same directory, the listing just read is the other pane's too.
+  if (directories == 0 && !qx.same_path) read_pane(qx, 0);
   compute_widths(qx);
   update_path_marks(qx);
   show_title_status(qx);

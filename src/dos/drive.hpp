@@ -45,12 +45,15 @@ class DirHandle {
 // What a search must tell of each entry besides its name: everything; the kind of entry
 // (directory, volume label, link), the read-only bit and the size; or the kind alone. What is
 // not asked for may be 0. Only a search whose attribute mask takes hidden, system and
-// directories alike may be told less than everything.
+// directories alike may be told less than everything. A drive that has no use for less may
+// tell everything all the same.
 enum class FindDetail { everything, sizes, kinds };
 
 // A search record, owned by the caller (searches nest).
 struct FindRecord {
-  FindDetail detail = FindDetail::everything;  // set before find_first
+  // Set before find_first; a search may be told less before any find_next (a reader that only
+  // counts the entries after those it keeps).
+  FindDetail detail = FindDetail::everything;
   std::uint8_t attr = 0;
   std::uint16_t time = 0;
   std::uint16_t date = 0;

@@ -1,6 +1,7 @@
 #include "dos/text_file.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "text/cp932.hpp"
@@ -32,16 +33,17 @@ int TextReader::open(const char* path) {
     handle_ = -1;
     return error;
   }
-  std::vector<char> probe(kProbeBytes);
+  // Not cleared: a short file touches only the bytes it fills.
+  const auto probe = std::make_unique_for_overwrite<char[]>(kProbeBytes);
   std::size_t count = 0;
   std::uint32_t position = 0;
-  error = dos_.read(handle_, probe.data(), probe.size(), count);
+  error = dos_.read(handle_, probe.get(), kProbeBytes, count);
   if (error == kOk) error = dos_.seek(handle_, 0, SeekOrigin::start, position);
   if (error != kOk) {
     close();
     return error;
   }
-  std::string_view bytes(probe.data(), count);
+  std::string_view bytes(probe.get(), count);
   bytes = bytes.substr(0, bytes.find(kCtrlZ));
   // A byte-order mark says UTF-8 and is no text of its own.
   if (bytes.starts_with(utf8::kByteOrderMark)) {
@@ -55,9 +57,9 @@ int TextReader::open(const char* path) {
 }
 
 bool TextReader::fill() {
-  std::vector<char> raw(kChunkBytes);
+  const auto raw = std::make_unique_for_overwrite<char[]>(kChunkBytes);
   std::size_t count = 0;
-  if (dos_.read(handle_, raw.data(), raw.size(), count) != kOk) {
+  if (dos_.read(handle_, raw.get(), kChunkBytes, count) != kOk) {
     failed_ = true;
     at_end_ = true;
     return false;
@@ -66,7 +68,7 @@ bool TextReader::fill() {
     at_end_ = true;
     return false;
   }
-  std::string_view bytes(raw.data(), count);
+  std::string_view bytes(raw.get(), count);
   std::size_t z = bytes.find(kCtrlZ);
   if (z != std::string_view::npos) {
     bytes = bytes.substr(0, z);

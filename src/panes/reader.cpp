@@ -44,6 +44,8 @@ int read_entries(Qx& qx, int pane) {
        rc = qx.dos.find_next(found)) {
     if (is_dot_entry(found)) continue;
     if (n == kPaneEntries) {
+      // The rest is only counted: their kinds are all the search must tell.
+      found.detail = dos::FindDetail::kinds;
       ++state.entries_left_out;
       continue;
     }

@@ -15,8 +15,12 @@ constexpr std::size_t kFsInfoBytes = 512;
 
 }  // namespace
 
-Volume::Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat)
-    : file_(file), disk_(std::move(disk)), offset_(offset), layout_(layout), fat_(std::move(fat)) {}
+Volume::Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout)
+    : file_(file),
+      disk_(std::move(disk)),
+      offset_(offset),
+      layout_(layout),
+      fat_(layout_, disk_, offset_ + layout_.fat_offset) {}
 
 std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int partition) {
   std::optional<DiskLayout> dl = read_layout(file);
@@ -25,27 +29,24 @@ std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int part
   std::optional<VolumePlace> place = locate_volume(disk, partition);
   if (!place) return nullptr;
   disk.confine(place->offset, place->size);
-  const FatLayout& l = place->layout;
-  std::vector<std::uint8_t> first(l.fat_bytes);
-  if (!disk.read(place->offset + l.fat_offset, first)) return nullptr;
-  FatTable fat(l, std::move(first));
-  std::unique_ptr<Volume> v(new Volume(file, std::move(disk), place->offset, l, std::move(fat)));
+  // The FAT is read as it is needed; mounting reads its first and last sector only.
+  std::unique_ptr<Volume> v(new Volume(file, std::move(disk), place->offset, place->layout));
+  if (!v->fat_.readable()) return nullptr;
   v->open_error_ = write_error != kOk ? write_error : dl->read_only ? kWriteProtected : kOk;
   v->file_refusal_ = file.write_refusal();
-  v->write_error_ = v->refusal() != kOk ? v->refusal() : v->fat_error();
+  v->write_error_ = v->refusal();
   return v;
 }
 
-// Every FAT copy alike, and the first one sound.
+// Every FAT copy alike, and the first one sound; the chains' heads kept for the tree's check.
 int Volume::fat_error() {
-  std::vector<std::uint8_t> other(layout_.fat_bytes);
+  std::vector<std::uint64_t> copies;
   for (std::uint32_t k = 1; k < layout_.fat_count; ++k) {
-    if (!disk_.read(offset_ + layout_.fat_offset + k * layout_.fat_bytes, other) ||
-        !std::equal(other.begin(), other.end(), fat_.bytes().begin())) {
-      return kWriteProtected;
-    }
+    copies.push_back(offset_ + layout_.fat_offset + k * layout_.fat_bytes);
   }
-  return fat_.sound() && fat_.first_entries_sound() ? kOk : kWriteProtected;
+  return fat_.check(copies, &heads_) && fat_.first_entries_sound() && !fat_.read_failed()
+             ? kOk
+             : kWriteProtected;
 }
 
 bool Volume::refresh() {
@@ -57,7 +58,7 @@ bool Volume::refresh() {
   reload_fat();
   drop_reservations();
   tree_checked_ = false;
-  write_error_ = refusal() != kOk ? refusal() : fat_error();
+  write_error_ = refusal();
   if (!file_.flush()) write_error_ = kWriteProtected;  // also notes the time of the change seen
   return true;
 }
@@ -108,8 +109,10 @@ void Volume::read_directory(std::uint32_t first, Directory& out) {
 
 int Volume::can_write() {
   if (write_error_ == kOk && !tree_checked_) {
+    // The whole FAT and tree are read once, at the first change: reading needs neither.
     tree_checked_ = true;
-    if (!tree_sound()) write_error_ = kWriteProtected;
+    write_error_ = fat_error();
+    if (write_error_ == kOk && !tree_sound()) write_error_ = kWriteProtected;
   }
   return write_error_;
 }
@@ -117,7 +120,8 @@ int Volume::can_write() {
 // Every entry's chain starts where no other chain links, is claimed once, ends soundly and
 // fits its size; every directory's chain is sound.
 bool Volume::tree_sound() {
-  std::vector<bool> head = fat_.chain_heads();
+  std::vector<bool> head = std::move(heads_);
+  heads_.clear();
   std::vector<bool> claimed(head.size(), false);
   std::vector<std::uint32_t> pending = {root()};
   if (root() != 0) claimed[root()] = true;
@@ -152,10 +156,21 @@ bool Volume::tree_sound() {
   return true;
 }
 
+bool Volume::put(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  unflushed_ = true;
+  return disk_.write(offset_ + offset, data);
+}
+
+bool Volume::flush() {
+  if (!unflushed_) return true;  // nothing written since the last flush
+  unflushed_ = false;
+  return disk_.flush();
+}
+
 bool Volume::write_data(std::uint64_t offset, std::span<const std::uint8_t> data) {
   if (offset > layout_.volume_bytes || data.size() > layout_.volume_bytes - offset) return false;
   data_written_ = true;
-  if (disk_.write(offset_ + offset, data)) return true;
+  if (put(offset, data)) return true;
   write_error_ = kWriteProtected;
   return false;
 }
@@ -243,19 +258,17 @@ void Volume::free_later(std::uint32_t first) {
   pending_free_.insert(pending_free_.end(), clusters.begin(), clusters.end());
 }
 
-void Volume::reload_fat() {
-  std::vector<std::uint8_t> bytes(layout_.fat_bytes);
-  if (disk_.read(offset_ + layout_.fat_offset, bytes)) fat_ = FatTable(layout_, std::move(bytes));
-}
+void Volume::reload_fat() { fat_ = FatTable(layout_, disk_, offset_ + layout_.fat_offset); }
 
 bool Volume::write_fat_sectors() {
   for (std::uint32_t s : fat_.take_dirty_sectors()) {
-    std::span<const std::uint8_t> bytes = fat_.bytes().subspan(
-        static_cast<std::size_t>(s) * layout_.sector_size, layout_.sector_size);
+    fat_written_ = true;
+    std::span<const std::uint8_t> bytes = fat_.sector(s);
+    if (bytes.empty()) return false;
     for (std::uint32_t k = 0; k < layout_.fat_count; ++k) {
       std::uint64_t at = layout_.fat_offset + k * layout_.fat_bytes +
                          static_cast<std::uint64_t>(s) * layout_.sector_size;
-      if (!disk_.write(offset_ + at, bytes)) return false;
+      if (!put(at, bytes)) return false;
     }
   }
   return true;
@@ -263,17 +276,21 @@ bool Volume::write_fat_sectors() {
 
 // FAT32's free-space summary follows the FAT, so a checker finds it right.
 bool Volume::write_fs_info() {
-  if (layout_.bits != 32 || layout_.fs_info_offset == 0) return true;
+  // Only a change of the FAT moves its figures: the next-free hint alone may lag.
+  if (layout_.bits != 32 || layout_.fs_info_offset == 0 || !fat_written_) return true;
+  fat_written_ = false;
   std::vector<std::uint8_t> info(kFsInfoBytes);
   if (!read(layout_.fs_info_offset, info)) return false;
   if (le32(info, 0) != kFsInfoLead || le32(info, 484) != kFsInfoStruct) return true;
+  if (le32(info, 488) == fat_.free_count() && le32(info, 492) == next_free_) return true;
   put32(info, 488, fat_.free_count());  // as the disk has them
   put32(info, 492, next_free_);
-  return disk_.write(offset_ + layout_.fs_info_offset + 488, std::span(info).subspan(488, 8));
+  return put(layout_.fs_info_offset + 488, std::span(info).subspan(488, 8));
 }
 
 int Volume::commit() {
   ++generation_;
+  if (fat_.read_failed()) write_error_ = kWriteProtected;
   if (write_error_ != kOk) {
     // A failed step: nothing more is written, and the FAT in memory is read again from the disk.
     staged_.clear();
@@ -283,19 +300,22 @@ int Volume::commit() {
     return write_error_;
   }
   bool ok = true;
-  if (data_written_) ok = disk_.flush();
+  if (data_written_) ok = flush();
   ok = ok && write_fat_sectors();
   for (const auto& [offset, entry] : staged_) {
-    ok = ok && disk_.write(offset_ + offset, entry.raw);
+    ok = ok && put(offset, entry.raw);
   }
   if (!pending_free_.empty()) {
-    ok = ok && disk_.flush();
+    ok = ok && flush();
     for (std::uint32_t c : pending_free_) {
       if (ok) fat_.set(c, 0);
     }
-    ok = ok && write_fat_sectors();
+    // The clusters given back reach the disk with the next flush (the first step of the next
+    // change) or the kernel's write-back: an end before that leaves them lost, never data.
+    ok = ok && write_fat_sectors() && write_fs_info();
+  } else {
+    ok = ok && write_fs_info() && flush();
   }
-  ok = ok && write_fs_info() && disk_.flush();
   bool changed = data_written_ || !staged_.empty() || !pending_free_.empty();
   data_written_ = false;
   staged_.clear();

@@ -1,11 +1,12 @@
-// A mounted FAT volume: its layout, its FAT in memory, directory reading and the one writer
+// A mounted FAT volume: its layout, its FAT (read as it is needed), directory reading and the one writer
 // through which every change goes.
 //
 // The writer's order makes every step safe to stop at: data first, where no entry reaches it
-// yet; then the FAT sectors that link it (into every FAT copy alike) and the directory entries
-// that reach it; clusters given up only after the entry that reached them has changed; the
-// image file flushed at the end of each operation (`commit`). A volume whose FAT or tree is not
-// sound is never written.
+// yet, flushed; then the FAT sectors that link it (into every FAT copy alike) and the directory
+// entries that reach it, flushed; clusters given up only after the entry that reached them has
+// changed and is on the disk. Each operation (`commit`) flushes what it wrote, but for the
+// clusters it gives up, which the next flush takes. Nothing unwritten is flushed again. A
+// volume whose FAT or tree is not sound is never written.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,8 @@ class Volume {
   // error that every change gets (0 when the image may be written). Nothing outside the
   // volume's partition is ever read or written through it.
   static std::unique_ptr<Volume> mount(ImageFile& file, int write_error, int partition = 0);
+  Volume(const Volume&) = delete;
+  Volume& operator=(const Volume&) = delete;
   // At the start of each operation: when another program changed the image, or the image
   // file's refusal of changes has changed (another program that held it let it go), its FAT is
   // read again and the tree checked again before the next change. True when it was.
@@ -96,13 +99,16 @@ class Volume {
   static constexpr std::size_t kMaxEntries = 65536;
 
  private:
-  Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout, FatTable fat);
+  Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout);
   // No soundness problem: 0, else the DOS error of a change.
   int fat_error();
   // The error of a change before any soundness is looked at: the opening's, the file's own.
   int refusal() const { return open_error_ != 0 ? open_error_ : file_refusal_; }
   bool tree_sound();
   bool write_fat_sectors();
+  // Every write to the disk goes through `put`; `flush` makes them durable, if there are any.
+  bool put(std::uint64_t offset, std::span<const std::uint8_t> data);
+  bool flush();
   void reload_fat();
   bool write_fs_info();
   // The next cluster free both on the disk and of reservations, from next_free_ on; 0: none.
@@ -118,7 +124,10 @@ class Volume {
   int file_refusal_ = 0;  // the image file's, as last asked
   int write_error_ = 0;   // refusal(), or what was found damaged or failed since
   bool tree_checked_ = false;
+  std::vector<bool> heads_;  // from the FAT's check to the tree's
   bool data_written_ = false;
+  bool unflushed_ = false;  // written since the last flush
+  bool fat_written_ = false;  // FAT sectors written since the free-space summary was
   std::vector<std::pair<std::uint64_t, DirEntry>> staged_;  // in the order staged
   std::vector<std::uint32_t> pending_free_;
   std::uint32_t next_free_ = 2;

@@ -14,6 +14,7 @@ namespace qx::dos::host {
 namespace {
 
 constexpr unsigned kMaxWorkers = 4;
+constexpr std::size_t kShareFrom = 256;  // entries a stretch must have to be shared out
 
 // What a worker learns of the file system besides the attributes.
 struct WorkerFlags {
@@ -21,22 +22,23 @@ struct WorkerFlags {
   bool xattr_at_missing = false;
 };
 
-void prefetch_range(DirTable& table, std::string_view dir_host, int dir_fd, std::size_t begin,
-                    std::size_t end, WorkerFlags& learned) {
+void read_range(DirTable& table, std::string_view dir_host, int dir_fd, std::size_t begin,
+                std::size_t from, std::size_t to, const std::vector<char>& wanted,
+                std::vector<AheadEntry>& out, WorkerFlags& learned) {
   DirTable flags;  // the file-system flags only, private to this worker
   flags.fat = table.fat;
   flags.no_xattr = table.no_xattr;
   flags.xattr_at_missing = table.xattr_at_missing;
-  for (std::size_t i = begin; i < end; ++i) {
+  for (std::size_t k = from; k < to; ++k) {
+    const std::size_t i = begin + k;
     const NamedEntry& e = table.entries[i];
+    AheadEntry& a = out[k];
+    a.ok = wanted[k] != 0 && !e.dos.empty() && stat_entry(dir_fd, e.host.c_str(), a.st, a.link);
+    if (!a.ok) continue;
     AttrSlot& slot = table.attrs[i];
-    struct stat st {};
-    bool link = false;
-    if (e.dos.empty() || slot.ctime_ns >= 0 || !stat_entry(dir_fd, e.host.c_str(), st, link)) {
-      continue;
-    }
+    if (slot.ino == a.st.st_ino && slot.ctime_ns == ctime_ns(a.st)) continue;
     AttrPlace place{dir_host, dir_fd, e.host.c_str(), e.dos, table.fat};
-    slot = {st.st_ino, ctime_ns(st), read_attributes(place, st, flags)};
+    slot = {a.st.st_ino, ctime_ns(a.st), read_attributes(place, a.st, flags)};
   }
   learned = {flags.no_xattr, flags.xattr_at_missing};
 }
@@ -51,24 +53,27 @@ bool stat_entry(int dir_fd, const char* name, struct stat& st, bool& link) {
   return true;
 }
 
-void prefetch_attributes(DirTable& table, std::string_view dir_host, int dir_fd) {
-  const std::size_t n = table.entries.size();
-  if (n < kPrefetchFromEntries || table.fat) return;
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+void read_ahead(DirTable& table, std::string_view dir_host, int dir_fd, std::size_t begin,
+                const std::vector<char>& wanted, std::vector<AheadEntry>& out) {
+  const std::size_t n = wanted.size();
+  out.assign(n, AheadEntry{});
+  // A stretch too short to share is read here.
+  const unsigned workers =
+      n < kShareFrom ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
   std::vector<WorkerFlags> learned(workers);
   std::vector<std::thread> threads;
   const std::size_t chunk = (n + workers - 1) / workers;
   for (unsigned w = 1; w < workers; ++w) {
-    const std::size_t begin = std::min(n, w * chunk);
-    const std::size_t end = std::min(n, begin + chunk);
+    const std::size_t from = std::min(n, w * chunk);
+    const std::size_t to = std::min(n, from + chunk);
     try {
-      threads.emplace_back(prefetch_range, std::ref(table), dir_host, dir_fd, begin, end,
-                           std::ref(learned[w]));
+      threads.emplace_back(read_range, std::ref(table), dir_host, dir_fd, begin, from, to,
+                           std::cref(wanted), std::ref(out), std::ref(learned[w]));
     } catch (const std::system_error&) {
-      prefetch_range(table, dir_host, dir_fd, begin, end, learned[w]);  // no thread to be had
+      read_range(table, dir_host, dir_fd, begin, from, to, wanted, out, learned[w]);
     }
   }
-  prefetch_range(table, dir_host, dir_fd, 0, std::min(n, chunk), learned[0]);
+  read_range(table, dir_host, dir_fd, begin, 0, std::min(n, chunk), wanted, out, learned[0]);
   for (std::thread& t : threads) t.join();
   for (const WorkerFlags& f : learned) {
     table.no_xattr = table.no_xattr || f.no_xattr;

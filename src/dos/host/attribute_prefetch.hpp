@@ -1,9 +1,14 @@
-// The first listing of a large directory reads every entry's attributes (a stat and an
-// extended attribute each) ahead, on a few worker threads, into the table's attribute cache.
-// The search itself stays one thread: the workers are joined before it returns its first entry.
+// A listing of a large directory reads its entries ahead, a stretch at a time, on a few worker
+// threads: each entry's status, and its attribute byte into the table's cache when that holds
+// none for it (a stat and an extended attribute each). The search itself stays one thread: the
+// workers are joined before it returns the stretch's first entry. A stretch begins small and
+// grows, so that a reader that wants the first few hundred entries reads little more.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string_view>
+#include <vector>
 
 #include "dos/host/dir_table.hpp"
 
@@ -12,8 +17,17 @@ namespace qx::dos::host {
 // Directories smaller than this are read entry by entry, as they are searched.
 inline constexpr std::size_t kPrefetchFromEntries = 4096;
 
-// Fills the attribute slots of `table` that are still empty; `dir_fd` is the open directory.
-void prefetch_attributes(DirTable& table, std::string_view dir_host, int dir_fd);
+// One entry read ahead.
+struct AheadEntry {
+  struct stat st {};
+  bool link = false;  // a symbolic link, `st` what it points to
+  bool ok = false;    // wanted and there
+};
+
+// Reads the entries [begin, begin + wanted.size()) of `table` whose `wanted` is set into
+// `out` (indexed from `begin`); `dir_fd` is the open directory.
+void read_ahead(DirTable& table, std::string_view dir_host, int dir_fd, std::size_t begin,
+                const std::vector<char>& wanted, std::vector<AheadEntry>& out);
 
 // The entry's status, followed through a symbolic link (`link` tells that it was one); false
 // when the entry has gone.

@@ -33,7 +33,12 @@ struct HostDrive::SearchState {
   std::string label_name;
   struct stat dir_st {};
   struct stat parent_st {};
-  FindDetail detail = FindDetail::everything;
+  bool narrowable = false;  // the mask takes every kind: the record's detail holds
+  bool reads_ahead = false;  // a listing of a large directory
+  // The entries read ahead: [ahead_begin, ahead_begin + ahead.size()).
+  std::vector<host::AheadEntry> ahead;
+  std::size_t ahead_begin = 0;
+  std::size_t ahead_next = 0;  // the size of the next stretch
   std::size_t last = kNone;  // the entry found last, for remove_found
   bool walked = false;  // the directory reached with no link on the way, or as held
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -42,6 +47,10 @@ struct HostDrive::SearchState {
 namespace {
 
 constexpr std::uint8_t kSearchBits = kHidden | kSystem | kDirectory;
+// The stretches a listing reads ahead: the first one small (a pane keeps 256 entries), each
+// next one twice as long, up to the last size.
+constexpr std::size_t kFirstStretch = 512;
+constexpr std::size_t kLastStretch = 8192;
 
 // The attributes a walk asks for, from the entry's type alone.
 std::uint8_t kind_attributes(const struct stat& st) {
@@ -97,11 +106,11 @@ Status HostDrive::find_first(const char* pattern, std::uint8_t attr_mask, FindRe
     if (!s->dir_fd.valid()) return kPathNotFound;
   }
   if (!s->table) return kPathNotFound;
-  s->detail = (attr_mask & kSearchBits) == kSearchBits ? record.detail : FindDetail::everything;
-  if (last.find_first_of("*?") != std::string::npos &&
-      s->detail == FindDetail::everything) {  // a listing, not one name
-    host::prefetch_attributes(*s->table, s->dir_host, s->dir_fd.get());
-  }
+  s->narrowable = (attr_mask & kSearchBits) == kSearchBits;
+  // A listing, not one name; on a FAT file system attributes come through its ioctls, by path.
+  s->reads_ahead = last.find_first_of("*?") != std::string::npos &&
+                   s->table->entries.size() >= host::kPrefetchFromEntries && !s->table->fat;
+  s->ahead_next = kFirstStretch;
   s->owner = this;
   s->pattern = Wildcard(last);
   s->mask = attr_mask;
@@ -172,6 +181,19 @@ Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern
   return kAccessDenied;
 }
 
+// The next stretch of entries from `i` on, the ones the pattern takes read ahead.
+void HostDrive::read_ahead_from(SearchState& s, std::size_t i) {
+  const std::size_t end = std::min(s.table->entries.size(), i + s.ahead_next);
+  s.ahead_next = std::min(s.ahead_next * 2, kLastStretch);
+  std::vector<char> wanted(end - i, 0);
+  for (std::size_t k = i; k < end; ++k) {
+    const std::string& dos = s.table->entries[k].dos;
+    wanted[k - i] = !dos.empty() && s.pattern.matches(dos);
+  }
+  s.ahead_begin = i;
+  host::read_ahead(*s.table, s.dir_host, s.dir_fd.get(), i, wanted, s.ahead);
+}
+
 bool HostDrive::next_match(SearchState& s, FindRecord& record) {
   bool labels_only = s.mask == kVolumeLabel;
   bool dirs = (s.mask & kDirectory) != 0 && !labels_only;
@@ -210,15 +232,25 @@ bool HostDrive::next_match(SearchState& s, FindRecord& record) {
         bool link = false;
         const unsigned char type =
             i < s.table->types.size() ? s.table->types[i] : static_cast<unsigned char>(DT_UNKNOWN);
-        if (s.detail == FindDetail::kinds && (type == DT_DIR || type == DT_REG)) {
+        // The detail may be lowered between calls (a reader that counts the rest).
+        const FindDetail detail = s.narrowable ? record.detail : FindDetail::everything;
+        if (detail == FindDetail::kinds && (type == DT_DIR || type == DT_REG)) {
           st.st_mode = type == DT_DIR ? S_IFDIR : S_IFREG;  // no look at the entry itself
           fill(record, e.dos, type == DT_DIR ? kDirectory : 0, st);
           s.last = i;
           return true;
         }
-        if (!host::stat_entry(s.dir_fd.get(), e.host.c_str(), st, link)) continue;
+        if (s.reads_ahead && detail == FindDetail::everything) {
+          if (i < s.ahead_begin || i >= s.ahead_begin + s.ahead.size()) read_ahead_from(s, i);
+          const host::AheadEntry& a = s.ahead[i - s.ahead_begin];
+          if (!a.ok) continue;
+          st = a.st;
+          link = a.link;
+        } else if (!host::stat_entry(s.dir_fd.get(), e.host.c_str(), st, link)) {
+          continue;
+        }
         std::uint8_t attr = 0;
-        if (s.detail == FindDetail::everything) {
+        if (detail == FindDetail::everything) {
           host::AttrPlace place{s.dir_host, s.dir_fd.get(), e.host.c_str(), e.dos, s.table->fat};
           attr = host::entry_attributes(*s.table, i, place, st);
         } else {

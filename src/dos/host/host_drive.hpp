@@ -113,6 +113,7 @@ class HostDrive : public Drive {
  private:
   struct SearchState;
   struct Anchor;
+  static void read_ahead_from(SearchState& s, std::size_t i);
 
   // A DOS path resolved to the host: the parent directory's table and the entry in it.
   struct Located {

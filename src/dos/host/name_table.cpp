@@ -52,7 +52,7 @@ std::string host_name_to_sjis(std::string_view host, cp932::Converter& conv) {
 
 void DosNameIndex::reset(std::size_t entries) {
   std::size_t size = 16;
-  while (size < entries * 2) size *= 2;
+  while (size < entries + entries / 3) size *= 2;  // at most three quarters full
   slots_.assign(size, 0);
   mask_ = size - 1;
 }

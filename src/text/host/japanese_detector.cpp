@@ -1,19 +1,17 @@
 #include "text/host/japanese_detector.hpp"
 
-#include <dlfcn.h>
 #include <iconv.h>
 #include <uchardet/uchardet.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "text/japanese_bytes.hpp"
 
 namespace qx::encodings {
 namespace {
-
-constexpr const char* kLibrary = "libuchardet.so.0";
 
 // What each encoding is called by iconv; Shift-JIS needs no conversion, EUC-JP its arithmetic.
 constexpr std::array<const char*, 4> kIconvNames = {nullptr, nullptr, "ISO-2022-JP-3", "UTF-16"};
@@ -34,7 +32,7 @@ Encoding from_answer(std::string_view name) {
 
 }  // namespace
 
-// The library's functions, typed by its own header, resolved when it is loaded.
+// The library's functions, typed by its own header, resolved when it is first needed.
 struct JapaneseDetector::Library {
   decltype(&uchardet_new) create = nullptr;
   decltype(&uchardet_delete) destroy = nullptr;
@@ -44,20 +42,10 @@ struct JapaneseDetector::Library {
   decltype(&uchardet_get_charset) charset = nullptr;
 };
 
-namespace {
-
-template <typename F>
-bool resolve(void* module, const char* name, F& f) {
-  f = reinterpret_cast<F>(dlsym(module, name));
-  return f != nullptr;
-}
-
-}  // namespace
+JapaneseDetector::JapaneseDetector() = default;
 
 JapaneseDetector::~JapaneseDetector() {
   if (handle_ != nullptr) library_->destroy(static_cast<uchardet_t>(handle_));
-  delete library_;
-  if (module_ != nullptr) dlclose(module_);
   for (void* cd : to_sjis_) {
     if (cd != nullptr && as_iconv(cd) != kNoIconv) iconv_close(as_iconv(cd));
   }
@@ -67,19 +55,19 @@ bool JapaneseDetector::load() {
   if (handle_ != nullptr) return true;
   if (failed_) return false;
   failed_ = true;
-  module_ = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (module_ == nullptr) return false;
-  auto* library = new Library;
-  if (!resolve(module_, "uchardet_new", library->create) ||
-      !resolve(module_, "uchardet_delete", library->destroy) ||
-      !resolve(module_, "uchardet_handle_data", library->handle_data) ||
-      !resolve(module_, "uchardet_data_end", library->data_end) ||
-      !resolve(module_, "uchardet_reset", library->reset) ||
-      !resolve(module_, "uchardet_get_charset", library->charset)) {
-    delete library;
+  auto library = std::make_unique<Library>();
+  library->create = module_.function<decltype(&uchardet_new)>("uchardet_new");
+  library->destroy = module_.function<decltype(&uchardet_delete)>("uchardet_delete");
+  library->handle_data = module_.function<decltype(&uchardet_handle_data)>("uchardet_handle_data");
+  library->data_end = module_.function<decltype(&uchardet_data_end)>("uchardet_data_end");
+  library->reset = module_.function<decltype(&uchardet_reset)>("uchardet_reset");
+  library->charset = module_.function<decltype(&uchardet_get_charset)>("uchardet_get_charset");
+  if (library->create == nullptr || library->destroy == nullptr ||
+      library->handle_data == nullptr || library->data_end == nullptr ||
+      library->reset == nullptr || library->charset == nullptr) {
     return false;
   }
-  library_ = library;
+  library_ = std::move(library);
   handle_ = library_->create();
   failed_ = handle_ == nullptr;
   return !failed_;

@@ -1,7 +1,9 @@
-// Descriptions of data from libmagic's database, opened at the first description asked for
-// (so that a run that never meets a binary file never loads it) and kept for the run.
+// Descriptions of data from libmagic's database. The library itself is opened at the first
+// description asked for, and its database loaded then (so that a run that never meets a binary
+// file never maps either), and both are kept for the run.
 #pragma once
 
+#include "text/host/lazy_library.hpp"
 #include "text/kinds.hpp"
 
 namespace qx::kinds {
@@ -17,8 +19,11 @@ class MagicDescriber : public Describer {
   bool opened() const { return cookie_ != nullptr; }
 
  private:
+  host::LazyLibrary library_{QX_LIBMAGIC_SONAME};
   void* cookie_ = nullptr;  // magic_t
-  bool failed_ = false;     // the database could not be loaded: never tried again
+  bool failed_ = false;     // the library or its database could not be loaded: never tried again
+  void* close_ = nullptr;   // magic_close
+  void* buffer_ = nullptr;  // magic_buffer
 };
 
 }  // namespace qx::kinds

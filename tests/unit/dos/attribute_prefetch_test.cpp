@@ -53,6 +53,22 @@ TEST_F(DosTest, PrefetchedAttributesAreTheEntriesOwn) {
   EXPECT_EQ(found["SUB"], kDirectory);
   EXPECT_EQ(found["LINK"], kDirectory);  // a link shows as what it points to
 
+  // What was read ahead is each entry's own: sizes and dates too, and through a pattern that
+  // takes part of the entries.
+  dos::FindRecord r;
+  ASSERT_EQ(dos.find_first("A:\\BIG\\F04*.TXT", 0xFF, r), dos::kOk);
+  std::size_t taken = 0;
+  do {
+    ++taken;
+    EXPECT_EQ(r.size, 1u) << r.name;
+  } while (dos.find_next(r) == dos::kOk);
+  EXPECT_EQ(taken, count - 4000);  // F04000 ... F04195
+  dir.write("BIG/F04050.TXT", "longer");
+  rebuild();
+  ASSERT_EQ(dos.find_first("A:\\BIG\\F0405*.TXT", 0xFF, r), dos::kOk);
+  EXPECT_STREQ(r.name, "F04050.TXT");
+  EXPECT_EQ(r.size, 6u);
+
   // A file changed after the listing gets its attributes read again.
   ASSERT_EQ(dos.set_attributes("A:\\BIG\\F00008.TXT", kHidden), dos::kOk);
   EXPECT_EQ(listing(dos, "A:\\BIG\\*.*")["F00008.TXT"], kHidden);

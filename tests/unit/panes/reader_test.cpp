@@ -86,6 +86,16 @@ TEST_F(ReaderTest, ADirectoryIsCutAt256EntriesWithAMessage) {
     EXPECT_STREQ(qx->file_table[0][qx->pane[0].entry_count - 1].name,
                  count == 255 ? "F254" : "F255");  // the first 256 the search found
   }
+  // The entries after the table are counted whatever their kind: a directory, a link, a hidden
+  // file, and a link that leads nowhere.
+  fx.dir.mkdir("ZDIR");
+  fx.dir.write("ZHIDE", "");
+  set_attributes("A:\\ZHIDE", dos::kHidden | dos::kSystem);
+  ASSERT_EQ(symlink("F000", fx.host("ZLINK").c_str()), 0);
+  ASSERT_EQ(symlink("NOWHERE", fx.host("ZNONE").c_str()), 0);
+  read_pane(*qx, 0);
+  EXPECT_EQ(qx->pane[0].entry_count, 256);
+  EXPECT_EQ(qx->pane[0].entries_left_out, 300 + 4 - 256);
 }
 
 TEST_F(ReaderTest, TotalsRaiseEachFileToWholeClusters) {
