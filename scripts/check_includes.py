@@ -5,7 +5,8 @@ Each folder of src/ is a floor (src/CMakeLists.txt, qx_floor) whose headers a ta
 through the include roots of the floors it links. A quoted include is first looked for beside
 the file that includes it, so "../fileops/copy.hpp" would reach a floor the compiler was never
 shown; this check refuses every spelling but the floor's include root:
-  - in src/, a project include is "FLOOR/file.hpp" (FLOOR a floor's folder, the file in it);
+  - in src/, a project include is "FLOOR/file.hpp" (FLOOR a floor's folder; the file in it, or
+    made by the build in that floor's generated include root);
   - nowhere (src/, tests/, tools/, apps/, bench/, fuzz/) does an include path climb ("..") or
     start at "/" or ".", and no include is computed by a macro.
 
@@ -45,10 +46,8 @@ def refusal(root, floors, rel, target):
     in_src = os.path.isfile(os.path.join(root, "src", path))
     if not quoted:
         return "a project header named in <>" if in_src else None
-    if folder not in floors:
+    if folder not in floors or not name:
         return "not a floor's include root (FLOOR/file.hpp)"
-    if not in_src or not name:
-        return "no such header in its floor"
     return None
 
 
@@ -84,7 +83,7 @@ def self_test():
         ("src/b/x.cpp", '"y.hpp"', True),
         ("src/b/x.cpp", '"a/sub/z.hpp"', False),
         ("src/a/y.cpp", '"sub/z.hpp"', True),
-        ("src/b/x.cpp", '"a/none.hpp"', True),
+        ("src/b/x.cpp", '"a/generated.inc"', False),  # made in the build's include root
         ("src/b/x.cpp", '<a/y.hpp>', True),
         ("src/b/x.cpp", '<vector>', False),
         ("src/b/x.cpp", 'HEADER', True),
