@@ -65,7 +65,8 @@ package-built: configure-debug
 
 test-package: package-built build
 	@if [ "$(PACKAGE_STALE)" = yes ]; then \
-	  cd $(ROOT)/build/debug && ctest --output-on-failure -j $(JOBS) -L package -FS qx_deb && \
+	  cd $(ROOT)/build/debug && ctest --output-on-failure -j $(JOBS) -L package \
+	    -E '^package\.build$$' -FS qx_deb && \
 	  mv $(PACKAGE_PASSED).started $(PACKAGE_PASSED); \
 	else \
 	  echo "package: nothing changed since it passed"; \
