@@ -409,8 +409,8 @@ ProgramResult Router::run_program(std::string_view name, std::span<const std::st
 
 ProgramResult Router::run_captured(std::string_view name, std::span<const std::string> args,
                                    std::string& output, const std::function<bool()>& stop,
-                                   std::uint64_t file_bytes) {
-  return process_->run_captured(name, args, output, stop, file_bytes);
+                                   std::uint64_t file_bytes, int deadline_ms) {
+  return process_->run_captured(name, args, output, stop, file_bytes, deadline_ms);
 }
 
 cp932::Converter& Router::converter() { return process_->converter(); }

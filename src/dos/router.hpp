@@ -89,7 +89,8 @@ class Router : public Dos {
   ProgramResult run_program(std::string_view name, std::span<const std::string> args) override;
   ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                              std::string& output, const std::function<bool()>& stop = {},
-                             std::uint64_t file_bytes = 0) override;
+                             std::uint64_t file_bytes = 0,
+                             int deadline_ms = kCapturedDeadlineMs) override;
   cp932::Converter& converter() override;
   Status host_path(const char* path, std::string& host) override;
   std::optional<std::string> dos_path_of_host(std::string_view host) override;

@@ -36,6 +36,7 @@ DriveTrouble trouble(DriveTrouble::Why why, std::string path = {}, std::string n
 HostDos::HostDos(HostEnvironment env) {
   auto drives = std::make_unique<HostDrive>(*conv);
   HostDrive& host = *drives;
+  host.set_unnamed_files(env.unnamed_files);
   const std::string* spec = find_variable(env, "QX_DRIVES");
   std::vector<std::pair<int, std::string>> list;
   if (spec != nullptr) list = host::parse_drive_list(*spec, &problems_);

@@ -76,9 +76,9 @@ class ObservingDos : public dos::HostDos {
   using HostDos::HostDos;
   dos::ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                                   std::string& output, const std::function<bool()>& stop,
-                                  std::uint64_t file_bytes) override {
+                                  std::uint64_t file_bytes, int deadline_ms) override {
     if (watched) seen = watched->data();
-    return HostDos::run_captured(name, args, output, stop, file_bytes);
+    return HostDos::run_captured(name, args, output, stop, file_bytes, deadline_ms);
   }
   const HeaderText* watched = nullptr;
   std::string seen;
