@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/idle_count.hpp"
 #include "app/startup.hpp"
 #include "commands/external.hpp"
 #include "commands/run_binding.hpp"
@@ -44,8 +45,8 @@ bool fits(const Qx& qx, const char* condition) {
 void after_program(Qx& qx) {
   update_current_dir(qx);
   update_path_marks(qx);
-  draw_title_status(qx);
-  draw_file_list(qx);
+  show_title_status(qx);
+  show_file_list(qx);
   if (qx.kept_copies[0] != '\0') {
     qx.con.print_formatted(msg::kFmtCopyKept, qx.kept_copies.data());
     qx.kept_copies[0] = '\0';
@@ -79,7 +80,7 @@ void dispatch_key(Qx& qx, std::uint16_t key) {
   if (chosen) run_binding(qx, *chosen);
   if (qx.post_command_state != PostCommand::nothing) prepare_screen(qx);
   if (qx.post_command_state == PostCommand::program_ran) after_program(qx);
-  draw_title_status(qx);
+  show_title_status(qx);
   qx.post_command_state = PostCommand::nothing;
 }
 

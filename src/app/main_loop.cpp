@@ -1,3 +1,4 @@
+#include "app/idle_count.hpp"
 #include "app/main_loop.hpp"
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include "core/exits.hpp"
 #include "core/key_code.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 #include "headers/extract.hpp"
+#include "headers/header_scan.hpp"
 #include "screen/file_list.hpp"
 #include "screen/scrolling.hpp"
 #include "screen/title_status.hpp"
@@ -60,7 +63,7 @@ int idle_header_step(Qx& qx) {
   int extracted = -1;
   if (qx.header_width > 1 && p.file_count > 0) {
     if (p.cursor >= 0 && p.cursor < p.entry_count && qx.header_cache[p.cursor][0] == '\0') {
-      qx.header_scan_index = p.cursor;  // the entry under the cursor goes first
+      restart_header_scan(qx, p.cursor);  // the entry under the cursor goes first
     }
     if (qx.header_scan_index >= 0 && qx.header_scan_index < p.entry_count &&
         needs_header(qx, qx.header_scan_index)) {
@@ -68,11 +71,11 @@ int idle_header_step(Qx& qx) {
       extracted = qx.header_scan_index;
       if (qx.title_status_stale) {
         qx.title_status_stale = false;
-        draw_title_status(qx);
+        show_title_status(qx);
       }
     }
   }
-  if (++qx.header_scan_index >= p.entry_count) qx.header_scan_index = 0;
+  advance_header_scan(qx);
   return extracted;
 }
 
@@ -81,9 +84,9 @@ Pass main_loop_pass(Qx& qx) {
   std::optional<dos::DateTime> drawn;  // the time the clock shows, when taken here
   if (qx.list_shown) {
     drawn = qx.clock.now();
-    draw_clock_only(qx, *drawn);
+    show_clock_only(qx, *drawn);
   } else {
-    draw_file_list(qx);
+    show_file_list(qx);
     qx.list_shown = true;
   }
   const int wait_ms =

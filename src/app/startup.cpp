@@ -1,3 +1,4 @@
+#include "app/idle_count.hpp"
 #include "app/startup.hpp"
 
 #include <cstdio>
@@ -176,8 +177,8 @@ void start_up(Qx& qx, std::span<const std::string> words) {
   if (directories == 0 && !qx.same_path) read_pane(qx, 0);
   compute_widths(qx);
   update_path_marks(qx);
-  draw_title_status(qx);
-  draw_file_list(qx);
+  show_title_status(qx);
+  show_file_list(qx);
   report_unusable_drives(qx);
   report_read_only_partitions(qx);
   report_config_problems(qx, {qx.key_file, qx.ext_file});

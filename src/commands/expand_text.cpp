@@ -7,6 +7,7 @@
 #include "commands/edit_line.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 
 namespace qx {
 namespace {

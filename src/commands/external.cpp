@@ -9,6 +9,7 @@
 #include "commands/split_words.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 #include "dos/errors.hpp"
 #include "text/sjis.hpp"
 

@@ -12,6 +12,8 @@
 #include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
+#include "headers/header_scan.hpp"
 #include "panes/descriptions.hpp"
 #include "text/host_names.hpp"
 #include "text/sjis.hpp"
@@ -106,7 +108,7 @@ Flow describe(Qx& qx) {
   if (value.empty() && (entry.attr & (dos::kDirectory | dos::kHidden)) != 0) value = " ";
   std::memcpy(header.data(), value.c_str(), value.size() + 1);
   qx.header_retry.reset(static_cast<std::size_t>(index));
-  qx.header_scan_index = static_cast<std::int16_t>(index);
+  restart_header_scan(qx, index);
   write_descriptions(qx);
   return Flow::next;
 }

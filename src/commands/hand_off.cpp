@@ -9,6 +9,7 @@
 #include "core/exits.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 #include "text/sjis.hpp"
 
 namespace qx {

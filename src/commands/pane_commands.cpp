@@ -10,6 +10,7 @@
 #include "core/image_refusal.hpp"
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 #include "panes/paths.hpp"
 #include "text/bounded_copy.hpp"
 #include "text/sjis.hpp"

@@ -5,6 +5,7 @@
 
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 #include "dos/dos_name.hpp"
 #include "text/sjis.hpp"
 

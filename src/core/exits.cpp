@@ -2,6 +2,7 @@
 
 #include "core/messages.hpp"
 #include "core/qx.hpp"
+#include "dos/dos.hpp"
 
 namespace qx {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/messages.hpp"
+#include "dos/dos.hpp"
 #include "dos/errors.hpp"
 #include "text/sjis.hpp"
 

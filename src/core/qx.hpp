@@ -12,9 +12,14 @@
 #include "core/config_problems.hpp"
 #include "core/state.hpp"
 #include "dos/clock.hpp"
-#include "dos/dos.hpp"
 #include "text/encodings.hpp"
 #include "text/kinds.hpp"
+
+// The drive table is named by declaration only: a change of the drive layer rebuilds what uses
+// it, not every file that holds the state.
+namespace qx::dos {
+class Dos;  // dos/dos.hpp
+}  // namespace qx::dos
 
 namespace qx {
 

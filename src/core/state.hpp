@@ -8,8 +8,12 @@
 #include <optional>
 
 #include "console/console.hpp"
-#include "dos/drive.hpp"
+#include "dos/listed_file.hpp"
 #include "text/words.hpp"
+
+namespace qx::dos {
+class DirHandle;  // dos/drive.hpp
+}  // namespace qx::dos
 
 namespace qx {
 

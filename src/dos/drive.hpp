@@ -13,6 +13,7 @@
 
 #include "dos/dos_path.hpp"
 #include "dos/errors.hpp"
+#include "dos/listed_file.hpp"
 
 namespace qx::dos {
 
@@ -30,21 +31,6 @@ inline constexpr std::size_t kMaxCommandTail = 126;
 // Permission bits (owner, group, others: read, write, execute) of a file created where no
 // source gives its own; the host takes away what its umask forbids.
 inline constexpr std::uint16_t kNewFileBits = 0666;
-
-// Which file a directory entry is, as far as the drive can tell it (device and inode on the
-// host; 0 on a drive without links, where a name cannot be made to lead elsewhere).
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// What a listing saw under a name: a symbolic link or not, and the file it showed (a link's
-// target).
-struct ListedFile {
-  bool link = false;
-  FileIdentity id;
-};
 
 // A directory held open as it was when it was listed (a pane's directory): while it is held,
 // operations on the names below its path reach them through it, whatever has been put in its

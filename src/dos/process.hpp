@@ -17,6 +17,10 @@
 
 namespace qx::dos {
 
+// How long a captured program may run before its process group is ended, unless its caller
+// gives a deadline of its own.
+inline constexpr int kCapturedDeadlineMs = 5000;
+
 // The outcome of a program start: `error` 0 and the DOS return code word (exit code in the low
 // byte, kind of end in the high byte), or the DOS error number of a failed start.
 struct [[nodiscard]] ProgramResult {
@@ -76,9 +80,12 @@ class ProcessServices {
   // `file_bytes`, when not 0, is the most that any file the program writes may hold (the host's
   // file size limit: a program that writes past it fails), and the program is told so in the
   // environment variable QX_FILE_BYTES, so that one that can (qxlha) writes less instead.
+  // A program still running `deadline_ms` after its start is ended with its group (a return
+  // code of the signal).
   virtual ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                                      std::string& output, const std::function<bool()>& stop = {},
-                                     std::uint64_t file_bytes = 0) = 0;
+                                     std::uint64_t file_bytes = 0,
+                                     int deadline_ms = kCapturedDeadlineMs) = 0;
 
   // The CP932 converter of the host boundary, for host text the program reads (UTF-8 files).
   virtual cp932::Converter& converter() = 0;

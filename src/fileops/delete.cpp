@@ -10,6 +10,7 @@
 #include "dos/dos_path.hpp"
 #include "fileops/error_report.hpp"
 #include "fileops/tree.hpp"
+#include "headers/header_scan.hpp"
 #include "panes/marks.hpp"
 #include "panes/paths.hpp"
 #include "panes/reader.hpp"
@@ -78,7 +79,7 @@ void take_out_entry(Qx& qx, int i, DeleteMode mode) {
     return;
   }
   PaneState& pane = qx.pane[p];
-  qx.header_scan_index = 0;
+  restart_header_scan(qx, 0);
   step_back(pane.cursor);  // wherever the deleted entry was
   --pane.entry_count;
   for (int k = i; k < pane.entry_count; ++k) {

@@ -8,6 +8,7 @@
 #include "core/messages.hpp"
 #include "core/qx.hpp"
 #include "fileops/tree.hpp"
+#include "headers/header_scan.hpp"
 #include "panes/descriptions.hpp"
 #include "panes/marks.hpp"
 #include "panes/reader.hpp"
@@ -75,7 +76,7 @@ void refresh_file(Qx& qx, int index, const std::string& path, FileEntry fresh) {
   (void)qx.dos.close(handle);  // opened for reading only
   update_entry(qx, index, fresh, EntryCopy::also_same_path);
   refill_header(qx, index);  // its description, if the directory's file has one
-  qx.header_scan_index = static_cast<std::int16_t>(index);
+  restart_header_scan(qx, index);
   read_disk_free(qx, qx.current_pane);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/qx.hpp"
+#include "headers/header_scan.hpp"
 #include "panes/paths.hpp"
 
 namespace qx {
@@ -53,7 +54,7 @@ void resort_keep_cursor(Qx& qx) {
   if (qx.display.two_pane) set_pane_dir(qx, other, nullptr);
   if (qx.display.two_pane || qx.same_path) place_on(qx, other, other_name);
   // Set last: a read while both panes show one directory rebuilds the header cache.
-  qx.header_scan_index = qx.pane[current].cursor;
+  restart_header_scan(qx, qx.pane[current].cursor);
 }
 
 }  // namespace qx

@@ -1,3 +1,4 @@
+#include "headers/header_scan.hpp"
 #include "panes/descriptions.hpp"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ bool takes_description(const FileEntry& entry) {
 }
 
 void rebuild_header_cache(Qx& qx, int pane) {
-  qx.header_scan_index = 0;
+  restart_header_scan(qx, 0);
   qx.header_retry.reset();
   for (int j = 0; j < qx.pane[pane].entry_count; ++j) {
     const FileEntry& entry = qx.file_table[pane][j];

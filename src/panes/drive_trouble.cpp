@@ -1,3 +1,4 @@
+#include "dos/dos.hpp"
 #include "panes/drive_trouble.hpp"
 
 #include <string>

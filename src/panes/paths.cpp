@@ -1,3 +1,4 @@
+#include "headers/header_scan.hpp"
 #include "panes/paths.hpp"
 
 #include <cstring>
@@ -68,7 +69,7 @@ std::int16_t entry_named(const Qx& qx, int pane, std::string_view name, bool dir
 void place_cursor(Qx& qx, int pane, std::int16_t cursor) {
   qx.pane[pane].cursor = cursor;
   qx.pane[pane].top = 0;
-  if (pane == qx.current_pane) qx.header_scan_index = cursor;
+  if (pane == qx.current_pane) restart_header_scan(qx, cursor);
 }
 
 // Shows `dir` in the pane from its first entry. `dir` fits a pane path.

@@ -1,4 +1,5 @@
 // The counts and totals of a pane and the free space of its drive.
+#include "dos/dos.hpp"
 #include "panes/totals.hpp"
 
 #include <algorithm>

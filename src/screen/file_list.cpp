@@ -137,11 +137,6 @@ void draw_clock(Qx& qx, const dos::DateTime& now) {
   qx.con.set_attribute(kClockAttribute);
   qx.con.goto_xy(kClockColumn, 1);
   put_text(qx.con, std::string_view(text, sizeof text - 1), kScreenColumns - kClockColumn + 1);
-  const char digit = static_cast<char>('0' + (now.minute % 10 + 10) % 10);
-  if (digit != qx.last_minute_digit) {
-    qx.last_minute_digit = digit;
-    if (qx.idle_minutes < std::numeric_limits<std::int16_t>::max()) ++qx.idle_minutes;
-  }
 }
 
 }  // namespace

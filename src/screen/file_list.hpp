@@ -11,12 +11,12 @@ namespace qx {
 struct Qx;
 
 // Draws the current pane's list (its `top` already brought in line by the scrolling rule), the
-// key help pair that the shift bits of `current_key` choose and the clock, which counts the
-// changes of its minute in `idle_minutes`. Leaves the message area set as the output window.
+// key help pair that the shift bits of `current_key` choose and the clock. Leaves the message
+// area set as the output window.
 void draw_file_list(Qx& qx);
 
-// What changes on a pass of the main loop that nothing else touched: the clock at `now`
-// (counting minutes as draw_file_list does). Leaves the message area set as the output window.
+// What changes on a pass of the main loop that nothing else touched: the clock at `now`.
+// Leaves the message area set as the output window.
 void draw_clock_only(Qx& qx, const dos::DateTime& now);
 
 // The list row of entry `index` of the current pane, drawn again after its header was filled;

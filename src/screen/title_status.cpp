@@ -34,19 +34,16 @@ void draw_title(Qx& qx) {
   put_padded(qx.con, text_of(qx.title_text.data(), kTitleColumns), kTitleColumns);
 }
 
-// The date (into date_text as MM/DD/YY, on the screen as YY-MM-DD); the clock's minute.
+// The date, as YY-MM-DD.
 void draw_date(Qx& qx) {
   const dos::DateTime now = qx.clock.now();
   const unsigned year = two_digits(now.year);
   const unsigned month = two_digits(now.month);
   const unsigned day = two_digits(now.day);
-  std::snprintf(qx.date_text, sizeof qx.date_text, "%02u/%02u/%02u", month, day, year);
   char shown[16];
   std::snprintf(shown, sizeof shown, "%02u-%02u-%02u ", year, month, day);
   qx.con.goto_xy(kDateColumn, 1);
   put_text(qx.con, text_of(shown, sizeof shown), 9);
-  qx.last_minute_digit = static_cast<char>('0' + two_digits(now.minute) % 10);
-  qx.idle_minutes = 0;
 }
 
 // The text of a status format (its conversions are %Ni and %Nlu): where a figure fills its field

@@ -6,9 +6,9 @@ namespace qx {
 
 struct Qx;
 
-// Redraws rows 1-3 (and the other pane's list in the two-pane display), refreshes `date_text`,
-// remembers the clock's minute and sets `idle_minutes` to 0. Leaves the message area set as
-// the output window.
+// Redraws rows 1-3 (and the other pane's list in the two-pane display) from the state and the
+// clock, changing neither (the idle count's moments are its callers': app/idle_count.hpp).
+// Leaves the message area set as the output window.
 void draw_title_status(Qx& qx);
 
 }  // namespace qx

@@ -12,6 +12,7 @@
 
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/fixture_files.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -77,8 +78,7 @@ class ShippedDescriptionKeys : public ::testing::Test {
     return now;
   }
   void quit() {
-    term->send("\x11");
-    EXPECT_EQ(term->wait_exit().code, 0);
+    test::quit_normally(*term);
   }
 
   test::TempDir dir;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -80,8 +81,7 @@ TEST(FirstSession, ViewAFileThenRunAShellCommandAndComeBack) {
     return term.alternate_screen() && term.screen_text().find("RESULT") != std::string::npos &&
            zzz_row() > 0 && term.cell(1, zzz_row()).underline;
   })) << term.screen_text();
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
@@ -117,8 +117,7 @@ TEST(FirstSession, ShellLinesRunInTheDirectoryThePaneShows) {
   })) << term.screen_text();
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/where"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/notes/where"));
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 TEST(FirstSession, AShellLineNeverRunsInADirectorySwappedForALink) {
@@ -150,8 +149,7 @@ TEST(FirstSession, AShellLineNeverRunsInADirectorySwappedForALink) {
   EXPECT_EQ(term.screen_text().find("KEEP"), std::string::npos) << term.screen_text();
   EXPECT_FALSE(fs::exists(dir.path() / "victim/PWNED"));
   EXPECT_FALSE(fs::exists(dir.path() / "home/shared/moved/PWNED"));
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 TEST(FirstSession, JapaneseTextInEachEncodingIsShownByTheViewKey) {
@@ -180,8 +178,7 @@ TEST(FirstSession, JapaneseTextInEachEncodingIsShownByTheViewKey) {
     })) << term.screen_text();
     term.send("q");
     ASSERT_TRUE(term.wait_for_text("JP      .TXT")) << term.screen_text();
-    term.send("\x11");
-    EXPECT_EQ(term.wait_exit().code, 0);
+    test::quit_normally(term);
   }
 }
 
@@ -202,8 +199,7 @@ TEST(FirstSession, TheEditKeyWritesAShiftJisTextBackInItsEncodingAndLineEnds) {
   EXPECT_EQ(dir.read("home/notes/SJIS.TXT"),
             "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\r\n"
             "\x93\xF1\x8D\x73\x96\xDA\x82\xA0\r\n");
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 TEST(FirstSession, AFileRenamedToAKanjiNameTypedAsUtf8) {
@@ -218,8 +214,7 @@ TEST(FirstSession, AFileRenamedToAKanjiNameTypedAsUtf8) {
   ASSERT_TRUE(term.wait_for_text("漢字    .TXT")) << term.screen_text();
   EXPECT_EQ(dir.read("home/notes/\xE6\xBC\xA2\xE5\xAD\x97.TXT"), "x");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "home/notes/memo.txt"));
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
+#include "support/program_end.hpp"
 
 namespace qx::e2e {
 namespace {
@@ -118,12 +119,7 @@ TEST_F(HandOffRun, TheShellRunsWhatWasWrittenAndQxComesBackOnBothEntries) {
   const std::string c = "A:\\WEIRD\\" + dos_name_of("it's");
   const std::string line = "!RECORD A:\\WEIRD\\*.* " + c + " && echo user text >> \"$OUT\"";
   set_line(line, line.find(c), line.find(c) + c.size());
-  int code = -1;
-  try {
-    run_command_lines(qx);
-  } catch (const ProgramEnd& end) {
-    code = end.exit_code;
-  }
+  const int code = test::exit_code_of([this] { run_command_lines(qx); });
   ASSERT_EQ(code, 99);
 
   PtyTerminal term({"/bin/sh", fx.host("tmp/qx_bat.bat")}, options());
@@ -147,10 +143,7 @@ TEST_F(HandOffRun, TheShellRunsWhatWasWrittenAndQxComesBackOnBothEntries) {
   const int other_column = static_cast<int>(term.row(other_row).find("README")) + 1;
   EXPECT_GT(other_column, 40);
   EXPECT_TRUE(term.cell(other_column, other_row).underline) << term.screen_text();
-  term.send("\x11");
-  ExitStatus status = term.wait_exit();
-  EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  test::quit_normally(term);
 }
 
 // The whole loop in a real shell: a key's "!" line ends qx, QX.BAT runs the hand-off file, and
@@ -184,10 +177,7 @@ TEST_F(HandOffRun, AKeyHandsOffThroughTheLauncherAndQxComesBackWhereItWas) {
   const int other_row = row_with(term, "README  .TXT");
   const int other_column = static_cast<int>(term.row(other_row).find("README")) + 1;
   EXPECT_TRUE(term.cell(other_column, other_row).underline) << term.screen_text();
-  term.send("\x11");
-  ExitStatus status = term.wait_exit();
-  EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  test::quit_normally(term);
 }
 
 }  // namespace

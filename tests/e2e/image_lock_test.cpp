@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -39,8 +40,7 @@ TEST(ImageLock, AnImageHeldByAnotherQxIsWrittenOnceThatQxHasEnded) {
 
   term.send("c");  // README.TXT onto F:, whose image the first qx holds
   ASSERT_TRUE(term.wait_for_text("(DOS ｴﾗｰ 32)")) << term.screen_text();
-  holder->send("\x11");
-  EXPECT_EQ(holder->wait_exit().code, 0);
+  test::quit_normally(*holder);
   holder.reset();
 
   term.send("c");
@@ -52,8 +52,7 @@ TEST(ImageLock, AnImageHeldByAnotherQxIsWrittenOnceThatQxHasEnded) {
   ASSERT_TRUE(term.wait_until(copied)) << term.screen_text();
   EXPECT_EQ(term.row(24), "co A:\\README.TXT F:\\");  // no refusal below it
   EXPECT_EQ(term.row(25), "ud");
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 }  // namespace

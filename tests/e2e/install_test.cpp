@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/harness/installed_tree.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -33,10 +34,7 @@ TEST(Install, TheInstalledTreeRunsOnItsDefaults) {
   std::unique_ptr<PtyTerminal> term = start_installed_launcher(prefix / "bin", dir.path());
   ASSERT_TRUE(term->wait_for_text(kInstalledTreeEntry)) << term->screen_text();
   EXPECT_TRUE(term->wait_for_text("RET:開く")) << term->screen_text();  // the shipped key help
-  term->send("\x11");
-  ExitStatus status = term->wait_exit();
-  EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  test::quit_normally(*term);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -52,8 +53,7 @@ TEST(JapaneseBackup, ShiftJisNamesAndEveryEncodingReadAsTheUserWroteThem) {
   ASSERT_TRUE(term.wait_for_text("SJ      .LZH")) << term.screen_text();
   const std::string archive = dir.read("home/backup/SJ.LZH");
   EXPECT_NE(archive.find(kLetter), std::string::npos);
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 }  // namespace

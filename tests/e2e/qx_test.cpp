@@ -8,6 +8,7 @@
 
 #include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -124,8 +125,7 @@ TEST_F(Qx, IdlesWithoutUsingTheProcessor) {
   long user = 0, system = 0;
   stat >> user >> system;
   EXPECT_LT(user + system, 100) << "ticks of CPU time over about two seconds of idling";
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 }  // namespace

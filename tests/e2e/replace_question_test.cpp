@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -98,8 +99,7 @@ TEST(ReplaceQuestion, TheShippedCopyKeyAsksBeforeItReplacesAndEachAnswerCounts) 
   ASSERT_TRUE(term.wait_for_text("  1/  6ｺ")) << term.screen_text();
   EXPECT_EQ(read("A.TXT"), "new A.TXT");
   EXPECT_EQ(read("DIR_HEAD.QX"), "A       .TXTthe target's own\r\n");
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 // The move key: a file kept by N stays where it was, still marked; the next one moves.
@@ -125,8 +125,7 @@ TEST(ReplaceQuestion, AFileTheMoveKeyKeepsStaysMarkedInItsPlace) {
   EXPECT_EQ(dir.read("home/dst/A.TXT"), "edited A");
   EXPECT_EQ(dir.read("home/dst/B.TXT"), "new B");
   EXPECT_FALSE(fs::exists(dir.path() / "home/src/B.TXT"));
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -40,10 +41,7 @@ TEST(SaverOnIdle, IdleKeyStartsQxssAndAKeyBringsQxBack) {
   ASSERT_TRUE(term.wait_until([&] { return term.row(24) == "m1" || term.row(25) == "m1"; }))
       << term.screen_text();
   EXPECT_EQ(term.screen_text().find("mx"), std::string::npos) << term.screen_text();
-  term.send("\x11");  // CTRL+Q
-  const ExitStatus status = term.wait_exit();
-  EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  test::quit_normally(term);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -54,8 +55,7 @@ class Screen : public ::testing::Test {
     return o;
   }
   void quit(PtyTerminal& term) {
-    term.send("\x11");  // CTRL+Q
-    EXPECT_EQ(term.wait_exit().code, 0);
+    test::quit_normally(term);
   }
   test::TempDir dir;
 };
@@ -156,8 +156,7 @@ TEST_F(Screen, EveryCellIsDrawnOnBlackTheTerminalsColoursComeBackForProgramsAndT
   term.send(" ");
   ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); }));
   ASSERT_TRUE(term.wait_for_text("A readme")) << term.screen_text();
-  term.send("\x11");  // CTRL+Q: the farewell stays on the normal screen in its colours
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
   int farewell_row = 0;
   for (int row = 1; row <= 25; ++row) {
     if (term.row(row).find("qx を終了しました") != std::string::npos) farewell_row = row;

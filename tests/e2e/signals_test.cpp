@@ -11,6 +11,7 @@
 #include "e2e/harness/drive_env.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/lzh_writer.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -129,8 +130,7 @@ TEST_F(Signals, StopWithoutAJobControlShellKeepsTheTerminal) {
   ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); }));
   ASSERT_TRUE(term.wait_for_text("A readme")) << term.screen_text();
   EXPECT_TRUE(raw(term.modes()));
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 // Signals that end a process by default end qx by the same signal, the terminal restored.
@@ -160,8 +160,7 @@ TEST_F(Signals, AHungExtractionProgramEndsAtItsDeadline) {
   ASSERT_TRUE(term.wait_for_text("scan done", std::chrono::seconds(30))) << term.screen_text();
   EXPECT_TRUE(term.wait_until([&] { return gone(hang); }));
   EXPECT_NE(term.screen_text().find("README.DOC"), std::string::npos) << term.screen_text();
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 // However qx ends while the program runs, the program ends with it.

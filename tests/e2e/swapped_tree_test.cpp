@@ -15,6 +15,7 @@
 
 #include "e2e/harness/pty_terminal.hpp"
 #include "support/lzh_writer.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -130,8 +131,7 @@ TEST(SwappedTree, AShellLineRunsOnlyInTheDirectoryThePaneShowed) {
     }
     EXPECT_FALSE(fs::exists(dir.path() / "victim/PWNED")) << "round " << round;
     EXPECT_FALSE(fs::exists(dir.path() / "home/PWNED")) << "round " << round;
-    term->send("\x11");
-    EXPECT_EQ(term->wait_exit().code, 0);
+    test::quit_normally(*term);
   }
 }
 
@@ -156,8 +156,7 @@ TEST(SwappedTree, ARenamedDriveRootTakesNoShellLineElsewhere) {
   EXPECT_FALSE(fs::exists(dir.path() / "att/t/OLD/PWNED"));  // refused: it runs nowhere
   // Both panes came back in TMP, neither on the link.
   EXPECT_EQ(term->screen_text().find("KEEP"), std::string::npos) << term->screen_text();
-  term->send("\x11");
-  EXPECT_EQ(term->wait_exit().code, 0);
+  test::quit_normally(*term);
 }
 
 // GRPH+X unpacks the archive into the directory the pane showed, whatever its name leads to
@@ -183,8 +182,7 @@ TEST(SwappedTree, AnArchiveUnpacksOnlyIntoTheDirectoryThePaneShowed) {
     EXPECT_FALSE(fs::exists(dir.path() / "victim/PWNED.TXT")) << "round " << round;
     EXPECT_FALSE(fs::exists(dir.path() / "victim/SECOND.TXT")) << "round " << round;
     EXPECT_TRUE(fs::exists(dir.path() / "home/shared/drop/SECOND.TXT")) << "round " << round;
-    term->send("\x11");
-    EXPECT_EQ(term->wait_exit().code, 0);
+    test::quit_normally(*term);
   }
 }
 
@@ -218,8 +216,7 @@ TEST(SwappedTree, AnEditedFileSwappedForALinkLeavesTheUsersFileAndKeepsTheCopy) 
   std::string shown = term->screen_text();
   std::erase(shown, '\n');  // the path goes on in the next row
   EXPECT_NE(shown.find(copy), std::string::npos) << term->screen_text();
-  term->send("\x11");
-  EXPECT_EQ(term->wait_exit().code, 0);
+  test::quit_normally(*term);
 }
 
 // A modeline in the file does not run, though the user's vimrc turns modelines on.
@@ -239,8 +236,7 @@ TEST(SwappedTree, TheEditKeyRunsNoModelineOfTheFile) {
   ASSERT_TRUE(term->wait_for_text("End of dir")) << term->screen_text();
   EXPECT_EQ(dir.read("tw"), "0 0\n");
   EXPECT_EQ(dir.read("home/tree/NOTES.TXT"), "text\n# vim: set textwidth=33 :\n");
-  term->send("\x11");
-  EXPECT_EQ(term->wait_exit().code, 0);
+  test::quit_normally(*term);
 }
 
 // A row of the user's that changes the DOS current directory first: the program starts there
@@ -265,8 +261,7 @@ TEST(SwappedTree, AUserRowThatChangesDirectoryFirstGivesFullPaths) {
   ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); }));
   EXPECT_EQ(dir.read("out"), (dir.path() / "home/bin").string() + "\n" +
                                  (dir.path() / "home/tree/NOTES.TXT").string() + "\n");
-  term.send("\x11");
-  EXPECT_EQ(term.wait_exit().code, 0);
+  test::quit_normally(term);
 }
 
 // qx ended while a viewer has a file of an image drive: by SIGTERM, the copy made for it goes
@@ -315,8 +310,7 @@ TEST(SwappedTree, ACopyForAViewerIsGoneAfterTheNextStartThoughQxWasKilled) {
   PtyTerminal again({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home", drives));
   ASSERT_TRUE(again.wait_for_text("End of dir")) << again.screen_text();
   EXPECT_EQ(copies_left(), 0);
-  again.send("\x11");
-  EXPECT_EQ(again.wait_exit().code, 0);
+  test::quit_normally(again);
 }
 
 }  // namespace

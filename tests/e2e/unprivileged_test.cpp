@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/harness/pty_terminal.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -101,8 +102,7 @@ TEST_F(Unprivileged, TmpMustBeTheUsersOwnOnAWayNoOneElseCanChange) {
     std::unique_ptr<PtyTerminal> term = start(c.tmp);
     if (c.accepted) {
       ASSERT_TRUE(term->wait_for_text("End of dir")) << term->screen_text();
-      term->send("\x11");
-      EXPECT_EQ(term->wait_exit().code, 0);
+      test::quit_normally(*term);
     } else {
       ExitStatus status = term->wait_exit();
       EXPECT_EQ(status.code, 1);
@@ -128,8 +128,7 @@ TEST_F(Unprivileged, AnImageTheUserMayNotWriteIsReadOnlyAndSaysSo) {
   term->send("c");
   ASSERT_TRUE(term->wait_for_text("(DOS ｴﾗｰ 19)")) << term->screen_text();
   EXPECT_NE(term->screen_text().find("floppy.h"), std::string::npos) << term->screen_text();
-  term->send("\x11");
-  EXPECT_EQ(term->wait_exit().code, 0);
+  test::quit_normally(*term);
 }
 
 // "wr" where the user may not replace DIR_HEAD.QX: refused with a message, and qx goes on.
@@ -156,8 +155,7 @@ TEST_F(Unprivileged, DescriptionsTheUserMayNotReplaceAreRefusedAndQxGoesOn) {
     ASSERT_TRUE(term->wait_for_text("End of dir")) << term->screen_text();
     term->send("w");
     ASSERT_TRUE(term->wait_for_text("DIR_HEAD.QX を書けません")) << term->screen_text();
-    term->send("\x11");
-    EXPECT_EQ(term->wait_exit().code, 0);
+    test::quit_normally(*term);
   }
   EXPECT_EQ(dir.read("others/DIR_HEAD.QX"), "README  .TXTkept\r\n");
 }

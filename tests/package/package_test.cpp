@@ -11,6 +11,7 @@
 #include <string>
 
 #include "e2e/harness/installed_tree.hpp"
+#include "support/program_end.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::e2e {
@@ -56,10 +57,7 @@ TEST_F(Package, ItsLauncherStartsQxOnThePackagedDefaults) {
   std::unique_ptr<PtyTerminal> term = start_installed_launcher(root / "usr/bin", dir.path());
   ASSERT_TRUE(term->wait_for_text(kInstalledTreeEntry)) << term->screen_text();
   EXPECT_TRUE(term->wait_for_text("RET:開く")) << term->screen_text();  // the shipped key help
-  term->send("\x11");
-  ExitStatus status = term->wait_exit();
-  EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  test::quit_normally(*term);
 }
 
 // The package's own records (copyright, changelog) aside, and its manual pages compressed as

@@ -13,6 +13,7 @@
 #include "commands/command_lines.hpp"
 #include "commands/internal.hpp"
 #include "core/exits.hpp"
+#include "support/program_end.hpp"
 #include "support/scenario.hpp"
 #include "support/screen_text.hpp"
 #include "support/stamp.hpp"
@@ -44,12 +45,9 @@ class CommandTest : public ::testing::Test {
       at += line.size() + 1;
     }
     buf.text[at] = '\0';
-    try {
-      run_command_lines(*s.qx);
-    } catch (const ProgramEnd& end) {
-      return end.exit_code;
-    }
-    return std::nullopt;
+    const int code = exit_code_of([this] { run_command_lines(*s.qx); });
+    if (code == kReturned) return std::nullopt;
+    return code;
   }
 
   PaneState& pane(int p) { return s.qx->pane[p]; }

@@ -180,9 +180,9 @@ class FaultyProcess final : public dos::ProcessServices {
   }
   dos::ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                                   std::string& output, const std::function<bool()>& stop,
-                                  std::uint64_t file_bytes) override {
+                                  std::uint64_t file_bytes, int deadline_ms) override {
     if (faults_.on_run_captured) faults_.on_run_captured();
-    return real_->run_captured(name, args, output, stop, file_bytes);
+    return real_->run_captured(name, args, output, stop, file_bytes, deadline_ms);
   }
   cp932::Converter& converter() override { return real_->converter(); }
   std::optional<std::string> dos_path_of_host(std::string_view host) override {

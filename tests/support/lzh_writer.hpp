@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "qxlha/crc16.hpp"
 
 namespace qx::test {
 
@@ -14,14 +17,11 @@ inline void put_le(std::string& out, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
-// The archives' 16-bit CRC (polynomial 0xA001, reflected, starting at 0).
+// The archives' 16-bit CRC: the archive program's own.
 inline std::uint16_t lzh_crc16(std::string_view bytes) {
-  std::uint16_t crc = 0;
-  for (char c : bytes) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
-  }
-  return crc;
+  qxlha::Crc16 crc;
+  crc.add(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  return crc.value();
 }
 
 struct LzhMember {

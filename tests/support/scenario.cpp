@@ -1,3 +1,4 @@
+#include "support/program_end.hpp"
 #include "support/scenario.hpp"
 
 #include "core/exits.hpp"
@@ -23,22 +24,18 @@ bool Scenario::start(const std::vector<std::string>& words) {
   cp932::IconvConverter conv;
   std::vector<std::string> sjis(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) conv.from_utf8(words[i], sjis[i], "_");
-  try {
-    start_up(*qx, sjis);
-    return true;
-  } catch (const ProgramEnd& end) {
-    exit_code = end.exit_code;
-    return false;
-  }
+  const int code = exit_code_of([&] { start_up(*qx, sjis); });
+  if (code == kReturned) return true;
+  exit_code = code;
+  return false;
 }
 
 std::optional<Pass> Scenario::pass() {
-  try {
-    return main_loop_pass(*qx);
-  } catch (const ProgramEnd& end) {
-    exit_code = end.exit_code;
-    return std::nullopt;
-  }
+  Pass done{};
+  const int code = exit_code_of([&] { done = main_loop_pass(*qx); });
+  if (code == kReturned) return done;
+  exit_code = code;
+  return std::nullopt;
 }
 
 void Scenario::run_passes(int limit) {

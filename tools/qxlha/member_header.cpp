@@ -1,5 +1,9 @@
 #include "member_header.hpp"
 
+#include <span>
+
+#include "crc16.hpp"
+
 namespace qxlha {
 namespace {
 
@@ -16,12 +20,9 @@ void put_le(std::string& out, std::uint32_t value, int width) {
 }
 
 std::uint16_t crc16(const std::string& bytes) {
-  std::uint16_t crc = 0;
-  for (char c : bytes) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
-  }
-  return crc;
+  Crc16 crc;
+  crc.add(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  return crc.value();
 }
 
 std::string dir_field(const MemberFields& f) {

@@ -1,5 +1,5 @@
-// The DOS services of one drive whose disk is an image file: the FAT file system inside it,
-// read and written by this code (its names are DOS names already, nothing is mapped).
+// One drive of the drive table whose disk is an image file: the FAT file system inside it, read
+// and written by this code (its names are DOS names already, nothing is mapped).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class FatDos : public Drive {
  public:
   // The drive `drive` (0 = A) on the volume of `file`. Handles are numbered from
   // `first_handle`. `write_error` is the DOS error of every change (0: writable). `converter`
-  // (the host boundary's, which outlives the drive) is the one that converter() gives.
+  // is the host boundary's, which outlives the drive.
   // `partition` chooses the volume as Volume::mount does.
   static std::unique_ptr<FatDos> mount(int drive, std::unique_ptr<ImageFile> file,
                                        std::unique_ptr<Clock> clock, int write_error,

@@ -42,7 +42,6 @@ struct CopyTemps {
   std::array<Slot, kSlots> slots{};
   int tmp_dir = -1;  // where this run's journal is made at its first record
   int journal = -1;
-  bool unnamed = true;
 };
 CopyTemps temps;
 
@@ -211,7 +210,5 @@ void close_copy_journal() {
   temps.journal = -1;
 }
 
-void allow_unnamed_copies(bool allowed) { temps.unnamed = allowed; }
-bool unnamed_copies_allowed() { return temps.unnamed; }
 
 }  // namespace qx::dos::host

@@ -35,9 +35,4 @@ void close_copy_journal();
 // Whether a host name has the form of a copy temporary file ("QX" six hex digits ".$$$").
 bool copy_temp_name(const char* name);
 
-// For tests: whether copies may be made without a name (by default they are where the file
-// system allows it).
-void allow_unnamed_copies(bool allowed);
-bool unnamed_copies_allowed();
-
 }  // namespace qx::dos::host

@@ -26,6 +26,8 @@ class HostDrive : public Drive {
   // `conv` outlives the drive.
   explicit HostDrive(cp932::Converter& conv);
   ~HostDrive() override;
+  // Whether create_unique makes files without a name where the file system allows it.
+  void set_unnamed_files(bool on) { unnamed_files_ = on; }
 
   // Set-up: drive `drive` on the canonical host directory `root`, and its label.
   void add(int drive, std::string root);
@@ -217,6 +219,7 @@ class HostDrive : public Drive {
   host::DirCache cache_;
   std::vector<host::UniqueFd> files_;
   unsigned unique_serial_ = 0;  // names tried by create_unique
+  bool unnamed_files_ = true;
   std::vector<std::unique_ptr<Unnamed>> unnamed_;
 };
 

@@ -35,7 +35,7 @@ int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& h
   host::UniqueFd dir_fd;
   std::string dir_host;
   if (open_dir_written(drive, parts, dir_fd, dir_host) != kOk) return kInvalidFunction;
-  if (!host::unnamed_copies_allowed()) return kInvalidFunction;
+  if (!unnamed_files_) return kInvalidFunction;
   host::UniqueFd fd(::openat(dir_fd.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC,
                                  static_cast<mode_t>(permissions & 0777)));
   if (!fd.valid()) return kInvalidFunction;  // a file system without unnamed files

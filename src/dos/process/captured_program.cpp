@@ -211,8 +211,9 @@ enum class Collected { whole, deadline, stopped };
 // Reads the output until the program has ended and its output has reached its end, until the
 // deadline, or until `stop` answers true. Once the program has ended, what it left running is
 // ended, so that nothing it started keeps running or keeps the pipe open.
-Collected collect(pid_t pid, int fd, std::string& out, const std::function<bool()>& stop) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCapturedDeadlineMs);
+Collected collect(pid_t pid, int fd, std::string& out, const std::function<bool()>& stop,
+                  int deadline_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(deadline_ms);
   const int check_ms = stop ? kStopCheckMs : kExitCheckMs;
   bool open = true;
   bool ended = false;
@@ -268,7 +269,8 @@ void end_captured_program() {
 
 ProgramResult run_captured_program(const std::string& path, const std::vector<std::string>& argv,
                                    const std::vector<std::string>& envp, std::string& captured,
-                                   const std::function<bool()>& stop, std::uint64_t file_bytes) {
+                                   const std::function<bool()>& stop, std::uint64_t file_bytes,
+                                   int deadline_ms) {
   captured.clear();
   int out[2];
   int error[2];
@@ -300,7 +302,7 @@ ProgramResult run_captured_program(const std::string& path, const std::vector<st
   const int err = exec_error(error_read.get());
   // At the deadline, or stopped: the group is killed below.
   const Collected collected =
-      err == 0 ? collect(pid, out_read.get(), captured, stop) : Collected::whole;
+      err == 0 ? collect(pid, out_read.get(), captured, stop, deadline_ms) : Collected::whole;
   const int status = group.end();
   if (err != 0) return {spawn_error(err), 0};
   if (collected == Collected::stopped) {

@@ -15,8 +15,6 @@
 
 namespace qx::dos::host {
 
-// How long a captured program may run before its process group is killed.
-inline constexpr int kCapturedDeadlineMs = 5000;
 // The environment variable that tells a captured program the most bytes a file it writes may
 // hold, when its caller set a limit.
 inline constexpr const char* kFileBytesVariable = "QX_FILE_BYTES";
@@ -27,15 +25,16 @@ inline constexpr int kStopCheckMs = 5;
 // The most output kept; the rest is read and dropped.
 inline constexpr std::size_t kMaxCapturedBytes = 64 * 1024;
 
-// Runs the program (`argv` and `envp` as it gets them) and waits for it, at most until the
-// deadline; its output (host bytes) goes into `captured`. A program killed at the deadline ends
+// Runs the program (`argv` and `envp` as it gets them) and waits for it, at most `deadline_ms`;
+// its output (host bytes) goes into `captured`. A program killed at the deadline ends
 // by a signal (return code word 0x0200). `stop`, when given, is asked every kStopCheckMs; when
 // it answers true the program's group is ended and the result is `stopped`. `file_bytes`, when
 // not 0, is the file size limit (RLIMIT_FSIZE) of the program and of everything it starts.
 ProgramResult run_captured_program(const std::string& path, const std::vector<std::string>& argv,
                                    const std::vector<std::string>& envp, std::string& captured,
                                    const std::function<bool()>& stop = {},
-                                   std::uint64_t file_bytes = 0);
+                                   std::uint64_t file_bytes = 0,
+                                   int deadline_ms = kCapturedDeadlineMs);
 
 // Ends the captured program that is running, if any, with everything it started.
 // Async-signal-safe: the terminal's signal handlers call it on their way out. (When qx itself is

@@ -19,6 +19,9 @@ namespace qx::dos {
 struct HostEnvironment {
   std::vector<std::pair<std::string, std::string>> variables;
   std::string working_dir;
+  // Whether a copy is made without a name where the file system allows it (a test turns it off
+  // to reach the named form that other file systems get).
+  bool unnamed_files = true;
 };
 
 // A snapshot of environ and getcwd.
@@ -43,7 +46,8 @@ class HostProcess : public ProcessServices {
   ProgramResult run_program(std::string_view name, std::span<const std::string> args) override;
   ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
                              std::string& output, const std::function<bool()>& stop = {},
-                             std::uint64_t file_bytes = 0) override;
+                             std::uint64_t file_bytes = 0,
+                             int deadline_ms = kCapturedDeadlineMs) override;
   cp932::Converter& converter() override { return conv_; }
   Status host_path(const char* path, std::string& host) override;
   std::optional<std::string> dos_path_of_host(std::string_view host) override;

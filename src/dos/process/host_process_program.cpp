@@ -225,7 +225,7 @@ std::vector<std::string> HostProcess::kept_copies() { return copies_.take_kept()
 
 ProgramResult HostProcess::run_captured(std::string_view name, std::span<const std::string> args,
                                         std::string& output, const std::function<bool()>& stop,
-                                        std::uint64_t file_bytes) {
+                                        std::uint64_t file_bytes, int deadline_ms) {
   output.clear();
   ProgramCommand command;
   int error = prepare_program(name, args, command);
@@ -241,7 +241,8 @@ ProgramResult HostProcess::run_captured(std::string_view name, std::span<const s
   }
   std::string bytes;
   ProgramResult result =
-      host::run_captured_program(command.path, command.argv, command.envp, bytes, stop, file_bytes);
+      host::run_captured_program(command.path, command.argv, command.envp, bytes, stop, file_bytes,
+                                 deadline_ms);
   copies_.bring_back(!result.stopped);  // a program ended half-way leaves its copies as they were
   if (result.stopped) return result;
   if (bytes.size() >= host::kMaxCapturedBytes)

@@ -134,6 +134,7 @@ Dos host_dos(HostEnvironment env) {
   cp932::Converter& conv = *owned_conv;
   table.keep_converter(std::move(owned_conv));
   auto drives = std::make_unique<HostDrive>(conv);
+  drives->set_unnamed_files(env.unnamed_files);
   Setup setup{table, *drives, conv, {}, {}};
   std::array<std::string, 26> entries;
   for (auto& [drive, value] : drive_entries(env, setup.found.problems)) {

@@ -21,6 +21,7 @@
 #include "panes/reader.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
+#include "support/program_end.hpp"
 #include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -99,14 +100,7 @@ class CommandBufferTest : public ::testing::Test {
   }
 
   // The exit code with which `step` ended the program, or -1 when it returned.
-  static int exit_code_of(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const ProgramEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
-  }
+  static int exit_code_of(const std::function<void()>& step) { return test::exit_code_of(step); }
   std::string screen() const { return screen_text(con); }
   static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }
 

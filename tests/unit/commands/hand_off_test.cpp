@@ -15,6 +15,7 @@
 #include "program_fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/faulty_dos.hpp"
+#include "support/program_end.hpp"
 #include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -284,12 +285,7 @@ TEST_F(HandOff, ACurrentDirectoryOutsideTheHostRunsNothing) {
   q.pane = qx.pane;
   q.file_table = qx.file_table;
   q.com_buf = qx.com_buf;
-  int code = -1;
-  try {
-    run_command_lines(q);
-  } catch (const ProgramEnd& end) {
-    code = end.exit_code;
-  }
+  const int code = exit_code_of([&q] { run_command_lines(q); });
   ASSERT_EQ(code, 99);
   const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
                                     "sh", fx.host("tmp/qx_bat.bat")});
@@ -461,12 +457,7 @@ TEST_F(HandOff, AFailedWriteEndsWithAWriteErrorAndLeavesNoFile) {
   q.com_buf = qx.com_buf;
   set_lines({"!echo hi"});
   q.com_buf = qx.com_buf;
-  int code = -1;
-  try {
-    run_command_lines(q);
-  } catch (const ProgramEnd& end) {
-    code = end.exit_code;
-  }
+  const int code = exit_code_of([&q] { run_command_lines(q); });
   EXPECT_EQ(code, kExitError);
   EXPECT_FALSE(fs::exists(fx.host("tmp/qx_bat.bat")));
 }

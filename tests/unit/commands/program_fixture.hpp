@@ -17,6 +17,7 @@
 #include "core/qx.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
+#include "support/program_end.hpp"
 
 namespace qx::test {
 
@@ -66,12 +67,7 @@ class CommandTest : public ::testing::Test {
 
   // Runs the lines; the exit code when they ended the program, else -1.
   int run() {
-    try {
-      run_command_lines(qx);
-    } catch (const ProgramEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
+    return exit_code_of([this] { run_command_lines(qx); });
   }
 
   std::string program_name() const { return qx.last_program_name.data(); }

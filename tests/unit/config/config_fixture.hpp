@@ -14,6 +14,7 @@
 #include "core/qx.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/manual_clock.hpp"
+#include "support/program_end.hpp"
 #include "support/screen_text.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -22,14 +23,7 @@ namespace qx::test {
 class ConfigTest : public ::testing::Test {
  protected:
   // The exit code with which `step` ended the program, or -1 when it returned.
-  static int exit_code_of(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const ProgramEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
-  }
+  static int exit_code_of(const std::function<void()>& step) { return test::exit_code_of(step); }
 
   // Shift-JIS bytes of UTF-8 text.
   static std::string sjis(std::string_view utf8) { return sjis_of(utf8); }

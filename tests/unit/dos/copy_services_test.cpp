@@ -31,6 +31,12 @@ class CopyServicesTest : public DosTest {
     dir.mkdir("SAVE");
     rebuild();
   }
+  // The drives again, on a file system as if it made no files without a name.
+  void without_unnamed_files() {
+    dos::HostEnvironment env = environment();
+    env.unnamed_files = false;
+    dos = dos::host_dos(env);
+  }
   std::string place_of(const char* original, const char* target_dir, bool& exists) {
     std::string place;
     EXPECT_EQ(dos.copy_place(original, target_dir, place, exists), dos::kOk) << original;
@@ -195,7 +201,6 @@ std::vector<std::string> temps_in(const fs::path& dir) {
 
 // A copy begun where files cannot be made without a name, written half-way; `count` of them.
 int begin_named_copies(dos::Dos& dos, int count) {
-  dos::host::allow_unnamed_copies(false);
   const std::string half(1 << 16, 'h');
   for (int i = 0; i < count; ++i) {
     int out = -1;
@@ -217,6 +222,7 @@ TEST_F(CopyServicesTest, ANamedCopyCutShortBySignalIsRemoved) {
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
+    without_unnamed_files();
     if (int e = begin_named_copies(dos, 2); e != 0) return e;
     if (temps_in(dir.path() / "SAVE").size() != 2) return 3;  // named while written
     raise(SIGTERM);
@@ -232,6 +238,7 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   fs::permissions(dir.path() / "TMP", fs::perms::owner_all);
   dir.write("SAVE/KEEP.TXT", "keep");
   const int end = in_child([this] {
+    without_unnamed_files();
     (void)dos.process().remove_leftovers("A:\\TMP\\");
     if (int e = begin_named_copies(dos, 3); e != 0) return e;
     raise(SIGKILL);

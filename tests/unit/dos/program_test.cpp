@@ -16,6 +16,10 @@ namespace {
 
 using dos::kOk;
 
+// The deadline of the tests that wait a hung program out: long enough for a shell to start and
+// write its first line.
+constexpr int kShortDeadlineMs = 1000;
+
 // Programs named without a directory are put into A:\BIN, the first directory of PATH.
 class ProgramTest : public DosTest {
  protected:
@@ -24,8 +28,9 @@ class ProgramTest : public DosTest {
     dir.write(relative, "#!/bin/sh\n" + body + "\n");
     chmod(host(relative).c_str(), mode);
   }
-  dos::ProgramResult run(const char* name, std::vector<std::string> args = {}) {
-    return dos.process().run_captured(name, args, output);
+  dos::ProgramResult run(const char* name, std::vector<std::string> args = {},
+                         int deadline_ms = dos::kCapturedDeadlineMs) {
+    return dos.process().run_captured(name, args, output, {}, 0, deadline_ms);
   }
   std::string output;
 };
@@ -191,7 +196,7 @@ bool process_gone(const std::string& pid_text) {
 TEST_F(ProgramTest, CapturedProgramsEndWithTheirProcessGroup) {
   const std::string pids = host("pids");
   script("bin/HANG", "sleep 1000 & echo $! > " + pids + "; echo waiting; exec sleep 1000");
-  dos::ProgramResult r = run("HANG");
+  dos::ProgramResult r = run("HANG", {}, kShortDeadlineMs);
   EXPECT_EQ(r.error, kOk);
   EXPECT_EQ(r.return_code, 0x0200);  // ended by a signal
   EXPECT_EQ(output, "waiting\n");
@@ -219,7 +224,9 @@ TEST_F(ProgramTest, ACapturedProgramStopsWhenItsCallerAsks) {
   EXPECT_EQ(output, "");
   EXPECT_TRUE(process_gone(dir.read("pids")));
 
-  r = dos.process().run_captured("SLOW", none, output, [] { return false; });  // never asked to stop
+  // Never asked to stop.
+  r = dos.process().run_captured("SLOW", none, output, [] { return false; }, 0,
+                                 kShortDeadlineMs);
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.return_code, 0x0200);  // the deadline
 }
@@ -283,7 +290,7 @@ TEST_F(ProgramTest, ADaemonOfAHungProgramEndsAtTheDeadline) {
   const std::string pids = host("pids");
   script("bin/HANG", "( setsid sh -c 'echo $$ > " + pids + "; exec sleep 1000' & )\n" +
                          "while [ ! -s " + pids + " ]; do sleep 0.01; done; exec sleep 1000");
-  dos::ProgramResult r = run("HANG");
+  dos::ProgramResult r = run("HANG", {}, kShortDeadlineMs);
   EXPECT_EQ(r.return_code, 0x0200);
   EXPECT_TRUE(reaped(dir.read("pids")));
 }

@@ -12,6 +12,7 @@
 #include "panes/reader.hpp"
 #include "support/child_process.hpp"
 #include "support/faulty_dos.hpp"
+#include "support/program_end.hpp"
 
 namespace qx::test {
 namespace {
@@ -37,22 +38,15 @@ class DescriptionsTest : public PaneTest {
   // "wr" must end the program with exit code 1 and the fatal error `error`.
   void expect_write_ends_with(const char* error) {
     con.text_mode_25();
-    try {
-      write_descriptions(*qx);
-      ADD_FAILURE() << "write_descriptions returned";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.exit_code, kExitError);
-    }
+    EXPECT_EQ(exit_code_of([this] { write_descriptions(*qx); }), kExitError)
+        << "write_descriptions returned";
     EXPECT_TRUE(screen_shows_bytes(message(msg::kFmtFatalError, error)));
   }
   // "wr" must refuse with `text` in the message area and return, the program going on.
   void expect_write_refused_with(const char* text) {
     con.text_mode_25();
-    try {
-      write_descriptions(*qx);
-    } catch (const ProgramEnd& end) {
-      ADD_FAILURE() << "the program ended with " << end.exit_code;
-    }
+    const int code = exit_code_of([this] { write_descriptions(*qx); });
+    if (code != kReturned) ADD_FAILURE() << "the program ended with " << code;
     EXPECT_TRUE(screen_shows_bytes(message("%s", text))) << screen_text(con);
   }
   std::string header(const std::string& name) const {

@@ -77,10 +77,15 @@ class PaneTest : public ::testing::Test {
 };
 
 // A formatted message without its leading line break, as the screen shows it.
+// A message without arguments is its text as it stands.
 template <typename... Args>
 std::string message(const char* format, Args... args) {
   char text[256];
-  std::snprintf(text, sizeof text, format, args...);
+  if constexpr (sizeof...(Args) == 0) {
+    std::snprintf(text, sizeof text, "%s", format);
+  } else {
+    std::snprintf(text, sizeof text, format, args...);
+  }
   std::string s(text);
   while (!s.empty() && (s[0] == '\r' || s[0] == '\n')) s.erase(0, 1);
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();

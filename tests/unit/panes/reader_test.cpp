@@ -7,6 +7,7 @@
 #include "pane_test.hpp"
 #include "panes/marks.hpp"
 #include "support/faulty_dos.hpp"
+#include "support/program_end.hpp"
 
 namespace qx::test {
 namespace {
@@ -188,12 +189,7 @@ TEST_F(ReaderTest, ARefusedDiskFreeRequestEndsTheProgram) {
   FaultyDos dos(fx.environment());
   use(dos);
   dos.fail_disk_free = {1, dos::kInvalidDrive};
-  try {
-    read_pane(*qx, 0);
-    FAIL() << "read_pane returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.exit_code, kExitError);
-  }
+  EXPECT_EQ(exit_code_of([this] { read_pane(*qx, 0); }), kExitError) << "read_pane returned";
   EXPECT_TRUE(screen_shows_bytes(message(msg::kFmtFatalError, msg::kErrGetDiskFree)));
 }
 

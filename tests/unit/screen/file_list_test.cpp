@@ -1,3 +1,4 @@
+#include "app/idle_count.hpp"
 #include "screen/file_list.hpp"
 
 #include <gtest/gtest.h>
@@ -249,8 +250,8 @@ TEST_F(FileList, KeyHelpRowsFollowTheShiftBits) {
 
 TEST_F(FileList, ClockCountsChangesOfItsMinute) {
   clock.set({2026, 12, 20, 9, 59, 58, 0});
-  draw_title_status(qx);
-  draw_file_list(qx);
+  show_title_status(qx);
+  show_file_list(qx);
   EXPECT_EQ(text(1, 72, 9), "09:59:58 ");
   EXPECT_EQ(attr(72, 1), 0x403);
   EXPECT_EQ(attr(80, 1), 0x403);
@@ -259,13 +260,13 @@ TEST_F(FileList, ClockCountsChangesOfItsMinute) {
                           {60'000, 3}, {600'000, 3}};  // ten minutes on, the last digit is the same
   for (const auto& step : steps) {
     clock.advance_ms(step[0]);
-    draw_file_list(qx);
+    show_file_list(qx);
     EXPECT_EQ(qx.idle_minutes, step[1]) << text(1, 72, 8);
   }
   EXPECT_EQ(text(1, 72, 9), "10:12:00 ");
-  draw_title_status(qx);
+  show_title_status(qx);
   EXPECT_EQ(qx.idle_minutes, 0);
-  draw_file_list(qx);
+  show_file_list(qx);
   EXPECT_EQ(qx.idle_minutes, 0);
 }
 

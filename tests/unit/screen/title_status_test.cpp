@@ -1,3 +1,4 @@
+#include "app/idle_count.hpp"
 #include "screen/title_status.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class TitleStatus : public DrawFixture, public ::testing::Test {
 
 TEST_F(TitleStatus, TitleRowShowsTitleAndDate) {
   qx.idle_minutes = 2;
-  draw_title_status(qx);
+  show_title_status(qx);
   EXPECT_EQ(text(1, 1, 71), "qx ファイル選択" + blanks(47) + "01-03-05 ");
   EXPECT_STREQ(qx.date_text, "03/05/01");
   EXPECT_EQ(qx.idle_minutes, 0);

@@ -1,6 +1,6 @@
 // The converter decodes by a table made from glibc's iconv when the program is built: for every
 // byte from 0x80 on and every pair that begins with one, it must give what iconv gives, as one
-// unit (the converter's own reading of a unit: one byte, or a lead byte with the next one).
+// unit (the converter's own reading of a unit: one byte, or a lead byte with a trail byte).
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -37,9 +37,10 @@ TEST(Cp932Decoding, EveryByteAndPairDecodesAsIconvDecodesIt) {
     }
     for (int t = 0; t < 0x100 && differ < 5; ++t) {
       const std::string pair = {static_cast<char>(c), static_cast<char>(t)};
-      // The converter takes a pair as one unit where the byte leads one; otherwise byte by byte.
+      // The converter takes a pair as one unit where the byte leads one and the next can be its
+      // trail byte; otherwise byte by byte (a lead byte alone is undecodable).
       std::string expected;
-      if (sjis::is_lead_byte(static_cast<unsigned char>(c))) {
+      if (sjis::char_width(pair, 0) == 2) {
         expected = by_iconv(cd, pair, "<?>");
       } else {
         expected = by_iconv(cd, one, "<?>");
