@@ -123,4 +123,21 @@ Status resolve_dos_path(const DosPath& path, int drive, const std::vector<std::s
   return kOk;
 }
 
+Status split_search(const char* pattern, DosPath& dir, std::string& name) {
+  if (pattern == nullptr || !parse_dos_path(pattern, dir)) return kPathNotFound;
+  if (dir.parts.empty()) return kNoMoreFiles;
+  name = upper_dos(dir.parts.back());
+  dir.parts.pop_back();
+  return kOk;
+}
+
+Status resolve_search_dir(const DosPath& dir, int drive, const std::vector<std::string>& cwd,
+                          std::vector<std::string>& parts) {
+  if (!absolute_parts(dir, cwd, parts)) return kPathNotFound;
+  if (dos_path_text(drive, parts).size() + (parts.empty() ? 0 : 1) > kMaxDirPath) {
+    return kPathNotFound;
+  }
+  return kOk;
+}
+
 }  // namespace qx::dos

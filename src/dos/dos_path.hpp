@@ -47,6 +47,16 @@ struct ResolvedPath {
 Status resolve_dos_path(const DosPath& path, int drive, const std::vector<std::string>& cwd,
                         LastName last, ResolvedPath& out);
 
+// A search pattern split: the directory part (`dir`, its components as written) and the name
+// pattern of the last component, upper-cased. 3 for no path, 18 for a pattern that names no
+// entry (a drive alone).
+Status split_search(const char* pattern, DosPath& dir, std::string& name);
+
+// The directory of a search on its drive: its absolute components, within the directory path
+// limit (3 otherwise, or for a path that climbs above the root).
+Status resolve_search_dir(const DosPath& dir, int drive, const std::vector<std::string>& cwd,
+                          std::vector<std::string>& parts);
+
 // "X:\" for the root, "X:\DIR\SUB" otherwise.
 std::string dos_path_text(int drive, const std::vector<std::string>& parts);
 

@@ -46,7 +46,6 @@ struct HostDrive::SearchState final : dos::SearchState {
 
 namespace {
 
-constexpr std::uint8_t kSearchBits = kHidden | kSystem | kDirectory;
 // The stretches a listing reads ahead: the first one small (a pane keeps 256 entries), each
 // next one twice as long, up to the last size.
 constexpr std::size_t kFirstStretch = 512;
@@ -77,19 +76,15 @@ void fill(FindRecord& r, std::string_view name, std::uint8_t attr, const struct 
 Status HostDrive::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) {
   record.search.reset();
   DosPath parsed;
-  if (pattern == nullptr || !parse_dos_path(pattern, parsed)) return kPathNotFound;
-  if (parsed.parts.empty()) return kNoMoreFiles;
-  std::string last = upper_dos(parsed.parts.back());
-  parsed.parts.pop_back();
+  std::string last;
+  int error = split_search(pattern, parsed, last);
+  if (error != kOk) return error;
   const int drive = parsed.drive;
   if (drive < 0 || !drives_[drive]) return kInvalidDrive;
   std::vector<std::string> dir_parts;
-  if (!absolute_parts(parsed, drives_[drive]->cwd, dir_parts)) return kPathNotFound;
-  if (dos_path_text(drive, dir_parts).size() + (dir_parts.empty() ? 0 : 1) > kMaxDirPath) {
-    return kPathNotFound;
-  }
+  error = resolve_search_dir(parsed, drive, drives_[drive]->cwd, dir_parts);
+  if (error != kOk) return error;
   auto s = std::make_shared<SearchState>();
-  int error = kOk;
   if (held_dir(record.in, drive, dir_parts, s->dir_fd, s->dir_host) ||
       (record.no_links && open_dir_written(drive, dir_parts, s->dir_fd, s->dir_host) == kOk)) {
     // The directory as the pane holds it, or as reached with no link on the way.
@@ -256,7 +251,7 @@ bool HostDrive::next_match(SearchState& s, FindRecord& record) {
         } else {
           attr = kind_attributes(st);
         }
-        if ((attr & kSearchBits & ~s.mask) != 0) continue;
+        if (!mask_admits(attr, s.mask)) continue;
         fill(record, e.dos, attr, st);
         record.link = link;
         s.last = i;
