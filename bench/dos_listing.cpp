@@ -85,7 +85,7 @@ std::size_t plain_path_listing(const std::string& dir) {
 std::size_t dos_listing(qx::dos::Dos& dos) {
   qx::dos::FindRecord r;
   std::size_t count = 0;
-  for (int e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
+  for (qx::dos::Status e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
     ++count;
   }
   return count;
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   // One lookup: a DOS path of an entry in the big directory to its host path.
   std::vector<std::string> paths;
   qx::dos::FindRecord r;
-  for (int e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
+  for (qx::dos::Status e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
     if (r.name[0] != '.') paths.push_back(std::string("A:\\BIG\\") + r.name);
   }
   constexpr int kLookups = 100000;

@@ -83,7 +83,7 @@ bool make_fixture(const std::string& dir, const std::string& image) {
 int list(qx::dos::Drive& dos) {
   qx::dos::FindRecord r;
   int count = 0;
-  for (int e = dos.find_first("F:\\LIST\\*.*", 0xFF, r); e == 0; e = dos.find_next(r)) ++count;
+  for (qx::dos::Status e = dos.find_first("F:\\LIST\\*.*", 0xFF, r); e == 0; e = dos.find_next(r)) ++count;
   return count;
 }
 

@@ -101,7 +101,7 @@ void reads_of(const std::string& name, const std::string& image, const std::stri
     std::exit(1);
   }
   qx::dos::FindRecord r;
-  for (int e = drive->find_first("B:\\*.*", 0xFF, r); e == 0; e = drive->find_next(r)) {
+  for (qx::dos::Status e = drive->find_first("B:\\*.*", 0xFF, r); e == 0; e = drive->find_next(r)) {
   }
   std::printf("huge_image_%s_list_read: %lld KiB\n", name.c_str(), (bytes_read() - before) / 1024);
   // The free space, counted over the whole FAT the first time it is asked (a pane on the drive).

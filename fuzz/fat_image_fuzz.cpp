@@ -62,7 +62,7 @@ void read_file(dos::Drive& dos, const std::string& path) {
 void walk(dos::Drive& dos, const std::string& dir, int depth, int& budget) {
   dos::FindRecord r;
   std::string pattern = dir + "*.*";
-  for (int e = dos.find_first(pattern.c_str(), 0xFF, r); e == dos::kOk && budget-- > 0;
+  for (dos::Status e = dos.find_first(pattern.c_str(), 0xFF, r); e == dos::kOk && budget-- > 0;
        e = dos.find_next(r)) {
     std::size_t len = strnlen(r.name, sizeof r.name);
     require(len > 0 && len < sizeof r.name);

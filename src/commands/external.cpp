@@ -103,7 +103,7 @@ void show_user_screen(Qx& qx) {
 void record_result(Qx& qx, const dos::ProgramResult& result) {
   if (result.error != 0) {
     qx.last_exit_status = kStartFailed;
-    qx.last_start_error = static_cast<std::int16_t>(result.error);
+    qx.last_start_error = static_cast<std::int16_t>(result.error.code());
     report_failed_start(qx);
   } else {
     qx.last_exit_status = static_cast<std::int16_t>(result.return_code);

@@ -8,8 +8,10 @@ namespace qx::dos {
 class [[nodiscard]] Status {
  public:
   constexpr Status(int error = 0) : error_(error) {}  // NOLINT: a DOS error number is a Status
-  constexpr operator int() const { return error_; }   // NOLINT: compared and reported as one
+  constexpr explicit operator int() const { return error_; }
+  constexpr int code() const { return error_; }
   constexpr bool ok() const { return error_ == 0; }
+  friend constexpr bool operator==(Status a, Status b) { return a.error_ == b.error_; }
 
  private:
   int error_;
@@ -48,5 +50,6 @@ constexpr Status path_error(Status status) {
 
 // The system's standard text for an error number.
 const char* error_text(int error);
+inline const char* error_text(Status status) { return error_text(status.code()); }
 
 }  // namespace qx::dos

@@ -199,7 +199,7 @@ class Copy {
     }
   }
 
-  static const char* copy_error(int error) {
+  static const char* copy_error(dos::Status error) {
     if (error == dos::kReadFault) return msg::kErrRead;
     if (error == dos::kNotEnoughMemory) return msg::kErrNoFreeArea;
     return msg::kErrWrite;

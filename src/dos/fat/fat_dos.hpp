@@ -107,9 +107,9 @@ class FatDos : public Drive {
          std::unique_ptr<Clock> clock, int first_handle, cp932::Converter& converter);
 
   // Paths (fat_dos_paths.cpp).
-  int parse(const char* path, std::vector<std::string>& parts, std::string& given,
+  Status parse(const char* path, std::vector<std::string>& parts, std::string& given,
             LastName last = LastName::as_written);
-  int locate(const char* path, Want want, Node& out);
+  Status locate(const char* path, Want want, Node& out);
   int locate_parts(std::vector<std::string> parts, Want want, Node& out);
   std::uint32_t dir_cluster(const Node& node) const;
   std::uint32_t cluster_of(const DirEntry& e) const;
@@ -120,7 +120,7 @@ class FatDos : public Drive {
   int free_slot(std::uint32_t dir, std::uint64_t& offset);
   void stage_removal(const Node& node);
   // The entry goes and its clusters are freed after it (the checks made by the caller).
-  int remove_entry(const Node& node);
+  Status remove_entry(const Node& node);
   bool is_current_dir(std::uint32_t cluster);
   bool is_empty_dir(const Node& node);
   Stamp now();
@@ -128,9 +128,9 @@ class FatDos : public Drive {
 
   // Files (fat_dos_files.cpp).
   OpenFile* file_of(int handle);
-  int create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
+  Status create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
   int add_file(const Node& node, bool writable, ShareMode share, int& handle);
-  int write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count);
+  Status write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count);
   int truncate(OpenFile& f);
   template <typename Bytes, typename Op>
   bool each_run(const OpenFile& f, std::uint32_t position, Bytes bytes, Op op);
@@ -141,7 +141,7 @@ class FatDos : public Drive {
   bool in_use(const Unnamed& u) const;
   void forget_unnamed(const Unnamed& u);
   // Gives the file its entry `to`, over the file there when `replace`.
-  int place_unnamed(Unnamed& u, const char* to, bool replace);
+  Status place_unnamed(Unnamed& u, const char* to, bool replace);
   int truncate_unnamed(OpenFile& f);
 
   // Search (fat_dos_find.cpp).

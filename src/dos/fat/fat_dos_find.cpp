@@ -44,7 +44,7 @@ Status FatDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecor
   std::string given;
   DosPath parsed;
   std::string last;
-  int error = split_search(pattern, parsed, last);
+  Status error = split_search(pattern, parsed, last);
   if (error != kOk) return error;
   error = parse(pattern, parts, given);  // the whole pattern resolves, as a path
   if (error != kOk) return error;

@@ -81,8 +81,8 @@ void FatDos::stage_removal(const Node& node) {
   volume_->stage_entry(node.offset, gone);
 }
 
-int FatDos::remove_entry(const Node& node) {
-  if (int error = volume_->can_write(); error != kOk) return error;
+Status FatDos::remove_entry(const Node& node) {
+  if (Status error = volume_->can_write(); error != kOk) return error;
   stage_removal(node);
   volume_->free_later(cluster_of(node.entry));
   return volume_->commit();
@@ -96,7 +96,7 @@ bool FatDos::is_current_dir(std::uint32_t cluster) {
 
 Status FatDos::make_dir(const char* path) {
   Node node;
-  int error = locate(path, Want::parent, node);
+  Status error = locate(path, Want::parent, node);
   if (error != kOk) return path_error(error);
   if (node.exists || node.is_root()) return kAccessDenied;
   ShortName name;
@@ -125,7 +125,7 @@ Status FatDos::make_dir(const char* path) {
 
 Status FatDos::remove_dir(const char* path) {
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   if (node.is_root() || is_current_dir(dir_cluster(node))) return kCurrentDirectory;
@@ -148,7 +148,7 @@ Status FatDos::rename(const char* from, const char* to) {
   if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, to, false);
   Node src;
   Node dst;
-  int error = locate(from, Want::existing, src);
+  Status error = locate(from, Want::existing, src);
   if (error != kOk) return error;
   if (src.is_root()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
@@ -197,7 +197,7 @@ Status FatDos::remove_file(const char* path) {
     return kOk;
   }
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   if (node.is_dir()) return kAccessDenied;
   if ((node.entry.attr() & kReadOnly) != 0) return kAccessDenied;
@@ -209,7 +209,7 @@ Status FatDos::replace_file(const char* from, const char* to) {
   if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, to, true);
   Node src;
   Node dst;
-  int error = locate(from, Want::existing, src);
+  Status error = locate(from, Want::existing, src);
   if (error != kOk) return error;
   if (src.is_dir()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
@@ -243,7 +243,7 @@ Status FatDos::copy_place(const CopyName& name, const char* dir, std::string& pl
   exists = false;
   if (name.dos.empty()) return kFileNotFound;
   Node at;
-  int error = locate(dir, Want::existing, at);
+  Status error = locate(dir, Want::existing, at);
   if (error != kOk) return path_error(error);
   if (!at.is_dir()) return kPathNotFound;
   std::vector<std::string> parts = at.parts;
@@ -270,7 +270,7 @@ Status FatDos::get_attributes(const char* path, std::uint8_t& attr) {
     return kOk;
   }
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   attr = node.is_root() ? kDirectory : static_cast<std::uint8_t>(node.entry.attr() & 0x3F);
   return kOk;
@@ -279,12 +279,12 @@ Status FatDos::get_attributes(const char* path, std::uint8_t& attr) {
 Status FatDos::set_attributes(const char* path, std::uint8_t attr) {
   if (Unnamed* u = unnamed_at(path)) {
     if ((attr & kVolumeLabel) != 0) return kAccessDenied;
-    if (int error = volume_->can_write(); error != kOk) return error;
+    if (Status error = volume_->can_write(); error != kOk) return error;
     entry_of(*u).set_attr(static_cast<std::uint8_t>(attr & kChangeable));
     return kOk;  // placed with the file
   }
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   if ((attr & kVolumeLabel) != 0 || node.is_root()) return kAccessDenied;
   if ((error = volume_->can_write()) != kOk) return error;

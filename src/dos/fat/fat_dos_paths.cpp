@@ -31,7 +31,7 @@ FatDos::FatDos(int drive, std::unique_ptr<ImageFile> file, std::unique_ptr<Volum
 
 FatDos::~FatDos() = default;
 
-int FatDos::parse(const char* path, std::vector<std::string>& parts, std::string& given,
+Status FatDos::parse(const char* path, std::vector<std::string>& parts, std::string& given,
                   LastName last) {
   DosPath parsed;
   if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
@@ -44,9 +44,9 @@ int FatDos::parse(const char* path, std::vector<std::string>& parts, std::string
   return kOk;
 }
 
-int FatDos::locate(const char* path, Want want, Node& out) {
+Status FatDos::locate(const char* path, Want want, Node& out) {
   std::vector<std::string> parts;
-  const int error = parse(path, parts, out.given,
+  const Status error = parse(path, parts, out.given,
                           want == Want::parent ? LastName::to_make : LastName::as_written);
   return error != kOk ? error : locate_parts(std::move(parts), want, out);
 }
@@ -116,7 +116,7 @@ Status FatDos::get_current_dir(int drive, bool /*entered*/, std::string& out) {
 
 Status FatDos::change_dir(const char* path, bool /*entered*/) {
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   std::string text = dos_path_text(drive_, node.parts);
@@ -127,7 +127,7 @@ Status FatDos::change_dir(const char* path, bool /*entered*/) {
 
 Status FatDos::disk_free(const char* path, DiskFree& out) {
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return path_error(error);
   const FatLayout& l = volume_->layout();
   out.bytes_per_sector = l.sector_size;
@@ -140,7 +140,7 @@ Status FatDos::disk_free(const char* path, DiskFree& out) {
 Status FatDos::same_file(const char* a, const char* b, bool& same) {
   Node na;
   Node nb;
-  int error = locate(a, Want::existing, na);
+  Status error = locate(a, Want::existing, na);
   if (error == kOk) error = locate(b, Want::existing, nb);
   if (error != kOk) return error;
   // A directory is its clusters; a file its entry (an empty file has no cluster).

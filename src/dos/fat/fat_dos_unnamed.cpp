@@ -26,7 +26,7 @@ Status FatDos::create_unique(const char* dir, std::uint16_t /*permissions*/, int
   for (int i = 0; i < kUniqueTries; ++i) {
     path = std::string(dir) + unique_name(start, unique_serial_++);
     Node node;
-    int error = locate(path.c_str(), Want::parent, node);
+    Status error = locate(path.c_str(), Want::parent, node);
     if (error != kOk) return path_error(error);
     if (node.exists || unnamed_at(path.c_str()) != nullptr) continue;
     ShortName short_name;
@@ -78,10 +78,10 @@ void FatDos::forget_unnamed(const Unnamed& u) {
   std::erase_if(unnamed_, [&u](const std::unique_ptr<Unnamed>& p) { return p.get() == &u; });
 }
 
-int FatDos::place_unnamed(Unnamed& u, const char* to, bool replace) {
+Status FatDos::place_unnamed(Unnamed& u, const char* to, bool replace) {
   if (in_use(u)) return kSharingViolation;
   Node dst;
-  int error = locate(to, Want::parent, dst);
+  Status error = locate(to, Want::parent, dst);
   if (error != kOk) return path_error(error);
   if (dst.is_root() || (dst.exists && (dst.is_dir() || !replace))) return kAccessDenied;
   if (dst.exists && is_open(dst.offset)) return kSharingViolation;

@@ -161,7 +161,7 @@ Status HostDrive::change_dir(const char* path, bool entered) {
     }
   }
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  Status error = locate(path, Want::existing, loc);
   if (error != kOk) return path_error(error);
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   std::string text = dos_path_text(loc.drive, loc.parts);
@@ -181,7 +181,7 @@ Status HostDrive::change_dir(const char* path, bool entered) {
 
 Status HostDrive::disk_free(const char* path, DiskFree& out) {
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  Status error = locate(path, Want::existing, loc);
   if (error != kOk) return path_error(error);
   const std::string& dir = S_ISDIR(loc.st.st_mode) ? loc.host : loc.dir_host;
   struct statvfs fs {};
@@ -199,7 +199,7 @@ Status HostDrive::disk_free(const char* path, DiskFree& out) {
 Status HostDrive::same_file(const char* a, const char* b, bool& same) {
   Located la;
   Located lb;
-  int error = locate(a, Want::existing, la);
+  Status error = locate(a, Want::existing, la);
   if (error == kOk) error = locate(b, Want::existing, lb);
   if (error != kOk) return error;
   same = la.st.st_dev == lb.st.st_dev && la.st.st_ino == lb.st.st_ino;

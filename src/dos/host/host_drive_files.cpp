@@ -93,12 +93,12 @@ Status HostDrive::open(const char* path, ShareMode /*share*/, int& handle) {
   // The host has no deny-write mode: `share` counts on image drives only.
   if (const Unnamed* u = unnamed_at(path)) {
     host::UniqueFd fd;
-    const int error =
+    const Status error =
         open_regular(AT_FDCWD, host::descriptor_path(u->file.get()), O_RDONLY, 0, fd);
     return error != kOk ? error : add_handle(std::move(fd), handle);
   }
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  Status error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
   if (!S_ISREG(loc.st.st_mode)) return kAccessDenied;
   host::UniqueFd fd;
@@ -111,7 +111,7 @@ Status HostDrive::open_listed(const char* path, ShareMode share, const ListedFil
                               int& handle) {
   if (unnamed_at(path) != nullptr) return open(path, share, handle);  // no listing shows one
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  Status error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
   if (loc.is_root() || loc.entry == nullptr) return kAccessDenied;
   // The directory as the pane holds it (the walk of locate), else as its path leads now.
@@ -151,11 +151,11 @@ Status HostDrive::create_new(const char* path, std::uint8_t attr, int& handle) {
   return create_file(path, attr, Creation::only_new, handle);
 }
 
-int HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
+Status HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
                            std::uint16_t permissions) {
   const bool only_new = creation != Creation::replace;
   Located loc;
-  int error = locate_written(path, Want::parent, loc);
+  Status error = locate_written(path, Want::parent, loc);
   if (error != kOk) return path_error(error);
   host::UniqueFd fd;
   std::string name;
@@ -201,14 +201,14 @@ Status HostDrive::create_unique(const char* dir, std::uint16_t permissions, int&
   if (dir == nullptr) return kPathNotFound;
   // A file without a name where the file system makes one: nothing is left of it, however
   // qx ends, until it is put in its place whole.
-  const int unnamed = create_unnamed(dir, permissions, handle, path);
+  const Status unnamed = create_unnamed(dir, permissions, handle, path);
   if (unnamed != kInvalidFunction) return unnamed;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {
     path = std::string(dir) +
            unique_name(static_cast<unsigned>(now.tv_nsec / 1000), unique_serial_++);
-    const int error = create_file(path.c_str(), 0, Creation::copy_temp, handle, permissions);
+    const Status error = create_file(path.c_str(), 0, Creation::copy_temp, handle, permissions);
     if (error != kFileExists) return error;
   }
   return kCannotMake;
@@ -270,7 +270,7 @@ Status HostDrive::commit(int handle) {
 
 Status HostDrive::commit_dir(const char* path) {
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  Status error = locate(path, Want::existing, loc);
   if (error != kOk) return path_error(error);
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   host::UniqueFd fd(::open(loc.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

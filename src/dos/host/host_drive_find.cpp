@@ -77,7 +77,7 @@ Status HostDrive::find_first(const char* pattern, std::uint8_t attr_mask, FindRe
   record.search.reset();
   DosPath parsed;
   std::string last;
-  int error = split_search(pattern, parsed, last);
+  Status error = split_search(pattern, parsed, last);
   if (error != kOk) return error;
   const int drive = parsed.drive;
   if (drive < 0 || !drives_[drive]) return kInvalidDrive;

@@ -15,7 +15,7 @@
 namespace qx::dos {
 namespace {
 
-int rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+Status rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to) {
   if (renameat2(from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
   if (errno != EINVAL && errno != ENOSYS)
     return errno == EEXIST ? kAccessDenied : host::dos_error(errno);
@@ -37,7 +37,7 @@ bool writable_by_user(int dir, const std::string& name, const struct stat& st) {
 
 Status HostDrive::make_dir(const char* path) {
   Located loc;
-  int error = locate_written(path, Want::parent, loc);
+  Status error = locate_written(path, Want::parent, loc);
   if (error != kOk) return path_error(error);
   if (loc.exists || loc.is_root()) return kAccessDenied;
   std::string name = new_name(loc, error);
@@ -50,7 +50,7 @@ Status HostDrive::make_dir(const char* path) {
 
 Status HostDrive::remove_dir(const char* path) {
   Located loc;
-  int error = locate_written(path, Want::existing, loc);
+  Status error = locate_written(path, Want::existing, loc);
   if (error != kOk) return path_error(error);
   if (!S_ISDIR(loc.st.st_mode)) return kPathNotFound;
   if (loc.is_root()) return kCurrentDirectory;
@@ -78,7 +78,7 @@ bool HostDrive::is_current_dir(const struct stat& st) {
 Status HostDrive::rename(const char* from, const char* to) {
   Located src;
   Located dst;
-  int error = locate_written(from, Want::existing, src);
+  Status error = locate_written(from, Want::existing, src);
   if (error != kOk) return error;
   if (src.is_root()) return kAccessDenied;
   error = locate_written(to, Want::parent, dst);
@@ -100,7 +100,7 @@ Status HostDrive::replace_file(const char* from, const char* to) {
   Located src;
   Located dst;
   Unnamed* unnamed = unnamed_at(from);
-  int error = unnamed != nullptr ? kOk : locate_written(from, Want::existing, src);
+  Status error = unnamed != nullptr ? kOk : locate_written(from, Want::existing, src);
   if (error != kOk) return error;
   if (unnamed == nullptr && (src.is_root() || src.link || !S_ISREG(src.st.st_mode))) {
     return kAccessDenied;
@@ -135,7 +135,7 @@ const host::NamedEntry* HostDrive::copy_entry(const CopyName& name,
 
 Status HostDrive::copy_name(const char* path, CopyName& name) {
   Located src;
-  int error = locate(path, Want::existing, src);
+  Status error = locate(path, Want::existing, src);
   if (error != kOk) return error;
   if (src.entry == nullptr) return kAccessDenied;
   name.dos = src.entry->dos;
@@ -149,7 +149,7 @@ Status HostDrive::copy_place(const CopyName& name, const char* dir, std::string&
   Located at;
   exists = false;
   if (name.dos.empty()) return kFileNotFound;
-  int error = locate(dir, Want::existing, at);
+  Status error = locate(dir, Want::existing, at);
   if (error != kOk) return path_error(error);
   if (!S_ISDIR(at.st.st_mode)) return kPathNotFound;
   auto table = cache_.get(at.host, at.st, conv_, error);
@@ -165,7 +165,7 @@ Status HostDrive::copy_place(const CopyName& name, const char* dir, std::string&
 Status HostDrive::place_copy(const char* from, const CopyName& name) {
   if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, name);
   Located copy;
-  int error = locate_written(from, Want::existing, copy);
+  Status error = locate_written(from, Want::existing, copy);
   if (error != kOk) return error;
   if (copy.is_root() || copy.link || !S_ISREG(copy.st.st_mode)) return kAccessDenied;
   if (name.dos.empty() || name.real.empty()) return kFileNotFound;
@@ -190,11 +190,11 @@ Status HostDrive::place_copy(const char* from, const CopyName& name) {
 }
 
 // The unnamed copy goes into its directory under the copy's place, as place_copy puts a named one.
-int HostDrive::place_unnamed(Unnamed& u, const CopyName& name) {
+Status HostDrive::place_unnamed(Unnamed& u, const CopyName& name) {
   if (name.dos.empty() || name.real.empty()) return kFileNotFound;
   struct stat dir_st {};
   if (fstat(u.dir.get(), &dir_st) != 0) return kPathNotFound;
-  int error = kOk;
+  Status error = kOk;
   auto table = cache_.get_at(u.dir.get(), dir_st, conv_, error);
   if (!table) return kPathNotFound;
   const int dir = u.dir.get();
@@ -214,7 +214,7 @@ Status HostDrive::remove_file(const char* path) {
     return kOk;
   }
   Located loc;
-  int error = locate_written(path, Want::existing, loc);
+  Status error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error;
   if (loc.is_root() || (S_ISDIR(loc.st.st_mode) && !loc.link)) return kAccessDenied;
   if (!loc.link && (attributes_of(loc) & kReadOnly) != 0) return kAccessDenied;
@@ -234,7 +234,7 @@ Status HostDrive::get_attributes(const char* path, std::uint8_t& attr) {
     return kOk;
   }
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  Status error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
   attr = attributes_of(loc);
   return kOk;
@@ -250,7 +250,7 @@ Status HostDrive::set_attributes(const char* path, std::uint8_t attr) {
     return host::write_attributes(place, st, attr);
   }
   Located loc;
-  int error = locate_written(path, Want::existing, loc);
+  Status error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error;
   if ((attr & kVolumeLabel) != 0 || loc.is_root()) return kAccessDenied;
   // The entry itself, held while its attributes change: a link there is written through never.

@@ -42,7 +42,7 @@ const host::NamedEntry* HostDrive::lookup(std::shared_ptr<host::DirTable>& table
   return nullptr;
 }
 
-int HostDrive::parse_path(const char* path, Want want, int& drive,
+Status HostDrive::parse_path(const char* path, Want want, int& drive,
                           std::vector<std::string>& parts, std::string& given) {
   DosPath parsed;
   if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
@@ -57,17 +57,17 @@ int HostDrive::parse_path(const char* path, Want want, int& drive,
   return kOk;
 }
 
-int HostDrive::locate(const char* path, Want want, Located& out) {
+Status HostDrive::locate(const char* path, Want want, Located& out) {
   int drive = 0;
   std::vector<std::string> parts;
-  const int error = parse_path(path, want, drive, parts, out.given);
+  const Status error = parse_path(path, want, drive, parts, out.given);
   return error != kOk ? error : locate_parts(drive, std::move(parts), want, out);
 }
 
-int HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out) {
+Status HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out) {
   if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
   // A name in a held directory (a pane's) is the one in the directory held.
-  int held_error = kOk;
+  Status held_error = kOk;
   const Anchor* held = start_of(drive, parts, held_error);
   if (held_error != kOk) return held_error;
   if (held != nullptr && held->parts.size() + 1 == parts.size()) {
@@ -83,7 +83,7 @@ int HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want want
   struct stat st {};
   if (stat(host.c_str(), &st) != 0 || !is_dir(st)) return kPathNotFound;
   for (std::size_t i = 0; i < out.parts.size(); ++i) {
-    int error = 0;
+    Status error = 0;
     auto table = cache_.get(host, st, conv_, error);
     if (!table) return kPathNotFound;
     const host::NamedEntry* e = lookup(table, host, out.parts[i]);
@@ -118,10 +118,10 @@ int HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want want
   return kOk;
 }
 
-int HostDrive::host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
+Status HostDrive::host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
                          struct stat& st) {
   Located loc;
-  int error = locate_parts(drive, parts, Want::existing, loc);
+  Status error = locate_parts(drive, parts, Want::existing, loc);
   if (error != kOk) return path_error(error);
   if (!is_dir(loc.st)) return kPathNotFound;
   host = loc.host;
@@ -137,7 +137,7 @@ std::uint8_t HostDrive::attributes_of(Located& loc) {
   return host::entry_attributes(*loc.dir, loc.dir->index_of(loc.entry), place, loc.st);
 }
 
-std::string HostDrive::new_name(const Located& loc, int& error) {
+std::string HostDrive::new_name(const Located& loc, Status& error) {
   std::string name = cut_to_83(loc.given);
   if (name.empty() || !is_legal_83(upper_dos(name)) || loc.is_root()) {
     error = kPathNotFound;
@@ -153,7 +153,7 @@ std::string HostDrive::new_name(const Located& loc, int& error) {
   return utf8;
 }
 
-std::string HostDrive::new_host_name(const Located& loc, int& error) {
+std::string HostDrive::new_host_name(const Located& loc, Status& error) {
   std::string name = new_name(loc, error);
   return error == kOk ? host::join_host(loc.dir_host, name) : std::string();
 }
@@ -174,7 +174,7 @@ bool HostDrive::translate_host(std::string_view host, bool allow_missing, int& d
     struct stat st {};
     const host::NamedEntry* e = nullptr;
     std::shared_ptr<host::DirTable> table;
-    int error = 0;
+    Status error = 0;
     if (!missing && stat(dir.c_str(), &st) == 0 && is_dir(st)) {
       table = cache_.get(dir, st, conv_, error);
       if (table) e = table->find_host(name);
@@ -201,7 +201,7 @@ std::optional<std::string> HostDrive::dos_path_of_host(std::string_view host) {
 
 Status HostDrive::host_path(const char* path, std::string& host) {
   Located loc;
-  int error = locate(path, Want::parent, loc);
+  Status error = locate(path, Want::parent, loc);
   if (error != kOk) return error;
   if (loc.exists) {
     host = loc.host;
@@ -218,7 +218,7 @@ namespace qx::dos {
 Status HostDrive::find_file(const char* path, std::string& host, struct stat& st,
                             std::string& dos) {
   Located loc;
-  const int error = locate(path, Want::existing, loc);
+  const Status error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
   if (!S_ISREG(loc.st.st_mode)) return kAccessDenied;
   host = loc.host;

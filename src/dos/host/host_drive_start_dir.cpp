@@ -56,7 +56,7 @@ bool HostDrive::relative_argument(const char* path, std::string& relative) {
   }
   std::string name = loc.entry != nullptr ? loc.name : std::string();
   if (name.empty()) {
-    int error = kOk;
+    Status error = kOk;
     name = new_name(loc, error);
     if (error != kOk || name.empty()) return false;
   }
@@ -67,7 +67,7 @@ bool HostDrive::relative_argument(const char* path, std::string& relative) {
 Status HostDrive::open_listed(const char* path, host::UniqueFd& dir, std::string& name,
                               host::UniqueFd& file) {
   Located loc;
-  const int error = locate_written(path, Want::existing, loc);
+  const Status error = locate_written(path, Want::existing, loc);
   if (error != kOk) return error;
   if (loc.is_root() || loc.link || !S_ISREG(loc.st.st_mode)) return kAccessDenied;
   file.reset(::openat(loc.dir_fd.get(), loc.name.c_str(),

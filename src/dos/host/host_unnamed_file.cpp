@@ -26,7 +26,7 @@ namespace {
 
 }  // namespace
 
-int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& handle,
+Status HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& handle,
                               std::string& path) {
   int drive = 0;
   std::vector<std::string> parts;
@@ -63,7 +63,7 @@ int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& h
     u->file.reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     u->dir = std::move(dir_fd);
     if (!u->file.valid()) return kTooManyOpenFiles;
-    const int error = add_handle(std::move(fd), handle);
+    const Status error = add_handle(std::move(fd), handle);
     if (error != kOk) return error;
     path = dos_path_text(drive, u->parts);
     unnamed_.push_back(std::move(u));
@@ -88,7 +88,7 @@ void HostDrive::forget_unnamed(const Unnamed& u) {
   std::erase_if(unnamed_, [&u](const std::unique_ptr<Unnamed>& p) { return p.get() == &u; });
 }
 
-int HostDrive::link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace) {
+Status HostDrive::link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace) {
   const std::string own = host::descriptor_path(u.file.get());
   const std::string& name = replace ? u.name : target;
   if (linkat(AT_FDCWD, own.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -97,7 +97,7 @@ int HostDrive::link_unnamed(Unnamed& u, int dir, const std::string& target, bool
   // For the moment until the rename, the copy has a name: an end then removes it.
   if (replace) host::note_copy_temp(dir, u.name.c_str());
   if (replace && renameat(dir, u.name.c_str(), dir, target.c_str()) != 0) {
-    const int error = host::dos_error(errno);
+    const Status error = host::dos_error(errno);
     unlinkat(dir, u.name.c_str(), 0);
     return error;
   }

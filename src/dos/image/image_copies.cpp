@@ -37,9 +37,9 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }
 
 // The image file's bytes into a new host file, with its date and time.
-int export_file(Dos& image, const std::string& dos_path, const std::string& host) {
+Status export_file(Dos& image, const std::string& dos_path, const std::string& host) {
   int handle = -1;
-  int error = image.open(dos_path.c_str(), ShareMode::compatible, handle);
+  Status error = image.open(dos_path.c_str(), ShareMode::compatible, handle);
   if (error != kOk) return error;
   UniqueFd fd(::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.valid()) error = dos_error(errno);
@@ -52,7 +52,7 @@ int export_file(Dos& image, const std::string& dos_path, const std::string& host
   }
   DosStamp stamp;
   if (error == kOk) error = image.get_file_time(handle, stamp.date, stamp.time);
-  int closed = image.close(handle);
+  Status closed = image.close(handle);
   (void)closed;  // a read handle: nothing is lost when its close fails
   if (error != kOk) return error;
   timespec times[2] = {{0, UTIME_OMIT}, {unpack_time(stamp), 0}};
@@ -62,10 +62,10 @@ int export_file(Dos& image, const std::string& dos_path, const std::string& host
 
 // The host file's bytes into the new file of the image open at `handle`, with the host file's
 // time; the handle is closed.
-int import_file(Dos& image, const std::string& host, int handle) {
+Status import_file(Dos& image, const std::string& host, int handle) {
   UniqueFd fd(::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  int error = kOk;
+  Status error = kOk;
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) error = kAccessDenied;
   std::vector<char> buffer(kBlock);
   while (error == kOk) {
@@ -79,7 +79,7 @@ int import_file(Dos& image, const std::string& host, int handle) {
   }
   DosStamp stamp = pack_time(st.st_mtim.tv_sec);
   if (error == kOk) error = image.set_file_time(handle, stamp.date, stamp.time);
-  int closed = image.close(handle);
+  Status closed = image.close(handle);
   return error != kOk ? error : closed;
 }
 
@@ -191,7 +191,7 @@ bool still_the_file(int dir, const std::string& name, dev_t dev, ino_t ino, stru
 
 ImageCopies::~ImageCopies() { bring_back(); }
 
-int ImageCopies::make_dir(const std::string& tmp, std::string& dir) {
+Status ImageCopies::make_dir(const std::string& tmp, std::string& dir) {
   struct stat st {};
   if (!root_.empty() && (::lstat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     root_.clear();  // removed with the copies kept in it: a new one
@@ -219,7 +219,7 @@ int ImageCopies::make_dir(const std::string& tmp, std::string& dir) {
 
 // The copy made: its size and time as they are now, written beside it and recorded for an end
 // by a signal. Nothing of a program has run yet.
-int ImageCopies::finish_copy(Copy& copy) {
+Status ImageCopies::finish_copy(Copy& copy) {
   struct stat st {};
   if (copy.existed && ::lstat(copy.host.c_str(), &st) == 0) {
     copy.size = st.st_size;
@@ -231,7 +231,7 @@ int ImageCopies::finish_copy(Copy& copy) {
       ::open(stamp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.valid() || !write_all(fd.get(), stamp.data(), stamp.size()) ||
       ::close(fd.release()) != 0) {
-    const int error = dos_error(errno);
+    const Status error = dos_error(errno);
     ::unlink(stamp_path.c_str());
     ::unlink(copy.host.c_str());
     ::rmdir(copy.dir.c_str());
@@ -254,7 +254,7 @@ int ImageCopies::finish_copy(Copy& copy) {
   return kOk;
 }
 
-int ImageCopies::copy_out(Dos& image, const std::string& dos_path, const std::string& tmp,
+Status ImageCopies::copy_out(Dos& image, const std::string& dos_path, const std::string& tmp,
                           const std::string& name, std::string& host) {
   for (const Copy& c : copies_) {
     if (c.image == &image && c.dos_path == dos_path) {
@@ -263,7 +263,7 @@ int ImageCopies::copy_out(Dos& image, const std::string& dos_path, const std::st
     }
   }
   std::uint8_t attr = 0;
-  int error = image.get_attributes(dos_path.c_str(), attr);
+  Status error = image.get_attributes(dos_path.c_str(), attr);
   if (error == kOk && (attr & kDirectory) != 0) return kAccessDenied;  // files only
   if (error != kOk && error != kFileNotFound) return error;
   Copy copy;
@@ -283,7 +283,7 @@ int ImageCopies::copy_out(Dos& image, const std::string& dos_path, const std::st
   return kOk;
 }
 
-int ImageCopies::copy_in(UniqueFd dir, const std::string& name, UniqueFd file,
+Status ImageCopies::copy_in(UniqueFd dir, const std::string& name, UniqueFd file,
                          const std::string& tmp, std::string& host) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
@@ -299,7 +299,7 @@ int ImageCopies::copy_in(UniqueFd dir, const std::string& name, UniqueFd file,
   copy.ino = st.st_ino;
   copy.host_name = name;
   copy.host_dir = std::move(dir);
-  int error = make_dir(tmp, copy.dir);
+  Status error = make_dir(tmp, copy.dir);
   if (error != kOk) return error;
   copy.host = copy.dir + "/" + name;
   // Read-only stays read-only, so that the program says so before anything is written.

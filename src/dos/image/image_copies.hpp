@@ -33,12 +33,12 @@ class ImageCopies {
   // The host path of a copy of `dos_path` (a file of `image`; a name not there yet gets a
   // path where the program may make it). `tmp` is the host TMP directory, `name` the file's
   // host name.
-  int copy_out(Dos& image, const std::string& dos_path, const std::string& tmp,
+  Status copy_out(Dos& image, const std::string& dos_path, const std::string& tmp,
                const std::string& name, std::string& host);
   // The host path of a private copy of the host file open as `file`: the entry `name` of the
   // directory `dir`, which was reached with no symbolic link on the way. Written back there
   // only while that entry is still this file and its only name.
-  int copy_in(UniqueFd dir, const std::string& name, UniqueFd file, const std::string& tmp,
+  Status copy_in(UniqueFd dir, const std::string& name, UniqueFd file, const std::string& tmp,
               std::string& host);
   // After the program: changed and new files go back (unless `changes` is false: a program
   // stopped half-way), the copies go.
@@ -61,8 +61,8 @@ class ImageCopies {
     timespec mtime{};
     int slot = -1;  // its record for an end by a signal
   };
-  int make_dir(const std::string& tmp, std::string& dir);
-  int finish_copy(Copy& copy);
+  Status make_dir(const std::string& tmp, std::string& dir);
+  Status finish_copy(Copy& copy);
   bool put_back(const Copy& copy);
   bool write_back(const Copy& copy);
 

@@ -103,14 +103,14 @@ Status HostProcess::host_path(const char* path, std::string& host) {
 }
 
 // A program is given a host copy of the image's file (see ImageCopies).
-int HostProcess::image_host_path(const char* path, std::string& host) {
+Status HostProcess::image_host_path(const char* path, std::string& host) {
   DosPath parsed;
   std::string cwd;
   if (table_ == nullptr || !parse_dos_path(path, parsed) || parsed.parts.empty()) {
     return kAccessDenied;
   }
   const int drive = parsed.drive < 0 ? table_->current_drive() : parsed.drive;
-  int error = table_->get_current_dir(static_cast<char>('A' + drive), cwd);
+  Status error = table_->get_current_dir(static_cast<char>('A' + drive), cwd);
   if (error != kOk) return error;
   DosPath cwd_parsed;
   std::vector<std::string> cwd_parts;

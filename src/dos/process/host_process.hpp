@@ -65,14 +65,14 @@ class HostProcess : public ProcessServices {
   // Whether a path lies on a drive of the host (its letter, else the current drive's); the
   // path with its letter in `qualified`.
   bool on_host(const char* path, std::string& qualified) const;
-  int prepare_program(std::string_view name, std::span<const std::string> args,
+  Status prepare_program(std::string_view name, std::span<const std::string> args,
                       ProgramCommand& command);
-  int find_program(std::string_view name, std::string& host);
-  int find_host_program(const std::string& base, std::string& host);
+  Status find_program(std::string_view name, std::string& host);
+  Status find_host_program(const std::string& base, std::string& host);
   bool word_arguments(std::string_view word, bool copies, std::vector<std::string>& out);
-  int argument_path(const char* path, bool copies, std::string& host);
-  int image_host_path(const char* path, std::string& host);
-  int private_copy(const char* path, std::string& host);
+  Status argument_path(const char* path, bool copies, std::string& host);
+  Status image_host_path(const char* path, std::string& host);
+  Status private_copy(const char* path, std::string& host);
 
   HostEnvironment env_;
   HostDrive& drives_;

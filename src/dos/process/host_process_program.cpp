@@ -50,7 +50,7 @@ bool is_path_word(std::string_view word) {
 
 }  // namespace
 
-int HostProcess::find_program(std::string_view name, std::string& found) {
+Status HostProcess::find_program(std::string_view name, std::string& found) {
   if (name.empty() || has_wildcards(name)) return kFileNotFound;
   std::size_t start = name_start(name);
   std::string base(name.substr(start));
@@ -89,11 +89,11 @@ int HostProcess::find_program(std::string_view name, std::string& found) {
       denied = true;
     }
   }
-  int error = start == 0 ? find_host_program(base, found) : kFileNotFound;
+  Status error = start == 0 ? find_host_program(base, found) : kFileNotFound;
   return error == kFileNotFound && denied ? kAccessDenied : error;
 }
 
-int HostProcess::find_host_program(const std::string& base, std::string& found) {
+Status HostProcess::find_host_program(const std::string& base, std::string& found) {
   std::string utf8 = conv_.to_utf8(base, kBadByte);
   std::string lower = utf8;
   for (char& c : lower) {
@@ -126,7 +126,7 @@ bool HostProcess::host_arguments(std::string_view word, std::vector<std::string>
 // waits for (`copies`): a hand-off line runs after qx, when the copies are gone.
 // An entry of the directory the program starts in is named relative to it ("./NAME"), so
 // that nothing looks the path the pane showed up again.
-int HostProcess::argument_path(const char* path, bool copies, std::string& host) {
+Status HostProcess::argument_path(const char* path, bool copies, std::string& host) {
   std::string qualified;
   if (!on_host(path, qualified)) return copies ? image_host_path(path, host) : kAccessDenied;
   if (drives_.relative_argument(qualified.c_str(), host)) return kOk;
@@ -135,12 +135,12 @@ int HostProcess::argument_path(const char* path, bool copies, std::string& host)
 
 // "$F": a private copy of the file, for a program qx waits for; a host file read as it was
 // listed (through the held directory, never through a link).
-int HostProcess::private_copy(const char* path, std::string& host) {
+Status HostProcess::private_copy(const char* path, std::string& host) {
   std::string qualified;
   if (!on_host(path, qualified)) return image_host_path(path, host);
   host::UniqueFd dir, file;
   std::string name;
-  const int error = drives_.open_listed(qualified.c_str(), dir, name, file);
+  const Status error = drives_.open_listed(qualified.c_str(), dir, name, file);
   if (error != kOk) return error;
   const std::string* tmp = variable("TMP");
   return copies_.copy_in(std::move(dir), name, std::move(file), tmp ? *tmp : "", host);
@@ -171,7 +171,7 @@ bool HostProcess::word_arguments(std::string_view word, bool copies, std::vector
     out.push_back(std::move(utf8));
     return false;
   }
-  for (int e = table_->find_first(text.c_str(), kDirectory, r); e == kOk;
+  for (Status e = table_->find_first(text.c_str(), kDirectory, r); e == kOk;
        e = table_->find_next(r)) {
     std::string match = dir + r.name;
     std::string host;
@@ -184,7 +184,7 @@ bool HostProcess::word_arguments(std::string_view word, bool copies, std::vector
   return false;
 }
 
-int HostProcess::prepare_program(std::string_view name, std::span<const std::string> args,
+Status HostProcess::prepare_program(std::string_view name, std::span<const std::string> args,
                              ProgramCommand& command) {
   std::size_t tail = 0;
   for (const std::string& a : args) {
@@ -193,7 +193,7 @@ int HostProcess::prepare_program(std::string_view name, std::span<const std::str
     tail += 1 + (copy ? a.size() - a.rfind('\\') - 1 : a.size());
   }
   if (tail > kMaxCommandTail) return kInvalidFunction;
-  int error = find_program(name, command.path);
+  Status error = find_program(name, command.path);
   if (error != kOk) return error;
   command.argv = {command.path};
   for (const std::string& a : args) {
@@ -214,7 +214,7 @@ int HostProcess::prepare_program(std::string_view name, std::span<const std::str
 
 ProgramResult HostProcess::run_program(std::string_view name, std::span<const std::string> args) {
   ProgramCommand command;
-  int error = prepare_program(name, args, command);
+  Status error = prepare_program(name, args, command);
   ProgramResult result{error, 0};
   if (error == kOk) result = host::spawn_and_wait(command.path, command.argv, command.envp);
   copies_.bring_back();
@@ -228,7 +228,7 @@ ProgramResult HostProcess::run_captured(std::string_view name, std::span<const s
                                         std::uint64_t file_bytes, int deadline_ms) {
   output.clear();
   ProgramCommand command;
-  int error = prepare_program(name, args, command);
+  Status error = prepare_program(name, args, command);
   if (error != kOk) {
     copies_.bring_back();
     return {error, 0};

@@ -200,7 +200,7 @@ std::vector<std::string> temps_in(const fs::path& dir) {
 }
 
 // A copy begun where files cannot be made without a name, written half-way; `count` of them.
-int begin_named_copies(dos::Dos& dos, int count) {
+dos::Status begin_named_copies(dos::Dos& dos, int count) {
   const std::string half(1 << 16, 'h');
   for (int i = 0; i < count; ++i) {
     int out = -1;
@@ -223,7 +223,7 @@ TEST_F(CopyServicesTest, ANamedCopyCutShortBySignalIsRemoved) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     without_unnamed_files();
-    if (int e = begin_named_copies(dos, 2); e != 0) return e;
+    if (const dos::Status e = begin_named_copies(dos, 2); !e.ok()) return e.code();
     if (temps_in(dir.path() / "SAVE").size() != 2) return 3;  // named while written
     raise(SIGTERM);
     raise(SIGTERM);
@@ -240,7 +240,7 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   const int end = in_child([this] {
     without_unnamed_files();
     (void)dos.process().remove_leftovers("A:\\TMP\\");
-    if (int e = begin_named_copies(dos, 3); e != 0) return e;
+    if (const dos::Status e = begin_named_copies(dos, 3); !e.ok()) return e.code();
     raise(SIGKILL);
     return 4;
   });
@@ -318,7 +318,7 @@ TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
       const std::string target = std::string("A:\\SAVE\\") + c.name;  // as copied there
       const dos::Status placed = user.replace_file(temp.c_str(), target.c_str());
       if (!placed.ok()) (void)user.remove_file(temp.c_str());
-      return placed;
+      return placed.code();
     });
     EXPECT_EQ(result, c.replaced ? dos::kOk : dos::kAccessDenied) << c.name;
     EXPECT_EQ(dir.read(std::string("SAVE/") + c.name), c.replaced ? "new" : "old") << c.name;
