@@ -45,7 +45,8 @@ std::unique_ptr<dos::fat::FatDos> mount(std::vector<std::uint8_t> bytes,
                                         dos::fat::MemoryImage*& image, cp932::Converter& conv) {
   auto file = std::make_unique<dos::fat::MemoryImage>(std::move(bytes));
   image = file.get();
-  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), 0, 1000, conv);
+  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), dos::kOk, 1000,
+                                 conv);
 }
 
 // Two entries may show one name (bytes no name may hold are shown as '_'): the first opens.

@@ -101,7 +101,7 @@ void show_user_screen(Qx& qx) {
 // A start that failed is said at once too, on the user screen where the program would have
 // written: the command's later lines ("pa") would otherwise wait below nothing.
 void record_result(Qx& qx, const dos::ProgramResult& result) {
-  if (result.error != 0) {
+  if (!result.error.ok()) {
     qx.last_exit_status = kStartFailed;
     qx.last_start_error = static_cast<std::int16_t>(result.error.code());
     report_failed_start(qx);
@@ -113,7 +113,7 @@ void record_result(Qx& qx, const dos::ProgramResult& result) {
 }  // namespace
 
 void report_failed_start(Qx& qx) {
-  if (qx.last_start_error == dos::kFileNotFound) {
+  if (qx.last_start_error == dos::kFileNotFound.code()) {
     const auto& name = qx.last_program_name;
     qx.con.print_formatted(msg::kFmtNotOnPath,
                            std::string(name.data(), strnlen(name.data(), name.size())).c_str());

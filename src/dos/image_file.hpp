@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "dos/errors.hpp"
+
 namespace qx::dos::fat {
 
 class ImageFile {
@@ -24,7 +26,7 @@ class ImageFile {
   // 0 when the file may be written; otherwise the DOS error every change gets: another program
   // holds it (32), asked again at each call, so that a file released since is written at once;
   // it cannot be written (19).
-  virtual int write_refusal() { return 0; }
+  virtual Status write_refusal() { return kOk; }
   // The image's name for messages (Shift-JIS); empty when it has none.
   virtual std::string name() const { return {}; }
   // The permission bits of the image file (owner, group, others), which a copy of a file of it

@@ -24,7 +24,7 @@ inline constexpr int kCapturedDeadlineMs = 5000;
 // The outcome of a program start: `error` 0 and the DOS return code word (exit code in the low
 // byte, kind of end in the high byte), or the DOS error number of a failed start.
 struct [[nodiscard]] ProgramResult {
-  Status error = 0;
+  Status error;
   std::uint16_t return_code = 0;
   bool stopped = false;  // a captured program ended early because its caller asked
 };

@@ -24,7 +24,7 @@ class FatDos : public Drive {
   // is the host boundary's, which outlives the drive.
   // `partition` chooses the volume as Volume::mount does.
   static std::unique_ptr<FatDos> mount(int drive, std::unique_ptr<ImageFile> file,
-                                       std::unique_ptr<Clock> clock, int write_error,
+                                       std::unique_ptr<Clock> clock, Status write_error,
                                        int first_handle, cp932::Converter& converter,
                                        int partition = 0);
   ~FatDos() override;
@@ -110,14 +110,14 @@ class FatDos : public Drive {
   Status parse(const char* path, std::vector<std::string>& parts, std::string& given,
             LastName last = LastName::as_written);
   Status locate(const char* path, Want want, Node& out);
-  int locate_parts(std::vector<std::string> parts, Want want, Node& out);
+  Status locate_parts(std::vector<std::string> parts, Want want, Node& out);
   std::uint32_t dir_cluster(const Node& node) const;
   std::uint32_t cluster_of(const DirEntry& e) const;
   bool find_in(std::uint32_t dir, std::string_view name, Node& out);
 
   // Changes (fat_dos_names.cpp).
-  int new_entry_name(const Node& node, ShortName& name);
-  int free_slot(std::uint32_t dir, std::uint64_t& offset);
+  Status new_entry_name(const Node& node, ShortName& name);
+  Status free_slot(std::uint32_t dir, std::uint64_t& offset);
   void stage_removal(const Node& node);
   // The entry goes and its clusters are freed after it (the checks made by the caller).
   Status remove_entry(const Node& node);
@@ -129,9 +129,9 @@ class FatDos : public Drive {
   // Files (fat_dos_files.cpp).
   OpenFile* file_of(int handle);
   Status create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
-  int add_file(const Node& node, bool writable, ShareMode share, int& handle);
+  Status add_file(const Node& node, bool writable, ShareMode share, int& handle);
   Status write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count);
-  int truncate(OpenFile& f);
+  Status truncate(OpenFile& f);
   template <typename Bytes, typename Op>
   bool each_run(const OpenFile& f, std::uint32_t position, Bytes bytes, Op op);
 
@@ -142,7 +142,7 @@ class FatDos : public Drive {
   void forget_unnamed(const Unnamed& u);
   // Gives the file its entry `to`, over the file there when `replace`.
   Status place_unnamed(Unnamed& u, const char* to, bool replace);
-  int truncate_unnamed(OpenFile& f);
+  Status truncate_unnamed(OpenFile& f);
 
   // Search (fat_dos_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);

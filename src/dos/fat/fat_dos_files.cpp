@@ -25,7 +25,7 @@ FatDos::OpenFile* FatDos::file_of(int handle) {
   return &files_[i];
 }
 
-int FatDos::add_file(const Node& node, bool writable, ShareMode share, int& handle) {
+Status FatDos::add_file(const Node& node, bool writable, ShareMode share, int& handle) {
   auto slot = std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.used; });
   if (slot == files_.end()) {
     if (files_.size() >= kMaxFiles) return kTooManyOpenFiles;
@@ -150,7 +150,7 @@ Status FatDos::read(int handle, void* buffer, std::size_t size, std::size_t& cou
 }
 
 // A write of no bytes ends the file at the handle's position.
-int FatDos::truncate(OpenFile& f) {
+Status FatDos::truncate(OpenFile& f) {
   if (f.position >= f.entry.size()) return kOk;
   const FatLayout& l = volume_->layout();
   std::size_t keep =

@@ -35,14 +35,14 @@ bool FatDos::is_open(std::uint64_t offset) const {
   });
 }
 
-int FatDos::new_entry_name(const Node& node, ShortName& name) {
+Status FatDos::new_entry_name(const Node& node, ShortName& name) {
   std::string cut = upper_dos(cut_to_83(node.given));
   if (node.is_root() || !to_short_name(cut, name)) return kPathNotFound;
   return kOk;
 }
 
 // A free entry of the directory: a deleted one, the end, or a cluster added to the directory.
-int FatDos::free_slot(std::uint32_t dir, std::uint64_t& offset) {
+Status FatDos::free_slot(std::uint32_t dir, std::uint64_t& offset) {
   Directory d;
   volume_->read_directory(dir, d);
   if (!d.sound) return kWriteProtected;

@@ -10,7 +10,7 @@
 namespace qx::dos::fat {
 
 std::unique_ptr<FatDos> FatDos::mount(int drive, std::unique_ptr<ImageFile> file,
-                                      std::unique_ptr<Clock> clock, int write_error,
+                                      std::unique_ptr<Clock> clock, Status write_error,
                                       int first_handle, cp932::Converter& converter,
                                       int partition) {
   if (!file || !clock || drive < 0 || drive >= 26) return nullptr;
@@ -76,7 +76,7 @@ bool FatDos::find_in(std::uint32_t dir, std::string_view name, Node& out) {
   return false;
 }
 
-int FatDos::locate_parts(std::vector<std::string> parts, Want want, Node& out) {
+Status FatDos::locate_parts(std::vector<std::string> parts, Want want, Node& out) {
   bool reread = volume_->refresh();
   (void)reread;  // a path is looked up in the image as it is now
   out.parts = std::move(parts);

@@ -109,7 +109,7 @@ Status FatDos::place_unnamed(Unnamed& u, const char* to, bool replace) {
   return error;
 }
 
-int FatDos::truncate_unnamed(OpenFile& f) {
+Status FatDos::truncate_unnamed(OpenFile& f) {
   if (f.position >= f.entry.size()) return kOk;
   const std::uint32_t size = volume_->layout().cluster_size;
   const auto keep = static_cast<std::size_t>((std::uint64_t{f.position} + size - 1) / size);

@@ -40,7 +40,7 @@ std::shared_ptr<DirTable> DirCache::get_at(int dirfd, const struct stat& st,
 std::shared_ptr<DirTable> DirCache::after_miss_at(int dirfd, const DirTable& table,
                                                   cp932::Converter& conv) {
   if (table.miss_rebuilt || table.built_ns - table.key.mtime_ns >= kClockDoubt_ns) return nullptr;
-  Status error = 0;
+  Status error;
   auto rebuilt = rebuild_from(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
                               {table.key.dev, table.key.ino}, conv, error);
   if (rebuilt) rebuilt->miss_rebuilt = true;
@@ -50,7 +50,7 @@ std::shared_ptr<DirTable> DirCache::after_miss_at(int dirfd, const DirTable& tab
 std::shared_ptr<DirTable> DirCache::after_miss(const std::string& path, const DirTable& table,
                                                cp932::Converter& conv) {
   if (table.miss_rebuilt || table.built_ns - table.key.mtime_ns >= kClockDoubt_ns) return nullptr;
-  Status error = 0;
+  Status error;
   auto rebuilt = rebuild(path, {table.key.dev, table.key.ino}, conv, error);
   if (rebuilt) rebuilt->miss_rebuilt = true;
   return rebuilt;

@@ -207,7 +207,7 @@ class HostDrive : public Drive {
   Status link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace);
   void forget_unnamed(const Unnamed& u);
   Status place_unnamed(Unnamed& u, const CopyName& name);
-  int add_handle(host::UniqueFd fd, int& handle);
+  Status add_handle(host::UniqueFd fd, int& handle);
   int fd_of(int handle);
 
   cp932::Converter& conv_;

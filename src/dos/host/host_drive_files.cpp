@@ -32,7 +32,7 @@ std::uint32_t saturate(std::uint64_t v) {
 
 // Opens a regular file, refusing anything else before and after the open (a FIFO never
 // blocks, a terminal is never taken).
-int open_regular(int dir, const std::string& path, int flags, mode_t mode, host::UniqueFd& out) {
+Status open_regular(int dir, const std::string& path, int flags, mode_t mode, host::UniqueFd& out) {
   host::UniqueFd fd(::openat(dir, path.c_str(), flags | kOpenFlags, mode));
   if (!fd.valid()) return host::dos_error(errno);
   struct stat st {};
@@ -47,7 +47,7 @@ int open_regular(int dir, const std::string& path, int flags, mode_t mode, host:
 // O_EXCL, so a link or file planted there since the lookup is never written through). The open
 // descriptor must be a regular file of the user's own. `taken` is what a name found taken
 // gives.
-int open_written(int dir, const std::string& name, int flags, mode_t mode, int taken,
+Status open_written(int dir, const std::string& name, int flags, mode_t mode, Status taken,
                  host::UniqueFd& out) {
   host::UniqueFd fd(::openat(dir, name.c_str(), flags | kOpenFlags | O_NOFOLLOW, mode));
   if (!fd.valid()) {
@@ -66,7 +66,7 @@ int open_written(int dir, const std::string& name, int flags, mode_t mode, int t
 
 }  // namespace
 
-int HostDrive::add_handle(host::UniqueFd fd, int& handle) {
+Status HostDrive::add_handle(host::UniqueFd fd, int& handle) {
   auto free_slot =
       std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.valid(); });
   if (free_slot == files_.end()) {
@@ -177,7 +177,7 @@ Status HostDrive::create_file(const char* path, std::uint8_t attr, Creation crea
     mode_t mode = permissions & 0777;
     if ((attr & kReadOnly) != 0) mode &= ~mode_t{0222};
     if (creation == Creation::only_new_private) mode &= 0600;
-    int taken = only_new ? kFileExists : kAccessDenied;
+    dos::Status taken = only_new ? kFileExists : kAccessDenied;
     error = open_written(loc.dir_fd.get(), name, O_RDWR | O_CREAT | O_EXCL, mode, taken, fd);
     if (error == kOk && creation == Creation::copy_temp) host::note_copy_temp(loc.dir_fd.get(), name.c_str());
     mark_changed(loc);

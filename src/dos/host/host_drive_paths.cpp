@@ -83,7 +83,7 @@ Status HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want w
   struct stat st {};
   if (stat(host.c_str(), &st) != 0 || !is_dir(st)) return kPathNotFound;
   for (std::size_t i = 0; i < out.parts.size(); ++i) {
-    Status error = 0;
+    Status error;
     auto table = cache_.get(host, st, conv_, error);
     if (!table) return kPathNotFound;
     const host::NamedEntry* e = lookup(table, host, out.parts[i]);
@@ -174,7 +174,7 @@ bool HostDrive::translate_host(std::string_view host, bool allow_missing, int& d
     struct stat st {};
     const host::NamedEntry* e = nullptr;
     std::shared_ptr<host::DirTable> table;
-    Status error = 0;
+    Status error;
     if (!missing && stat(dir.c_str(), &st) == 0 && is_dir(st)) {
       table = cache_.get(dir, st, conv_, error);
       if (table) e = table->find_host(name);

@@ -102,7 +102,7 @@ std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host
     return nullptr;
   }
   // The image's own refusal (held elsewhere, not writable) the drive asks of it at each use.
-  int write_error = kOk;
+  dos::Status write_error = kOk;
   for (const Mounted& m : mounted_) {
     if (m.image.lock() == image && m.volume == place->offset) write_error = kSharingViolation;
   }

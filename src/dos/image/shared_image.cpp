@@ -18,7 +18,7 @@ bool lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 // Opens the image: read-write and locked when it can; read-write but not written while another
 // program holds the lock; else read-only with the reason.
-UniqueFd open_image(const std::string& host, int& write_error) {
+UniqueFd open_image(const std::string& host, Status& write_error) {
   write_error = kOk;
   UniqueFd fd(::open(host.c_str(), O_RDWR | kOpenFlags));
   if (fd.valid()) {
@@ -32,7 +32,7 @@ UniqueFd open_image(const std::string& host, int& write_error) {
 }  // namespace
 
 std::shared_ptr<SharedImage> SharedImage::open(const std::string& host) {
-  int write_error = kOk;
+  dos::Status write_error = kOk;
   UniqueFd fd = open_image(host, write_error);
   return of(std::move(fd), write_error);
 }
@@ -41,7 +41,7 @@ std::shared_ptr<SharedImage> SharedImage::open_read_only(const std::string& host
   return of(UniqueFd(::open(host.c_str(), O_RDONLY | kOpenFlags)), kWriteProtected);
 }
 
-std::shared_ptr<SharedImage> SharedImage::of(UniqueFd fd, int write_error) {
+std::shared_ptr<SharedImage> SharedImage::of(UniqueFd fd, Status write_error) {
   struct stat st {};
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   int status = ::fcntl(fd.get(), F_GETFL);
@@ -50,7 +50,7 @@ std::shared_ptr<SharedImage> SharedImage::of(UniqueFd fd, int write_error) {
                                        write_error, st.st_dev, st.st_ino);
 }
 
-SharedImage::SharedImage(UniqueFd fd, std::uint64_t size, int write_error, dev_t device,
+SharedImage::SharedImage(UniqueFd fd, std::uint64_t size, Status write_error, dev_t device,
                          ino_t inode)
     : fd_(std::move(fd)), size_(size), write_error_(write_error), device_(device), inode_(inode) {
   stamp_ = stamp();
@@ -62,7 +62,7 @@ std::uint16_t SharedImage::permissions() const {
   return ::fstat(fd_.get(), &st) == 0 ? static_cast<std::uint16_t>(st.st_mode & 0777) : 0600;
 }
 
-int SharedImage::write_error() {
+Status SharedImage::write_error() {
   if (write_error_ == kSharingViolation && lock(fd_.get())) write_error_ = kOk;
   return write_error_;
 }

@@ -24,12 +24,12 @@ class SharedImage {
   // Opened for reading only, without a lock (to look at it).
   static std::shared_ptr<SharedImage> open_read_only(const std::string& host);
 
-  SharedImage(UniqueFd fd, std::uint64_t size, int write_error, dev_t device, ino_t inode);
+  SharedImage(UniqueFd fd, std::uint64_t size, Status write_error, dev_t device, ino_t inode);
   std::uint64_t size() const { return size_; }
   // The DOS error that every change gets (0: writable): held by another program (the lock is
   // tried again at each call, so an image that program has let go is writable at once), or not
   // writable.
-  int write_error();
+  Status write_error();
   bool is(dev_t device, ino_t inode) const { return device_ == device && inode_ == inode; }
   // The file's permission bits now.
   std::uint16_t permissions() const;
@@ -44,12 +44,12 @@ class SharedImage {
   std::uint64_t flushes_of(std::uint64_t volume) const;
 
  private:
-  static std::shared_ptr<SharedImage> of(UniqueFd fd, int write_error);
+  static std::shared_ptr<SharedImage> of(UniqueFd fd, Status write_error);
   timespec stamp() const;
 
   UniqueFd fd_;
   std::uint64_t size_;
-  int write_error_;
+  Status write_error_;
   dev_t device_;
   ino_t inode_;
   timespec stamp_{};  // the modification time after this program's last flush
@@ -70,7 +70,7 @@ class ImageView : public fat::ImageFile {
   }
   bool flush() override;
   bool changed_elsewhere() override;
-  int write_refusal() override { return image_->write_error(); }
+  Status write_refusal() override { return image_->write_error(); }
   std::string name() const override { return name_; }
   std::uint16_t permissions() const override { return image_->permissions(); }
   void set_name(std::string sjis) { name_ = std::move(sjis); }

@@ -61,7 +61,7 @@ std::uint16_t return_code_of(int status) {
 
 // The program itself was found: a start that finds nothing is missing its interpreter or its
 // loader, a program that cannot run here as a file of a wrong format cannot.
-int spawn_error(int err) {
+Status spawn_error(int err) {
   switch (err) {
     case ENOENT:
     case ENOEXEC:

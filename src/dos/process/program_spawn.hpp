@@ -22,7 +22,7 @@ ProgramResult spawn_and_wait(const std::string& path, const std::vector<std::str
 std::uint16_t return_code_of(int status);
 
 // The DOS error of a failed start (errno of posix_spawn or execve).
-int spawn_error(int err);
+Status spawn_error(int err);
 
 // NUL-terminated pointers to the strings, then a null pointer, as execve takes them.
 std::vector<char*> c_strings(const std::vector<std::string>& strings);

@@ -96,7 +96,7 @@ TEST_F(External, ALineTooLongToSplitFailsToStartAndRunsNothing) {
     set_lines({line});
     ASSERT_EQ(run(), -1);
     EXPECT_EQ(qx.last_exit_status, kStartFailed) << line.size();
-    EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction);
+    EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction.code());
     EXPECT_EQ(program_name(), "RECORD");
   }
   EXPECT_FALSE(std::filesystem::exists(fx.host("out")));
@@ -106,7 +106,7 @@ TEST_F(External, ACommandTailOverTheDosLimitFailsToStart) {
   set_lines({"RECORD " + std::string(126, 'x')});  // 127 characters with its blank
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(qx.last_exit_status, kStartFailed);
-  EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction);
+  EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction.code());
   set_lines({"RECORD " + std::string(125, 'x')});
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(qx.last_exit_status, 0);

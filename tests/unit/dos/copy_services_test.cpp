@@ -200,7 +200,7 @@ std::vector<std::string> temps_in(const fs::path& dir) {
 }
 
 // A copy begun where files cannot be made without a name, written half-way; `count` of them.
-dos::Status begin_named_copies(dos::Dos& dos, int count) {
+int begin_named_copies(dos::Dos& dos, int count) {
   const std::string half(1 << 16, 'h');
   for (int i = 0; i < count; ++i) {
     int out = -1;
@@ -223,7 +223,7 @@ TEST_F(CopyServicesTest, ANamedCopyCutShortBySignalIsRemoved) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     without_unnamed_files();
-    if (const dos::Status e = begin_named_copies(dos, 2); !e.ok()) return e.code();
+    if (int e = begin_named_copies(dos, 2); e != 0) return e;
     if (temps_in(dir.path() / "SAVE").size() != 2) return 3;  // named while written
     raise(SIGTERM);
     raise(SIGTERM);
@@ -240,7 +240,7 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   const int end = in_child([this] {
     without_unnamed_files();
     (void)dos.process().remove_leftovers("A:\\TMP\\");
-    if (const dos::Status e = begin_named_copies(dos, 3); !e.ok()) return e.code();
+    if (int e = begin_named_copies(dos, 3); e != 0) return e;
     raise(SIGKILL);
     return 4;
   });
@@ -320,7 +320,7 @@ TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
       if (!placed.ok()) (void)user.remove_file(temp.c_str());
       return placed.code();
     });
-    EXPECT_EQ(result, c.replaced ? dos::kOk : dos::kAccessDenied) << c.name;
+    EXPECT_EQ(result, (c.replaced ? dos::kOk : dos::kAccessDenied).code()) << c.name;
     EXPECT_EQ(dir.read(std::string("SAVE/") + c.name), c.replaced ? "new" : "old") << c.name;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "SAVE"), {}), 3);

@@ -44,7 +44,7 @@ TEST_F(ProgramTest, SearchTriesTheNameThenComThenExeAlongPath) {
   set_path(host("bin") + ":" + host("bin2") + ":/usr/bin:/bin");
   struct Case {
     const char* name;
-    int error;
+    dos::Status error;
     std::uint16_t code;
   };
   const Case cases[] = {

@@ -446,8 +446,8 @@ TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgramARefusedOne
   struct Case {
     const char* fault;
     int writes_left;
-    int create_error;
-    int rename_error;
+    dos::Status create_error;
+    dos::Status rename_error;
     const char* fatal;    // the fatal error, or null
     const char* refusal;  // else the message
   };

@@ -99,7 +99,7 @@ TEST_F(ServicesTest, ASearchRemovesWhatItFound) {
   ASSERT_EQ(drive->change_dir("F:\\DIR\\CWD", false), kOk);
   struct Expect {
     const char* name;
-    int result;
+    dos::Status result;
   };
   const Expect expected[] = {{".", dos::kAccessDenied},
                              {"..", dos::kAccessDenied},
