@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include "dos/host/split_list.hpp"
 
@@ -96,6 +97,12 @@ std::string canonical_host(std::string_view path) {
     tail = tail.empty() ? last : last + "/" + tail;
     normal = slash == 0 ? "/" : normal.substr(0, slash);
   }
+}
+
+HostEntry host_entry(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return HostEntry::missing;
+  return S_ISDIR(st.st_mode) ? HostEntry::directory : HostEntry::other;
 }
 
 }  // namespace qx::dos::host

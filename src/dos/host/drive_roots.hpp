@@ -39,4 +39,8 @@ std::string join_host(std::string_view dir, std::string_view name);
 std::string normalize_host(std::string_view path);
 std::string canonical_host(std::string_view path);
 
+// What an existing host path is (links followed): nothing, a directory, or anything else.
+enum class HostEntry { missing, directory, other };
+HostEntry host_entry(const std::string& path);
+
 }  // namespace qx::dos::host

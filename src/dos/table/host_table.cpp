@@ -1,7 +1,5 @@
 #include "dos/table/host_table.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 
@@ -115,14 +113,13 @@ DriveTrouble explain(Dos& table, const std::vector<RefusedDrive>& refused,
     if (host::is_image_file(host::canonical_host(image)))
       return trouble(DriveTrouble::Why::bad_partition_number, image, value.substr(colon + 1));
   }
-  struct stat st {};
-  const std::string canonical = host::canonical_host(value);
-  if (::stat(canonical.c_str(), &st) != 0) {
+  const host::HostEntry entry = host::host_entry(host::canonical_host(value));
+  if (entry == host::HostEntry::missing) {
     const char last = value.back();
     const bool blank = last == ' ' || last == '\t';
     return trouble(blank ? DriveTrouble::Why::blank_at_end : DriveTrouble::Why::missing, value);
   }
-  if (!S_ISDIR(st.st_mode)) return trouble(DriveTrouble::Why::not_a_directory, value);
+  if (entry == host::HostEntry::other) return trouble(DriveTrouble::Why::not_a_directory, value);
   return trouble(DriveTrouble::Why::no_access, value);
 }
 
