@@ -218,7 +218,7 @@ Status Dos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& 
 }
 
 Status Dos::find_next(FindRecord& record) {
-  auto s = std::dynamic_pointer_cast<Search>(record.search);
+  auto s = std::static_pointer_cast<Search>(record.search);
   if (!s || s->owner != this) return kNoMoreFiles;
   record.search = s->inner;
   const Status status = s->drive->find_next(record);
@@ -232,7 +232,7 @@ Status Dos::find_next(FindRecord& record) {
 }
 
 Status Dos::remove_found(const FindRecord& record) {
-  auto s = std::dynamic_pointer_cast<Search>(record.search);
+  auto s = std::static_pointer_cast<Search>(record.search);
   if (!s || s->owner != this) return kAccessDenied;
   FindRecord own = record;
   own.search = s->inner;
@@ -241,7 +241,7 @@ Status Dos::remove_found(const FindRecord& record) {
 
 Status Dos::find_first_below(const FindRecord& parent, const char* pattern,
                                 std::uint8_t attr_mask, FindRecord& record) {
-  auto p = std::dynamic_pointer_cast<Search>(parent.search);
+  auto p = std::static_pointer_cast<Search>(parent.search);
   if (!p || p->owner != this) return kAccessDenied;
   Routed r;
   const Status status = route(pattern, r);

@@ -48,7 +48,8 @@ class DirHandle {
 enum class FindDetail { everything, sizes, kinds };
 
 // What a drive keeps of one search between find_first and find_next: each kind of drive derives
-// its own and reads only its own (a search of another is no search of it).
+// its own. The table gives a drive only the searches that drive began (each search of the table
+// remembers its drive), so a drive takes the state as its own kind without asking.
 class SearchState {
  public:
   virtual ~SearchState() = default;

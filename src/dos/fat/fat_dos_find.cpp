@@ -67,7 +67,7 @@ Status FatDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecor
 }
 
 Status FatDos::find_next(FindRecord& record) {
-  auto s = std::dynamic_pointer_cast<SearchState>(record.search);
+  auto s = std::static_pointer_cast<SearchState>(record.search);
   if (!s || s->owner != this) return kNoMoreFiles;
   if (next_match(*s, record)) return kOk;
   record.search.reset();
@@ -75,7 +75,7 @@ Status FatDos::find_next(FindRecord& record) {
 }
 
 Status FatDos::remove_found(const FindRecord& record) {
-  auto s = std::dynamic_pointer_cast<SearchState>(record.search);
+  auto s = std::static_pointer_cast<SearchState>(record.search);
   if (!s || s->owner != this || s->last.empty() || s->last[0] == '.') return kAccessDenied;
   // Found again by its name in the directory as it is now.
   bool reread = volume_->refresh();

@@ -122,7 +122,7 @@ Status HostDrive::find_first(const char* pattern, std::uint8_t attr_mask, FindRe
 }
 
 Status HostDrive::find_next(FindRecord& record) {
-  auto s = std::dynamic_pointer_cast<SearchState>(record.search);
+  auto s = std::static_pointer_cast<SearchState>(record.search);
   if (!s || s->owner != this) return kNoMoreFiles;
   if (next_match(*s, record)) return kOk;
   record.search.reset();
@@ -130,7 +130,7 @@ Status HostDrive::find_next(FindRecord& record) {
 }
 
 Status HostDrive::remove_found(const FindRecord& record) {
-  auto s = std::dynamic_pointer_cast<SearchState>(record.search);
+  auto s = std::static_pointer_cast<SearchState>(record.search);
   // Only a walk's own directory: a listing's may have been reached through a link.
   if (!s || s->owner != this || s->last == SearchState::kNone || !s->walked) return kAccessDenied;
   const char* name = s->table->entries[s->last].host.c_str();
@@ -150,7 +150,7 @@ Status HostDrive::remove_found(const FindRecord& record) {
 
 Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern,
                                  std::uint8_t attr_mask, FindRecord& record) {
-  auto p = std::dynamic_pointer_cast<SearchState>(parent.search);
+  auto p = std::static_pointer_cast<SearchState>(parent.search);
   if (!p || p->owner != this || p->last == SearchState::kNone || !p->walked) return kAccessDenied;
   const std::string name = p->table->entries[p->last].host;
   const int parent_fd = p->dir_fd.get();
@@ -161,7 +161,7 @@ Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern
   if (!status.ok()) return status;
   // The directory this search holds open must be the entry found, as it is now and not
   // through a link: one put there since would lead the walk out of its tree.
-  auto s = std::dynamic_pointer_cast<SearchState>(record.search);
+  auto s = std::static_pointer_cast<SearchState>(record.search);
   struct stat found {};
   struct stat opened {};
   const bool same = s &&
