@@ -32,14 +32,14 @@ TEST_F(FlowCommands, PaAndOkDropTheRestWhenTheUserCancels) {
   };
   ASSERT_TRUE(start());
   for (const Case& c : cases) {
-    s.qx->post_command_state = PostCommand::nothing;
+    request = PostCommand::nothing;
     ASSERT_EQ(run("mr"), Flow::next);
     clear_message_area();
     s.con.push_key(c.key);
     EXPECT_EQ(run_lines({c.line, "ms"}), std::nullopt) << c.line;
     EXPECT_TRUE(s.con.script_empty()) << c.line;
     EXPECT_EQ(marks_set(), c.goes_on) << c.line << " " << c.key;
-    EXPECT_EQ(s.qx->post_command_state, c.goes_on ? PostCommand::nothing : PostCommand::cancelled)
+    EXPECT_EQ(request, c.goes_on ? PostCommand::nothing : PostCommand::cancelled)
         << c.line << " " << c.key;
     EXPECT_TRUE(screen_contains(s.con, c.shown)) << c.line << " " << c.key;
     EXPECT_EQ(s.row(25), c.goes_on          ? "ms"
