@@ -171,7 +171,7 @@ class Editor {
         position_ = 0;
         break;
       case EditAction::to_end:
-        position_ = length_;
+        position_ = text_end();
         break;
       case EditAction::erase_to_start:
         remove_bytes(0, position_);
@@ -201,6 +201,13 @@ class Editor {
   int width_at(int at) const {
     if (at + 1 < length_ && sjis::is_lead_byte(line_.text[static_cast<std::size_t>(at)])) return 2;
     return at < length_ ? 1 : 0;
+  }
+  // The end of the text: before the blanks that end the line (the padding a "$i" line gets),
+  // so that what is typed after End follows the text.
+  int text_end() const {
+    int end = length_;
+    while (end > 0 && line_.text[static_cast<std::size_t>(end - 1)] == ' ') --end;
+    return end;
   }
   // The start of the character before `at`.
   int previous(int at) const {

@@ -1,6 +1,7 @@
 #include "headers/sample.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <string>
@@ -28,8 +29,8 @@ encodings::Encoding encoding_of(encodings::Detector& detector, const Sample& sam
   using encodings::Encoding;
   const bool utf16 = starts_utf16(text);
   if (!utf16) {
-    if (is_binary_sample(sample)) return Encoding::shift_jis;
     if (const auto decided = encodings::decided_by_bytes(text)) return *decided;
+    if (is_binary_sample(sample)) return Encoding::shift_jis;
   }
   const Encoding found =
       detector.detect(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
@@ -62,13 +63,22 @@ void convert_sample_text(cp932::Converter& converter, encodings::Detector* detec
   const encodings::Encoding encoding = encoding_of(*detector, sample, text);
   if (encoding == encodings::Encoding::shift_jis) return;
   std::size_t replaced = 0;
-  converted = detector->to_sjis(
-      encoding, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
-      cp932::kFullWidthQuestion, replaced);
+  std::string_view result;
+  // EUC-JP by its arithmetic, straight into a buffer on the stack; the others by the detector's
+  // conversions.
+  std::array<char, 2 * kSampleBytes> euc;
+  if (encoding == encodings::Encoding::euc_jp) {
+    result = {euc.data(), encodings::euc_to_sjis(text, euc, cp932::kFullWidthQuestion, replaced)};
+  } else {
+    converted = detector->to_sjis(
+        encoding, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
+        cp932::kFullWidthQuestion, replaced);
+    result = converted;
+  }
   // Bytes that are mostly no characters of that encoding are no text of it (a file of data
   // that happens to begin with a byte-order mark): they stay as they are.
   if (replaced * kUnreadableShare > text.size()) return;
-  replace_text(sample, converted);
+  replace_text(sample, result);
 }
 
 }  // namespace qx

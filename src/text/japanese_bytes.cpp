@@ -1,5 +1,6 @@
 #include "text/japanese_bytes.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "text/sjis.hpp"
@@ -25,6 +26,10 @@ EucReading read_as_euc(std::string_view text) {
   const std::size_t n = text.size();
   while (i < n) {
     const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) {  // no text holds a NUL: bytes of data
+      r.valid = false;
+      return r;
+    }
     if (c < 0x80) {
       r.escape = r.escape || c == 0x1B;
       ++i;
@@ -80,41 +85,53 @@ std::optional<Encoding> decided_by_bytes(std::string_view text) {
   return std::nullopt;
 }
 
-std::string euc_to_sjis(std::string_view text, std::string_view replacement,
-                        std::size_t& replaced) {
-  std::string out;
-  out.reserve(text.size());
+std::size_t euc_to_sjis(std::string_view text, std::span<char> out,
+                        std::string_view replacement, std::size_t& replaced) {
   replaced = 0;
+  std::size_t n = 0;  // bytes written
+  const auto put = [&](std::string_view bytes) {
+    if (bytes.size() > out.size() - n) return false;
+    for (char c : bytes) out[n++] = c;
+    return true;
+  };
   std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
+  const std::size_t size = text.size();
+  while (i < size) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      if (!put(text.substr(i, 1))) break;
       ++i;
       continue;
     }
     const std::size_t width = c == 0x8F ? 3 : 2;
-    if (i + width > n) break;
+    if (i + width > size) break;
     const auto t = static_cast<unsigned char>(text[i + 1]);
     if (c == 0x8E && t >= 0xA1 && t <= 0xDF) {
-      out.push_back(static_cast<char>(t));
+      if (!put(text.substr(i + 1, 1))) break;
     } else if (is_euc_byte(c) && is_euc_byte(t)) {
       // The JIS row and cell (0x21-0x7E) folded into Shift-JIS's lead and trail bytes.
       const unsigned row = c - 0x80u;
       const unsigned cell = t - 0x80u;
       const unsigned lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70u : 0xB0u);
       const unsigned trail = (row & 1) != 0 ? cell + (cell < 0x60 ? 0x1Fu : 0x20u) : cell + 0x7Eu;
-      out.push_back(static_cast<char>(lead));
-      out.push_back(static_cast<char>(trail));
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (!put(std::string_view(pair, 2))) break;
     } else {
-      out.append(replacement);
+      if (!put(replacement)) break;
       ++replaced;
       i += c == 0x8F && is_euc_byte(t) ? 3 : (is_euc_byte(c) || c == 0x8E) && t >= 0x80 ? 2 : 1;
       continue;
     }
     i += width;
   }
+  return n;
+}
+
+std::string euc_to_sjis(std::string_view text, std::string_view replacement,
+                        std::size_t& replaced) {
+  // Every character becomes at most the longer of two bytes and the replacement.
+  std::string out(text.size() * std::max<std::size_t>(2, replacement.size()), '\0');
+  out.resize(euc_to_sjis(text, out, replacement, replaced));
   return out;
 }
 

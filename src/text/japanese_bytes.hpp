@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@
 
 namespace qx::encodings {
 
-// shift_jis when the bytes cannot be EUC-JP (or hold nothing above ASCII and no escape);
+// shift_jis when the bytes cannot be EUC-JP (a NUL, a byte EUC-JP has not where it stands) or
+// hold nothing above ASCII and no escape;
 // euc_jp when Shift-JIS cannot read them or they read as kana in EUC-JP; nothing when a
 // detector must say (an escape sequence, text both read alike). An incomplete last character
 // (a sample cut short) does not count.
@@ -23,5 +25,8 @@ std::optional<Encoding> decided_by_bytes(std::string_view text);
 // character, which Shift-JIS cannot hold, and a byte that is no EUC-JP become `replacement`
 // (counted in `replaced`); an incomplete last character is dropped.
 std::string euc_to_sjis(std::string_view text, std::string_view replacement, std::size_t& replaced);
+// The same into `out`, as far as it holds whole characters; the bytes written.
+std::size_t euc_to_sjis(std::string_view text, std::span<char> out, std::string_view replacement,
+                        std::size_t& replaced);
 
 }  // namespace qx::encodings

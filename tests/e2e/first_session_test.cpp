@@ -3,7 +3,9 @@
 // through the hand-off, in the directory the pane shows, and qx comes back on the same entry;
 // Japanese text is viewed and edited in its own encoding, and a kanji name typed on the UTF-8
 // terminal becomes the file's name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -180,6 +182,35 @@ TEST(FirstSession, JapaneseTextInEachEncodingIsShownByTheViewKey) {
     ASSERT_TRUE(term.wait_for_text("JP      .TXT")) << term.screen_text();
     test::quit_normally(term);
   }
+}
+
+// A FIFO in a browsed tree: the view key does not wait for a writer that never comes; the
+// viewer refuses it and qx is back at once.
+TEST(FirstSession, TheViewKeyOnAFifoComesBack) {
+  if (!have("lv") || !have("nkf")) GTEST_SKIP() << "no lv or nkf on this system";
+  test::TempDir dir;
+  dir.write("home/notes/A.TXT", "first\r\n");
+  const std::string fifo = (dir.path() / "home/notes/PIPE.TXT").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PtyTerminal term({"/bin/sh", bin_path("QX.BAT")}, session(dir, "home/notes"));
+  ASSERT_TRUE(term.wait_for_text("PIPE    .TXT")) << term.screen_text();
+  term.send("\x1b[B");  // down to PIPE.TXT, the second entry
+  ASSERT_TRUE(term.wait_until([&] { return term.cell(1, 5).underline; })) << term.screen_text();
+  term.send("v");
+  // The viewer refuses it at once and qx comes back (the idle scan's open error about the FIFO
+  // may push the exit status out of the message area, so the refusal is looked for in what the
+  // terminal was sent).
+  const bool back = term.wait_until([&] {
+    return term.alternate_screen() &&
+           term.output().find("qxview: not a regular file") != std::string::npos &&
+           term.screen_text().find("PIPE    .TXT") != std::string::npos;
+  });
+  // A reader still waiting for a writer gets its end of file here, so that nothing is left.
+  const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) close(fd);
+  ASSERT_TRUE(back) << term.screen_text();
+  term.send("\x11");
+  EXPECT_EQ(term.wait_exit().code, 0);
 }
 
 TEST(FirstSession, TheEditKeyWritesAShiftJisTextBackInItsEncodingAndLineEnds) {

@@ -31,6 +31,7 @@ TEST(JapaneseBytes, DecideWhatOnlyOneEncodingReads) {
       {"EUC-JP kanji that Shift-JIS reads too", "\xC2\xE7\xBA\xE5\xC9\xDC", std::nullopt},
       {"EUC-JP kanji that Shift-JIS does not read", "\xC6\xFC\xCB\xDC", E::euc_jp},
       {"a last character cut short", "\xA4\xB3\xA4\xF3\xA4", E::euc_jp},
+      {"EUC-JP kana beside a NUL: data", std::string("\xA4\xB3\xA4\xF3\0\xA4\xCB", 7), E::shift_jis},
   };
   for (const auto& c : cases) EXPECT_EQ(decided_by_bytes(c.bytes), c.decided) << c.what;
 }
