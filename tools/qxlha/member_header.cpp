@@ -10,6 +10,7 @@ constexpr char kOsMsDos = 'M';
 std::string dir_field(const MemberFields& f) {
   std::string out;
   for (const std::string& d : f.dirs) out.append(d).push_back(kDirSeparator);
+  if (f.directory) out.append(f.name).push_back(kDirSeparator);
   return out;
 }
 
@@ -26,12 +27,13 @@ std::optional<std::string> member_header(const MemberFields& f) {
   h.attribute = f.attributes;  // at level 2 as well, beside its 0x40 header
   h.crc = f.crc;
   h.os = kOsMsDos;
-  h.name = f.name;
+  h.name = f.directory ? std::string() : f.name;
   if (f.level == 0) {
     std::string path;
     for (const std::string& d : f.dirs) path.append(d).push_back('\\');
     h.name = path + f.name;
-  } else if (!f.dirs.empty()) {
+    if (f.directory) h.name.push_back('\\');
+  } else if (!f.dirs.empty() || f.directory) {
     h.extended.push_back({kExtDir, dir_field(f)});
   }
   if (f.level == 2) {
