@@ -19,6 +19,7 @@
 #include "core/qx.hpp"
 #include "dos/table/host_table.hpp"
 #include "headers/archive.hpp"
+#include "qxlha/lzh_header.hpp"
 
 namespace {
 
@@ -30,29 +31,17 @@ struct FixedClock : qx::dos::Clock {
   qx::dos::DateTime now() override { return {}; }
 };
 
-void put_le(std::string& out, unsigned value, int width) {
-  for (int i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-}
-
 // A level-2 member as archivers write it: the header CRC header, then the file name header.
 std::string level2_member(const std::string& name) {
-  std::string h;
-  put_le(h, 26 + 5 + 3 + static_cast<unsigned>(name.size()), 2);
-  h += "-lh0-";
-  put_le(h, 1, 4);
-  put_le(h, 1, 4);
-  put_le(h, 0, 4);
-  h += '\x20';
-  h += '\x02';
-  put_le(h, 0, 2);
-  h += 'U';
-  put_le(h, 5, 2);
-  h += '\0';
-  put_le(h, 0, 2);
-  put_le(h, 3 + static_cast<unsigned>(name.size()), 2);
-  h += '\x01' + name;
-  put_le(h, 0, 2);
-  return h + "x";
+  qxlha::HeaderFields h;
+  h.level = 2;
+  h.method = "-lh0-";
+  h.packed = 1;
+  h.original = 1;
+  h.os = 'U';
+  h.name = name;
+  h.crc = qxlha::lzh_crc16("x");
+  return qxlha::lzh_header(h).value_or("") + "x";
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {

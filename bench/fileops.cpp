@@ -102,7 +102,7 @@ struct Program {
     env.working_dir = root;
     return env;
   }
-  qx::Flow run(const char* line) { return qx::run_internal(qx, line); }
+  qx::Flow run(const char* line) { return qx::run_internal(qx, line).flow; }
   void cursor_on(const char* name) {
     for (int i = 0; i < qx.pane[0].entry_count; ++i) {
       if (std::strcmp(qx.file_table[0][i].name, name) == 0) qx.pane[0].cursor = i;

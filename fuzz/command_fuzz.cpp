@@ -84,9 +84,6 @@ void check_state(const Qx& qx) {
     require(p.cursor >= 0 && p.cursor <= std::max(p.entry_count - 1, 0), "the cursor");
     require(p.top >= 0, "the top");
   }
-  require(qx.post_command_state == PostCommand::nothing ||
-              qx.post_command_state == PostCommand::cancelled,
-          "no program ran");
 }
 
 void run_lines(Qx& qx) {
@@ -98,7 +95,9 @@ void run_lines(Qx& qx) {
       (void)split_words(qx, line);
       continue;
     }
-    if (changes_no_file(line) && run_internal(qx, line) == Flow::drop_rest) return;
+    const LineResult result = changes_no_file(line) ? run_internal(qx, line) : Flow::next;
+    require(result.request != PostCommand::program_ran, "no program ran");
+    if (result.flow == Flow::drop_rest) return;
     check_state(qx);
   }
 }

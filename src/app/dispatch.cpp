@@ -77,11 +77,13 @@ void dispatch_key(Qx& qx, std::uint16_t key) {
   bool has_rows = false;
   const std::optional<int> chosen = choose_binding(qx, key, &has_rows);
   if (!has_rows) return;
-  if (chosen) run_binding(qx, *chosen);
-  if (qx.post_command_state != PostCommand::nothing) prepare_screen(qx);
-  if (qx.post_command_state == PostCommand::program_ran) after_program(qx);
+  end_command(qx, chosen ? run_binding(qx, *chosen) : PostCommand::nothing);
+}
+
+void end_command(Qx& qx, PostCommand request) {
+  if (request != PostCommand::nothing) prepare_screen(qx);
+  if (request == PostCommand::program_ran) after_program(qx);
   show_title_status(qx);
-  qx.post_command_state = PostCommand::nothing;
 }
 
 }  // namespace qx

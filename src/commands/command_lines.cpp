@@ -11,7 +11,7 @@
 namespace qx {
 namespace {
 
-Flow run_line(Qx& qx, int n) {
+LineResult run_line(Qx& qx, int n) {
   char* line = command_line(qx, n);
   qx.con.put_string("\r\n");
   qx.con.put_string(line);
@@ -46,12 +46,16 @@ char* command_line(Qx& qx, int n) {
   return &qx.com_buf.text[static_cast<std::size_t>(qx.com_buf.lines[static_cast<std::size_t>(n)])];
 }
 
-void run_command_lines(Qx& qx) {
+PostCommand run_command_lines(Qx& qx) {
   qx.replace_rest = false;
   qx.cd_failed = false;
+  PostCommand request = PostCommand::nothing;
   for (int n = 0; n < qx.com_buf.line_count; ++n) {
-    if (run_line(qx, n) == Flow::drop_rest) return;
+    const LineResult result = run_line(qx, n);
+    if (result.request != PostCommand::nothing) request = result.request;
+    if (result.flow == Flow::drop_rest) break;
   }
+  return request;
 }
 
 }  // namespace qx

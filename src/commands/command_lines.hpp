@@ -1,6 +1,8 @@
 // Running the expanded lines of one command.
 #pragma once
 
+#include "core/state.hpp"
+
 namespace qx {
 
 struct Qx;
@@ -11,8 +13,9 @@ struct Qx;
 // command, anything else an external program. Only bytes the user wrote (in the key file or
 // the editor) make a comment or choose the hand-off or an internal command: a line that begins
 // with a file's name or a variable's value is always an external program. Returns when the lines
-// are done or a line dropped the rest.
-void run_command_lines(Qx& qx);
+// are done or a line dropped the rest, with the request of the last line that made one (a
+// program that ran, a cancel): what key dispatch does once the command is done.
+[[nodiscard]] PostCommand run_command_lines(Qx& qx);
 
 // Whether the byte at `at` is the user's own rather than inserted by the expansion; a byte
 // outside `com_buf` (a line that a command built) is the user's own.

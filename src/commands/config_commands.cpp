@@ -12,14 +12,14 @@ namespace qx {
 namespace {
 
 // What the file read again holds that could not be taken is said, as at start-up.
-Flow key_file(Qx& qx) {
+LineResult key_file(Qx& qx) {
   read_key_file(qx);
   check_key_rows(qx);
   report_config_problems(qx, {qx.key_file});
   return Flow::next;
 }
 
-Flow ext_file(Qx& qx) {
+LineResult ext_file(Qx& qx) {
   read_ext_file(qx);
   report_config_problems(qx, {qx.ext_file});
   return Flow::next;

@@ -26,50 +26,50 @@ void step_up(PaneState& p) {
   if (p.cursor > 0) set_cursor(p, p.cursor - 1);
 }
 
-Flow up(Qx& qx) {
+LineResult up(Qx& qx) {
   step_up(current(qx));
   return Flow::next;
 }
 
-Flow down(Qx& qx) {
+LineResult down(Qx& qx) {
   step_down(current(qx));
   return Flow::next;
 }
 
-Flow page_up(Qx& qx) {
+LineResult page_up(Qx& qx) {
   PaneState& p = current(qx);
   set_cursor(p, std::max(p.cursor - kPage, 0));
   return Flow::next;
 }
 
-Flow page_down(Qx& qx) {
+LineResult page_down(Qx& qx) {
   PaneState& p = current(qx);
   set_cursor(p, std::min(p.cursor + kPage, last_index(p)));
   return Flow::next;
 }
 
-Flow to_first(Qx& qx) {
+LineResult to_first(Qx& qx) {
   PaneState& p = current(qx);
   p.cursor = 0;
   p.top = 0;
   return Flow::next;
 }
 
-Flow to_last(Qx& qx) {
+LineResult to_last(Qx& qx) {
   PaneState& p = current(qx);
   set_cursor(p, last_index(p));
   return Flow::next;
 }
 
 // The list one row up (its next entry comes into view), the cursor with it.
-Flow roll_up(Qx& qx) {
+LineResult roll_up(Qx& qx) {
   PaneState& p = current(qx);
   if (p.top + kPage < p.entry_count - 2) ++p.top;
   step_down(p);
   return Flow::next;
 }
 
-Flow roll_down(Qx& qx) {
+LineResult roll_down(Qx& qx) {
   PaneState& p = current(qx);
   if (p.top > 0) --p.top;
   step_up(p);

@@ -12,13 +12,13 @@ namespace qx {
 namespace {
 
 template <SortMode kMode>
-Flow sort_by(Qx& qx) {
+LineResult sort_by(Qx& qx) {
   qx.sort_mode = kMode;
   resort_keep_cursor(qx);
   return Flow::next;
 }
 
-Flow options(Qx& qx) {
+LineResult options(Qx& qx) {
   char* letters = command_word(qx, 1);
   if (letters[0] != '\0') set_display_options(qx, letters);
   compute_widths(qx);
@@ -39,27 +39,27 @@ DateColumns next_date_columns(DateColumns columns) {
   return DateColumns::none;
 }
 
-Flow size_column(Qx& qx) {
+LineResult size_column(Qx& qx) {
   toggle(qx.display.size_column);
   compute_widths(qx);
   return Flow::next;
 }
 
 // None, then the date, then date and time, then none again.
-Flow date_columns(Qx& qx) {
+LineResult date_columns(Qx& qx) {
   qx.display.date_columns = next_date_columns(qx.display.date_columns);
   compute_widths(qx);
   return Flow::next;
 }
 
-Flow two_pane(Qx& qx) {
+LineResult two_pane(Qx& qx) {
   toggle(qx.display.two_pane);
   compute_widths(qx);
   return Flow::next;
 }
 
 // The attribute letters take their room from the header column: the widths stay.
-Flow attr_letters(Qx& qx) {
+LineResult attr_letters(Qx& qx) {
   toggle(qx.display.attr_letters);
   return Flow::next;
 }

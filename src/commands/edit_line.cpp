@@ -314,7 +314,6 @@ bool edit_line(Qx& qx, LineBuffer& line, int position) {
     }
     if (action == EditAction::cancel) {
       qx.con.put_string(msg::kMsgLineCancel);
-      qx.post_command_state = PostCommand::cancelled;
       return false;
     }
     notice.clear(qx.con);

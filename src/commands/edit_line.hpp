@@ -18,7 +18,7 @@ struct LineBuffer {
 };
 
 // Edits `line` in the current output window (row 2 of it), the cursor at byte `position`:
-// RETURN accepts, ESC writes "\r\nCancel", sets `post_command_state` to 2 and cancels; DEL,
+// RETURN accepts, ESC writes "\r\nCancel" and cancels (so does the command it edits for); DEL,
 // BS, INS (insert and overwrite mode) and the cursor keys edit; Home and CTRL+A go to the
 // start, End and CTRL+E to the end, CTRL+U erases to the start, CTRL+K to the end, CTRL+W the
 // word before the cursor, CTRL with a cursor key moves by words (a word: characters other than
@@ -27,7 +27,7 @@ struct LineBuffer {
 // of two bytes: no key splits it. The slot of the marked files (byte 0x02) shows as a "*" in
 // reverse cyan. A character with no Shift-JIS form is refused with a notice on the row
 // below. The text never grows beyond 255 bytes; the position stays at 78 or below. True when
-// accepted.
+// accepted, false when cancelled.
 [[nodiscard]] bool edit_line(Qx& qx, LineBuffer& line, int position);
 
 }  // namespace qx

@@ -18,7 +18,7 @@ constexpr std::size_t kLineMax = kLineBuffer - 1;
 constexpr std::size_t kSuffixMax = 81;  // the part of a "$M" line after the marker
 constexpr std::size_t kEditPadding = 37;
 
-enum class RowResult { done, abandoned, too_long, lone_percent };
+enum class RowResult { done, abandoned, cancelled, too_long, lone_percent };
 
 // A piece of a line with the marks of its bytes.
 struct Piece {
@@ -65,7 +65,7 @@ RowResult raw_edit(Qx& qx, const char* text, const char* at, LineBuffer& edited)
   if (!load(edited, {{text, kNoMarks, before}, {at + 2, kNoMarks, after}})) {
     return RowResult::too_long;
   }
-  return edit_line(qx, edited, static_cast<int>(before)) ? RowResult::done : RowResult::abandoned;
+  return edit_line(qx, edited, static_cast<int>(before)) ? RowResult::done : RowResult::cancelled;
 }
 
 // "$i": the expanded line without its marker and with 37 blanks after it, edited; the edited
@@ -88,7 +88,7 @@ RowResult edit_expanded(Qx& qx, ComBufWriter& out) {
                      {kBlanks, kNoMarks, blanks}})) {
     return RowResult::too_long;
   }
-  if (!edit_line(qx, edited, static_cast<int>(before))) return RowResult::abandoned;
+  if (!edit_line(qx, edited, static_cast<int>(before))) return RowResult::cancelled;
   out.rewrite_line();
   put_piece(out, {edited.text.data(), edited.inserted.data(), std::strlen(edited.text.data())});
   return RowResult::done;
@@ -186,7 +186,7 @@ Expansion expand_command(Qx& qx, int first_row) {
       qx.con.put_string(config_problem_text({qx.key_file, row.line, msg::kReasonPercentAlone}));
     }
     qx.com_buf.line_count = 0;
-    return Expansion::abandoned;
+    return result == RowResult::cancelled ? Expansion::cancelled : Expansion::abandoned;
   }
   out.finish();
   return Expansion::completed;

@@ -126,7 +126,7 @@ void report_failed_start(Qx& qx) {
   qx.con.put_string("\r\n");
 }
 
-Flow run_external(Qx& qx, char* line) {
+LineResult run_external(Qx& qx, char* line) {
   qx.con.set_window(1, 1, 80, 25);
   qx.con.set_cursor_shape(1);
   if (qx.break_was_on) qx.dos.process().set_break_checking(true);
@@ -150,8 +150,7 @@ Flow run_external(Qx& qx, char* line) {
     record_result(qx, result);
     record_kept_copies(qx);
   }
-  qx.post_command_state = PostCommand::program_ran;
-  return Flow::next;
+  return {Flow::next, PostCommand::program_ran};
 }
 
 }  // namespace qx

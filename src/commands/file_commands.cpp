@@ -27,7 +27,7 @@ constexpr std::uint8_t kFindEverything = 0xFF;
 // would act on a file that is not where they expect it). A failed rename says nothing, unless
 // an image drive refused it (the image says why) or its way runs through a link (said once,
 // with the path). A missing name is told.
-Flow rename(Qx& qx) {
+LineResult rename(Qx& qx) {
   const char* old_name = command_word(qx, 1);
   const char* new_name = command_word(qx, 2);
   if (old_name[0] == '\0' || new_name[0] == '\0') {
@@ -51,7 +51,7 @@ Flow rename(Qx& qx) {
 
 // "hn" path: the host path behind a DOS path (an alias's real name), in the message area as
 // the terminal shows it: characters CP932 lacks as "？", control characters as "?".
-Flow host_name(Qx& qx) {
+LineResult host_name(Qx& qx) {
   const char* path = command_word(qx, 1);
   if (path[0] == '\0') return Flow::next;
   std::string host;
@@ -74,7 +74,7 @@ Flow host_name(Qx& qx) {
   return Flow::next;
 }
 
-Flow write(Qx& qx) {
+LineResult write(Qx& qx) {
   write_descriptions(qx);
   return Flow::next;
 }
@@ -83,7 +83,7 @@ Flow write(Qx& qx) {
 // editor (trailing blanks left off) and written into the description file at once. ESC
 // changes nothing and drops the rest of the command. A text longer than a header is cut, a
 // double-byte character never split; an empty one leaves the entry without a description.
-Flow describe(Qx& qx) {
+LineResult describe(Qx& qx) {
   const int p = qx.current_pane;
   if (qx.pane[p].entry_count <= 0) return Flow::next;
   const int index = qx.pane[p].cursor;
@@ -97,7 +97,9 @@ Flow describe(Qx& qx) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   LineBuffer line;
   std::copy(text.begin(), text.end(), line.text.begin());
-  if (!edit_line(qx, line, static_cast<int>(text.size()))) return Flow::drop_rest;
+  if (!edit_line(qx, line, static_cast<int>(text.size()))) {
+    return {Flow::drop_rest, PostCommand::cancelled};
+  }
 
   std::string_view typed(line.text.data(), std::strlen(line.text.data()));
   while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);

@@ -13,13 +13,38 @@
 namespace qx {
 namespace {
 
-Flow flow(bool go_on) { return go_on ? Flow::next : Flow::drop_rest; }
+// A copy or move not made drops the rest of the command; one the user stopped cancels it too.
+LineResult line_result(CopyResult copied) {
+  switch (copied) {
+    case CopyResult::copied:
+    case CopyResult::kept:
+      break;
+    case CopyResult::not_copied:
+      return Flow::drop_rest;
+    case CopyResult::cancelled:
+      return {Flow::drop_rest, PostCommand::cancelled};
+  }
+  return Flow::next;
+}
+
+// A refused tree cancels the command and lets its lines go on; a stopped one drops them.
+LineResult line_result(DeleteResult deleted) {
+  switch (deleted) {
+    case DeleteResult::go_on:
+      break;
+    case DeleteResult::refused:
+      return {Flow::next, PostCommand::cancelled};
+    case DeleteResult::stopped:
+      return {Flow::drop_rest, PostCommand::cancelled};
+  }
+  return Flow::next;
+}
 
 // "co" source target option: a copy that is not made drops the rest of the command; one the
 // user kept from replacing a file (the option asks) lets it go on. Host paths are taken in
 // their DOS form; one on no drive drops the rest too. A third word that is no option is what
 // a blank cut off the target.
-Flow copy_command(Qx& qx) {
+LineResult copy_command(Qx& qx) {
   const std::optional<std::string> from = dos_path_word(qx, command_word(qx, 1));
   const std::optional<std::string> to = from ? dos_path_word(qx, command_word(qx, 2)) : from;
   if (!from || !to) return Flow::drop_rest;
@@ -28,31 +53,34 @@ Flow copy_command(Qx& qx) {
   if (option[0] != '\0' && replace == Replace::without_question) {
     report_name(qx, to->c_str(), option);
   }
-  return flow(copy_file(qx, from->c_str(), to->c_str(), CopyMode::plain, replace) !=
-              CopyResult::not_copied);
+  return line_result(copy_file(qx, from->c_str(), to->c_str(), CopyMode::plain, replace));
 }
 
 // "mo" source target option: "?" asks before a read-only source is deleted, "r" before the
 // copy replaces a file.
-Flow move_command(Qx& qx) {
+LineResult move_command(Qx& qx) {
   const std::optional<std::string> from = dos_path_word(qx, command_word(qx, 1));
   const std::optional<std::string> to = from ? dos_path_word(qx, command_word(qx, 2)) : from;
   if (!from || !to) return Flow::drop_rest;
-  return flow(move_file(qx, from->c_str(), to->c_str(), command_word(qx, 3)));
+  return line_result(move_file(qx, from->c_str(), to->c_str(), command_word(qx, 3)));
 }
 
 // "de" file option.
-Flow delete_command(Qx& qx) {
-  return flow(delete_path(qx, command_word(qx, 1), command_word(qx, 2), DeleteMode::file));
+LineResult delete_command(Qx& qx) {
+  return line_result(delete_path(qx, command_word(qx, 1), command_word(qx, 2), DeleteMode::file));
 }
 
 // "rm" directory option.
-Flow remove_command(Qx& qx) {
-  return flow(delete_path(qx, command_word(qx, 1), command_word(qx, 2), DeleteMode::directory));
+LineResult remove_command(Qx& qx) {
+  return line_result(
+      delete_path(qx, command_word(qx, 1), command_word(qx, 2), DeleteMode::directory));
 }
 
 // "ge".
-Flow refresh_command(Qx& qx) { return flow(refresh_entry(qx)); }
+LineResult refresh_command(Qx& qx) {
+  if (refresh_entry(qx)) return Flow::next;
+  return {Flow::drop_rest, PostCommand::cancelled};
+}
 
 constexpr std::array<InternalCommand, 5> kCommands = {{
     {"co", copy_command},

@@ -28,7 +28,7 @@ const InternalCommand* find_command(const char* code) {
 
 bool is_internal_command(const char* code) { return find_command(code) != nullptr; }
 
-Flow run_internal(Qx& qx, const char* line) {
+LineResult run_internal(Qx& qx, const char* line) {
   if (!split_words(qx, line)) {
     qx.con.put_string(msg::kMsgLineTooLong);
     return Flow::drop_rest;

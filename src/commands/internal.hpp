@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "core/state.hpp"
+
 namespace qx {
 
 struct Qx;
@@ -12,9 +14,18 @@ struct Qx;
 // What a command line leaves for the rest of its command.
 enum class Flow { next, drop_rest };
 
+// How a command line ends: what it leaves for the rest of its command, and what it asks key
+// dispatch to do once the command is done. A line that asks nothing of dispatch is its flow.
+struct LineResult {
+  constexpr LineResult(Flow line_flow, PostCommand line_request = PostCommand::nothing)
+      : flow(line_flow), request(line_request) {}
+  Flow flow;
+  PostCommand request;
+};
+
 struct InternalCommand {
   char code[3];  // the command's two bytes ("s0", "d<"), NUL-terminated
-  Flow (*run)(Qx& qx);
+  LineResult (*run)(Qx& qx);
 };
 
 // The groups: cursor and view; marks; sort order and display options; panes, directories and
@@ -36,6 +47,6 @@ bool is_internal_command(const char* code);
 // Runs one internal command line. The command code is the line's first byte with its second
 // when that is above 0x20: "cmp" runs as "cm", a one-letter word matches nothing. A code in no
 // table writes "QX.KEYに変な内部コマンドがある" and the command goes on.
-Flow run_internal(Qx& qx, const char* line);
+LineResult run_internal(Qx& qx, const char* line);
 
 }  // namespace qx

@@ -106,7 +106,7 @@ LaunchChoice choose_launch_line(Qx& qx, const char* dir, std::array<char, kLaunc
   return LaunchChoice::no_fitting_file;
 }
 
-Flow launch_by_extension(Qx& qx, const char* dir) {
+LineResult launch_by_extension(Qx& qx, const char* dir) {
   std::array<char, kLaunchLine> line{};
   switch (choose_launch_line(qx, dir, line)) {
     case LaunchChoice::no_rows:

@@ -43,6 +43,6 @@ enum class LaunchChoice {
 LaunchChoice choose_launch_line(Qx& qx, const char* dir, std::array<char, kLaunchLine>& line);
 
 // "lz" with its argument: the chosen line runs as an external program line.
-Flow launch_by_extension(Qx& qx, const char* dir);
+LineResult launch_by_extension(Qx& qx, const char* dir);
 
 }  // namespace qx

@@ -10,7 +10,7 @@ namespace qx {
 namespace {
 
 // Only with its directory: an empty one would search the current directory instead.
-Flow lz(Qx& qx) {
+LineResult lz(Qx& qx) {
   const char* dir = command_word(qx, 1);
   if (dir[0] == '\0') return Flow::next;
   return launch_by_extension(qx, dir);

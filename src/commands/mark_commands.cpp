@@ -20,7 +20,7 @@ bool markable(const FileEntry& entry) {
   return (entry.attr & kReadOnlyHiddenSystem) != kReadOnlyHiddenSystem;
 }
 
-Flow mark_one(Qx& qx) {
+LineResult mark_one(Qx& qx) {
   const PaneState& p = qx.pane[qx.current_pane];
   const bool on_entry = p.cursor >= 0 && p.cursor < p.entry_count;
   if (on_entry && markable(qx.file_table[qx.current_pane][p.cursor])) {
@@ -31,23 +31,23 @@ Flow mark_one(Qx& qx) {
   return Flow::next;
 }
 
-Flow mark_all(Qx& qx) {
+LineResult mark_all(Qx& qx) {
   mark_where(qx, markable);
   return Flow::next;
 }
 
-Flow mark_invert(Qx& qx) {
+LineResult mark_invert(Qx& qx) {
   toggle_where(qx, markable);
   return Flow::next;
 }
 
 // Clears every mark, also one that an entry that cannot be marked carries.
-Flow mark_reset(Qx& qx) {
+LineResult mark_reset(Qx& qx) {
   clear_marks(qx);
   return Flow::next;
 }
 
-Flow mark_compared(Qx& qx) {
+LineResult mark_compared(Qx& qx) {
   char* mode = command_word(qx, 1);
   if (mode[0] != '\0') compare_mark(qx, mode);
   return Flow::next;

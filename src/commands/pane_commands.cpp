@@ -30,15 +30,15 @@ Flow pane_dir(Qx& qx, int pane) {
   return Flow::next;
 }
 
-Flow current_dir(Qx& qx) { return pane_dir(qx, qx.current_pane); }
+LineResult current_dir(Qx& qx) { return pane_dir(qx, qx.current_pane); }
 
-Flow other_dir(Qx& qx) { return pane_dir(qx, qx.current_pane ^ 1); }
+LineResult other_dir(Qx& qx) { return pane_dir(qx, qx.current_pane ^ 1); }
 
 // The current pane to the nearest drive letter below (kStep -1) or above (+1) its own that DOS
 // knows, so that gaps in the drive table (A and Z alone) are stepped over; from the first or
 // the last drive nothing happens. A drive whose current directory cannot be obtained is none.
 template <int kStep>
-Flow next_drive(Qx& qx) {
+LineResult next_drive(Qx& qx) {
   std::string dir;
   for (char letter = static_cast<char>(qx.pane[qx.current_pane].path[0] + kStep);
        letter >= 'A' && letter <= 'Z'; letter = static_cast<char>(letter + kStep)) {
@@ -65,7 +65,7 @@ bool names_a_directory(const char* mask) {
 
 // A mask too long for the pane is refused with a message, one with a directory part silently;
 // either way the pane keeps its mask and is not read.
-Flow mask(Qx& qx) {
+LineResult mask(Qx& qx) {
   const char* word = command_word(qx, 1);
   if (word[0] == '\0') return Flow::next;
   PaneState& p = qx.pane[qx.current_pane];
@@ -79,14 +79,14 @@ Flow mask(Qx& qx) {
   return Flow::next;
 }
 
-Flow other_pane(Qx& qx) {
+LineResult other_pane(Qx& qx) {
   switch_pane(qx);
   return Flow::next;
 }
 
 // The DOS current drive from the argument's first byte (even in a relative path such as FOO,
 // as stored key files expect), then the DOS current directory; either may fail unnoticed.
-Flow change_dir(Qx& qx) {
+LineResult change_dir(Qx& qx) {
   const char* word = command_word(qx, 1);
   if (word[0] == '\0') return Flow::next;
   const std::optional<std::string> dos = dos_path_word(qx, word);
@@ -107,7 +107,7 @@ Flow change_dir(Qx& qx) {
   return Flow::next;
 }
 
-Flow make_dir(Qx& qx) {
+LineResult make_dir(Qx& qx) {
   const char* path = command_word(qx, 1);
   if (path[0] == '\0') return Flow::next;
   // A failure is not reported, unless an image drive refused it (the image says why) or the way

@@ -5,9 +5,16 @@
 
 namespace qx {
 
-void run_binding(Qx& qx, int row) {
-  if (expand_command(qx, row) == Expansion::abandoned) return;
-  run_command_lines(qx);
+PostCommand run_binding(Qx& qx, int row) {
+  switch (expand_command(qx, row)) {
+    case Expansion::completed:
+      break;
+    case Expansion::abandoned:
+      return PostCommand::nothing;
+    case Expansion::cancelled:
+      return PostCommand::cancelled;
+  }
+  return run_command_lines(qx);
 }
 
 }  // namespace qx

@@ -108,7 +108,6 @@ struct Qx {
   bool replace_rest = false;
 
   // Command results.
-  PostCommand post_command_state = PostCommand::nothing;
   std::int16_t last_exit_status = 0;
   std::int16_t last_start_error = 0;
   std::array<char, kProgramNameBytes> last_program_name{};

@@ -56,6 +56,7 @@ class Copy {
   Copy(Qx& qx, const char* source, const char* target, CopyMode mode, Replace replace)
       : qx_(qx), source_(source), target_(target), mode_(mode), replace_(replace) {}
   bool kept() const { return kept_; }
+  bool cancelled() const { return cancelled_; }
 
   bool run() {
     if (source_.empty() || target_.empty()) return false;
@@ -137,7 +138,7 @@ class Copy {
         break;
     }
     qx_.con.print_formatted("%s", msg::kMsgStopped);
-    qx_.post_command_state = PostCommand::cancelled;
+    cancelled_ = true;
     return false;
   }
 
@@ -193,7 +194,7 @@ class Copy {
       if (count < kChunkBytes) return true;
       if (progress.step(done, length)) {
         qx_.con.print_formatted("%s", msg::kMsgStopped);
-        qx_.post_command_state = PostCommand::cancelled;
+        cancelled_ = true;
         return false;
       }
     }
@@ -293,6 +294,7 @@ class Copy {
   std::size_t name_cut_ = 0;  // the source's last backslash
   Replace replace_;
   bool kept_ = false;
+  bool cancelled_ = false;  // the user stopped it: at the question or during the copy
   std::uint8_t attr_ = 0;
   std::uint8_t place_attr_ = 0;
   bool place_exists_ = false;
@@ -307,7 +309,8 @@ CopyResult copy_file(Qx& qx, const char* source, const char* target, CopyMode mo
                      Replace replace) {
   Copy copy(qx, source != nullptr ? source : "", target != nullptr ? target : "", mode, replace);
   if (copy.run()) return CopyResult::copied;
-  return copy.kept() ? CopyResult::kept : CopyResult::not_copied;
+  if (copy.kept()) return CopyResult::kept;
+  return copy.cancelled() ? CopyResult::cancelled : CopyResult::not_copied;
 }
 
 Replace replace_option(const char* word) {
@@ -316,26 +319,23 @@ Replace replace_option(const char* word) {
   return asks ? Replace::after_question : Replace::without_question;
 }
 
-bool move_file(Qx& qx, const char* source, const char* target, const char* option) {
+CopyResult move_file(Qx& qx, const char* source, const char* target, const char* option) {
   if (source == nullptr || target == nullptr || source[0] == '\0' || target[0] == '\0') {
-    return false;
+    return CopyResult::not_copied;
   }
   const std::string from(source);
   const std::size_t cut = last_backslash(from);
   const std::string to = target + from.substr(cut == std::string::npos ? 0 : cut + 1);
   if (qx.dos.rename(source, to.c_str()) == dos::kOk) {
     take_out_listed(qx, source);  // gone from this directory, as the copy's deleted source is
-    return true;
+    return CopyResult::copied;
   }
-  switch (copy_file(qx, source, target, CopyMode::durable, replace_option(option))) {
-    case CopyResult::copied:
-      return delete_path(qx, source, option, DeleteMode::file);
-    case CopyResult::kept:
-      return true;
-    case CopyResult::not_copied:
-      break;
-  }
-  return false;
+  const CopyResult copied = copy_file(qx, source, target, CopyMode::durable, replace_option(option));
+  if (copied != CopyResult::copied) return copied;
+  // A file's deletion is never refused or stopped as a tree's removal is; the source that
+  // stays has its message.
+  static_cast<void>(delete_path(qx, source, option, DeleteMode::file));
+  return CopyResult::copied;
 }
 
 }  // namespace qx

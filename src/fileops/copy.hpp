@@ -21,7 +21,8 @@ enum class Replace { without_question, after_question };
 enum class CopyResult {
   copied,
   kept,        // the target was there and the answer was N: nothing changed, the command goes on
-  not_copied,  // a refusal or a failure (with its message), ESC
+  not_copied,  // a refusal or a failure (with its message)
+  cancelled,   // the user stopped it (ESC at the question or during the copy): nothing changed
 };
 
 // Copies the file `source` (a full path) into `target`: the target file is `target` followed by
@@ -36,9 +37,9 @@ enum class CopyResult {
 // copies it durably and deletes the source as "de" would, with `option`. Either way the
 // source's entry leaves the current pane's list. An `option` holding
 // "r" asks before the copy replaces a file; its first byte "?" asks before a read-only source
-// is deleted. False when the rest of the command is dropped: too few arguments, the copy not
-// made, or ESC. A file kept by the answer N keeps its source and its mark.
-[[nodiscard]] bool move_file(Qx& qx, const char* source, const char* target, const char* option);
+// is deleted. Copied when moved (also by rename), kept when the answer N keeps the source and
+// its mark, not copied when too few arguments or the copy not made, cancelled after ESC.
+[[nodiscard]] CopyResult move_file(Qx& qx, const char* source, const char* target, const char* option);
 
 // Whether the option word of "co" or "mo" asks before a copy replaces a file: it holds "r",
 // and nothing but the option letters "r" and "?" (so that the rest of a target that a blank cut

@@ -98,12 +98,12 @@ void take_out_entry(Qx& qx, int i, DeleteMode mode) {
   read_disk_free(qx, p);
 }
 
-// Directory mode. False when the tree stays (refused, failed, stopped); `go_on` false when
-// ESC stopped it.
-bool delete_directory(Qx& qx, const char* path, const char* option, bool& go_on) {
+// Directory mode. False when the tree stays (refused, failed, stopped); `end` says when the
+// user refused or stopped it.
+bool delete_directory(Qx& qx, const char* path, const char* option, DeleteResult& end) {
   qx.con.print_formatted("%s", msg::kMsgRemoveDirectory);
   if (asks(option) && !ask_confirmation(qx)) {
-    qx.post_command_state = PostCommand::cancelled;
+    end = DeleteResult::refused;
     return false;
   }
   const std::string dir = tree_path(path);
@@ -117,10 +117,7 @@ bool delete_directory(Qx& qx, const char* path, const char* option, bool& go_on)
     return status.ok();
   }
   const TreeResult result = remove_tree(qx, dir.c_str());
-  if (result == TreeResult::stopped) {
-    qx.post_command_state = PostCommand::cancelled;
-    go_on = false;
-  }
+  if (result == TreeResult::stopped) end = DeleteResult::stopped;
   return result == TreeResult::done;
 }
 
@@ -156,28 +153,28 @@ void take_out_listed(Qx& qx, const char* path) {
   take_out_entry(qx, entry_index(qx, path), DeleteMode::file);
 }
 
-bool delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) {
-  if (path == nullptr || path[0] == '\0') return true;
+DeleteResult delete_path(Qx& qx, const char* path, const char* option, DeleteMode mode) {
+  if (path == nullptr || path[0] == '\0') return DeleteResult::go_on;
   std::uint8_t attr = 0;
   if (qx.dos.get_attributes(path, attr) != dos::kOk || (attr & dos::kVolumeLabel) != 0) {
-    return true;
+    return DeleteResult::go_on;
   }
   // Looked up before the deletion: a pane that showed a removed directory moves to its parent,
   // which lists it until it is read again.
   int i = entry_index(qx, path);
-  bool go_on = true;
+  DeleteResult end = DeleteResult::go_on;
   if ((attr & dos::kDirectory) != 0) {
-    if (mode == DeleteMode::file) return true;
-    if (!delete_directory(qx, path, option, go_on)) return go_on;
+    if (mode == DeleteMode::file) return end;
+    if (!delete_directory(qx, path, option, end)) return end;
     // The other pane, leaving the tree for this directory, may have been read again and given
     // this pane its new listing: the entry is where that listing has it.
     if (i != kNone) i = entry_index(qx, path);
   } else {
-    if (mode == DeleteMode::directory) return true;
-    if (!delete_file(qx, path, option, attr)) return true;
+    if (mode == DeleteMode::directory) return end;
+    if (!delete_file(qx, path, option, attr)) return end;
   }
   take_out_entry(qx, i, mode);
-  return go_on;
+  return end;
 }
 
 }  // namespace qx

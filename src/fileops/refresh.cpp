@@ -48,7 +48,6 @@ bool refresh_directory(Qx& qx, int index, const std::string& path, FileEntry fre
   const TreeResult result = measure_tree(qx, path.c_str(), bytes);
   if (result == TreeResult::stopped) {
     qx.con.print_formatted("%s", msg::kMsgStopped);
-    qx.post_command_state = PostCommand::cancelled;
     return false;
   }
   if (result == TreeResult::failed) return true;

@@ -197,14 +197,18 @@ TEST(FirstSession, TheViewKeyOnAFifoComesBack) {
   term.send("\x1b[B");  // down to PIPE.TXT, the second entry
   ASSERT_TRUE(term.wait_until([&] { return term.cell(1, 5).underline; })) << term.screen_text();
   term.send("v");
+  // The viewer refuses it at once and qx comes back (the idle scan's open error about the FIFO
+  // may push the exit status out of the message area, so the refusal is looked for in what the
+  // terminal was sent).
   const bool back = term.wait_until([&] {
-    return term.alternate_screen() && term.screen_text().find("終了ステータス:1") != std::string::npos;
+    return term.alternate_screen() &&
+           term.output().find("qxview: not a regular file") != std::string::npos &&
+           term.screen_text().find("PIPE    .TXT") != std::string::npos;
   });
   // A reader still waiting for a writer gets its end of file here, so that nothing is left.
   const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
   if (fd >= 0) close(fd);
   ASSERT_TRUE(back) << term.screen_text();
-  EXPECT_TRUE(term.screen_text().find("PIPE    .TXT") != std::string::npos) << term.screen_text();
   term.send("\x11");
   EXPECT_EQ(term.wait_exit().code, 0);
 }

@@ -119,7 +119,7 @@ TEST_F(HandOffRun, TheShellRunsWhatWasWrittenAndQxComesBackOnBothEntries) {
   const std::string c = "A:\\WEIRD\\" + dos_name_of("it's");
   const std::string line = "!RECORD A:\\WEIRD\\*.* " + c + " && echo user text >> \"$OUT\"";
   set_line(line, line.find(c), line.find(c) + c.size());
-  const int code = test::exit_code_of([this] { run_command_lines(qx); });
+  const int code = test::exit_code_of([this] { static_cast<void>(run_command_lines(qx)); });
   ASSERT_EQ(code, 99);
 
   PtyTerminal term({"/bin/sh", fx.host("tmp/qx_bat.bat")}, options());

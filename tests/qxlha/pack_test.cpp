@@ -261,6 +261,116 @@ TEST_F(Pack, AttributesAreKeptAtEveryLevel) {
   }
 }
 
+// Sets a file's or directory's modification time to 1996-03-04 05:06:08, a time DOS keeps.
+std::time_t set_old_time(const fs::path& path) {
+  std::tm t{};
+  t.tm_year = 1996 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 4;
+  t.tm_hour = 5;
+  t.tm_min = 6;
+  t.tm_sec = 8;
+  t.tm_isdst = -1;
+  const std::time_t when = std::mktime(&t);
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  return when;
+}
+
+// Each directory of a tree is a member of its own (-lhd-, no data, attribute 0x10, its date)
+// before the members inside it, so that an empty one is kept and each comes back with its
+// date: read as a directory by qxlha, lhasa and lsar at every level.
+TEST_F(Pack, DirectoriesAreMembersBeforeWhatIsInsideThem) {
+  dir.write("tree/d2/deep/g.txt", text_of(3000, 9));
+  dir.write("tree/d2/f.txt", "f");
+  dir.mkdir("tree/empty");
+  const std::vector<std::string> dirs = {"tree", "tree/d2", "tree/d2/deep", "tree/empty"};
+  std::time_t when = 0;
+  for (const std::string& d : dirs) when = set_old_time(dir.path() / d);
+  const std::vector<std::string> files = tree_of(dir.path() / "tree");
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const std::string archive = (dir.path() / ("D" + std::to_string(level) + ".LZH")).string();
+    ChildResult a = qxlha_in(dir.path(), {"a", "-" + std::to_string(level), archive, "tree"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_EQ(a.out, "tree/\ntree/d2/\ntree/d2/deep/\ntree/d2/deep/g.txt\ntree/d2/f.txt\n"
+                     "tree/empty/\n");
+    // The form of the level: the path ending in "\" in the name (level 0), or the whole path in
+    // the directory header, each part ending in 0xFF, and an empty name (levels 1 and 2).
+    const std::string h = dir.read(fs::relative(archive, dir.path()).string());
+    EXPECT_EQ(h.substr(2, 5), "-lhd-");
+    EXPECT_EQ(static_cast<unsigned char>(h[19]), 0x10u);
+    if (level == 0) {
+      EXPECT_EQ(h.substr(21, 6), "\x05tree\\");
+      EXPECT_NE(h.find("\x0Btree\\empty\\"), std::string::npos);
+    } else {
+      if (level == 1) {
+        EXPECT_EQ(h[21], '\0');  // the name's length
+      }
+      EXPECT_NE(h.find("\x02tree\xFF" "empty\xFF"), std::string::npos);
+    }
+    EXPECT_EQ(run_child({kLhasa, "-t", archive}).exit_code, 0);
+
+    ChildResult l = qxlha({"l", archive});
+    ChildResult lsar = run_child({"/usr/bin/lsar", "-L", archive});
+    ASSERT_EQ(lsar.exit_code, 0) << lsar.err;
+    for (const std::string& d : dirs) {
+      EXPECT_NE(l.out.find(" 1996-03-04 05:06 " + d + "/\n"), std::string::npos) << l.out;
+      const std::size_t entry = lsar.out.find("\n" + d + "/: \n");
+      ASSERT_NE(entry, std::string::npos) << lsar.out;
+      const std::size_t next = lsar.out.find(": \n", entry + d.size() + 4);
+      const std::string fields = lsar.out.substr(entry, next - entry);
+      EXPECT_NE(fields.find("Is a directory:"), std::string::npos) << fields;
+      EXPECT_NE(fields.find("-lhd-"), std::string::npos) << fields;
+      EXPECT_NE(fields.find("(0x10)"), std::string::npos) << fields;
+    }
+    EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 7) << l.out;  // 6 and a heading
+
+    fs::path ours = dir.mkdir("qxlha" + std::to_string(level));
+    ChildResult x = qxlha({"x", archive, ours.string()});
+    ASSERT_EQ(x.exit_code, 0) << x.err;
+    EXPECT_EQ(tree_of(ours / "tree"), files);
+    for (const std::string& d : dirs) {
+      EXPECT_TRUE(fs::is_directory(ours / d)) << d;
+      struct stat st {};
+      ASSERT_EQ(stat((ours / d).c_str(), &st), 0) << d;
+      EXPECT_EQ(st.st_mtime, when) << d;
+    }
+    EXPECT_TRUE(fs::is_empty(ours / "tree/empty"));
+    fs::path theirs = dir.mkdir("lhasa" + std::to_string(level));
+    ChildResult hx = run_child({kLhasa, "-xqw=" + theirs.string(), archive});
+    ASSERT_EQ(hx.exit_code, 0) << hx.err;
+    EXPECT_EQ(tree_of(theirs / "tree"), files);
+    EXPECT_TRUE(fs::is_directory(theirs / "tree/empty"));
+  }
+}
+
+// Adding to an archive adds directory members as it adds files; an empty directory alone
+// makes an archive of its one member.
+TEST_F(Pack, AddingStoresDirectoriesToo) {
+  dir.mkdir("tree/empty");
+  dir.write("tree/d2/f.txt", "f");
+  for (const char* level : {"-0", "-1", "-2"}) {
+    SCOPED_TRACE(level);
+    const std::string archive = std::string("U") + level + ".LZH";
+    ChildResult a = qxlha_in(dir.path(), {"a", "-u", level, archive, "tree/empty"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_EQ(a.out, "empty/\n");
+    a = qxlha_in(dir.path(), {"a", "-u", level, archive, "tree/d2"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_EQ(a.out, "d2/\nd2/f.txt\n");
+    ChildResult l = qxlha({"l", (dir.path() / archive).string()});
+    EXPECT_NE(l.out.find("-lhd-  ____ "), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find(" empty/\n"), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find(" d2/\n"), std::string::npos) << l.out;
+    fs::path out = dir.mkdir(std::string("out") + level);
+    ASSERT_EQ(qxlha({"x", (dir.path() / archive).string(), out.string()}).exit_code, 0);
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"d2", "empty"}));
+    EXPECT_TRUE(fs::is_empty(out / "empty"));
+    EXPECT_EQ(dir.read(fs::relative(out / "d2/f.txt", dir.path()).string()), "f");
+  }
+}
+
 TEST_F(Pack, WhatCannotGoInIsReportedAndTheRestIsPacked) {
   dir.write("tree/GOOD.TXT", "good");
   dir.write("tree/emoji\xF0\x9F\x98\x80.txt", "no Shift-JIS form");
@@ -271,13 +381,13 @@ TEST_F(Pack, WhatCannotGoInIsReportedAndTheRestIsPacked) {
   ChildResult a = qxlha_in(dir.path(), {"a", "A.LZH", "tree", "MISSING.TXT", "tree/../tree/GOOD.TXT"});
   EXPECT_EQ(a.exit_code, 1);
   // A file named is stored under its own name: the directories above it are not stored.
-  EXPECT_EQ(a.out, "tree/GOOD.TXT\ntree/SUB/INNER.TXT\nGOOD.TXT\n");
+  EXPECT_EQ(a.out, "tree/\ntree/GOOD.TXT\ntree/SUB/\ntree/SUB/INNER.TXT\nGOOD.TXT\n");
   for (const char* named : {"emoji", "back", "LINK.TXT", "FIFO", "MISSING.TXT"}) {
     EXPECT_NE(a.err.find(named), std::string::npos) << named << "\n" << a.err;
   }
   EXPECT_EQ(std::count(a.err.begin(), a.err.end(), '\n'), 5) << a.err;
   ChildResult l = qxlha({"l", (dir.path() / "A.LZH").string()});
-  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 4) << l.out;
+  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 6) << l.out;
 }
 
 // A link named on the command line is left out as one inside a named directory is, with the

@@ -30,8 +30,12 @@ class CommandTest : public ::testing::Test {
   // Starts the program on the tree written so far; false when it ended.
   bool start(const std::vector<std::string>& words = {}) { return s.start(words); }
 
-  // One internal command line.
-  Flow run(const std::string& line) { return run_internal(*s.qx, line.c_str()); }
+  // One internal command line; `request` holds what it asked of key dispatch.
+  Flow run(const std::string& line) {
+    const LineResult result = run_internal(*s.qx, line.c_str());
+    request = result.request;
+    return result.flow;
+  }
 
   // Runs `lines` as the expanded lines of one command; the exit code when the program ended.
   std::optional<int> run_lines(const std::vector<std::string>& lines) {
@@ -45,7 +49,7 @@ class CommandTest : public ::testing::Test {
       at += line.size() + 1;
     }
     buf.text[at] = '\0';
-    const int code = exit_code_of([this] { run_command_lines(*s.qx); });
+    const int code = exit_code_of([this] { request = run_command_lines(*s.qx); });
     if (code == kReturned) return std::nullopt;
     return code;
   }
@@ -99,6 +103,7 @@ class CommandTest : public ::testing::Test {
     }
   }
   Scenario s;
+  PostCommand request = PostCommand::nothing;  // what the last line or lines asked of dispatch
 };
 
 }  // namespace qx::test

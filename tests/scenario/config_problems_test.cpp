@@ -78,11 +78,11 @@ TEST(ConfigProblems, ReadingAFileAgainSaysItsProblemsAgainAndForgetsTheOldOnes) 
   ASSERT_TRUE(s.start());
   EXPECT_EQ(s.qx->config_problems.count(), 1);
   s.fx.dir.write("QX.KEY", "A\t*\tup\r\nB\t*\tyy\r\n");
-  ASSERT_EQ(run_internal(*s.qx, "kr"), Flow::next);
+  ASSERT_EQ(run_internal(*s.qx, "kr").flow, Flow::next);
   EXPECT_EQ(s.row(25), "A:\\QX.KEY の 2 行目: 変な内部コマンド 'yy' がある");
   EXPECT_EQ(s.qx->config_problems.count(), 1);
   s.fx.dir.write("QX.EXT", "*LHA e\r\n.TXT\tzz\r\n");
-  ASSERT_EQ(run_internal(*s.qx, "er"), Flow::next);
+  ASSERT_EQ(run_internal(*s.qx, "er").flow, Flow::next);
   EXPECT_EQ(s.row(25), "A:\\QX.EXT の 2 行目: 規則の形が変です (拡張子 ﾓｰﾄﾞ ｽｷｯﾌﾟ ﾗﾍﾞﾙ)");
   EXPECT_EQ(s.qx->config_problems.count(), 2);
 }

@@ -117,11 +117,8 @@ TEST_F(Dispatch, AChosenRowRunsWithTheTabRowsAfterIt) {
 TEST_F(Dispatch, AKeyWithoutRowsDrawsNothingAFailedChoiceRedrawsTheTitle) {
   start();
   s.qx->idle_minutes = 2;
-  s.qx->post_command_state = PostCommand::program_ran;
   dispatch_key(*s.qx, kF);
-  EXPECT_EQ(s.qx->idle_minutes, 2);  // no title redraw
-  EXPECT_EQ(s.qx->post_command_state, PostCommand::program_ran);
-  s.qx->post_command_state = PostCommand::nothing;
+  EXPECT_EQ(s.qx->idle_minutes, 2);  // no title redraw, no end of a command
   cursor_on("README");
   dispatch_key(*s.qx, kD);
   EXPECT_EQ(s.qx->idle_minutes, 0);
@@ -135,7 +132,6 @@ TEST_F(Dispatch, ACancelledEditClearsTheScreenAndRedrawsTheTitle) {
   s.con.push_key(keys::kEsc << 8 | 0x1B);
   s.qx->idle_minutes = 2;
   press(kA);
-  EXPECT_EQ(s.qx->post_command_state, PostCommand::nothing);
   EXPECT_EQ(s.qx->idle_minutes, 0);
   EXPECT_EQ(message_area(), "\n\n");  // cleared, and nothing ran
   EXPECT_EQ(s.row(1).rfind("qx ", 0), 0u);
@@ -157,13 +153,13 @@ TEST_F(Dispatch, ReportOfTheLastProgram) {
       {-1, 5, " 実行出来ませんでした: " + std::string(dos::error_text(5))},
   };
   for (const Case& c : cases) {
-    // As a command that ran a program leaves them.
-    s.qx->post_command_state = PostCommand::program_ran;
+    // The key's command echoes its line; a command that ran a program leaves these and asks
+    // for the end after a program.
+    dispatch_key(*s.qx, kA);
     s.qx->last_exit_status = c.status;
     s.qx->last_start_error = c.error;
     std::strcpy(s.qx->last_program_name.data(), "TOOL");
-    dispatch_key(*s.qx, kA);
-    EXPECT_EQ(s.qx->post_command_state, PostCommand::nothing);
+    end_command(*s.qx, PostCommand::program_ran);
     // The screen was cleared and redrawn (the echo is gone), the report written at the start
     // of the message area's last row; the failed start's line ends with a new line.
     EXPECT_EQ(message_area(), c.error == 5 ? "\n" + c.report + "\n" : "\n\n" + c.report);

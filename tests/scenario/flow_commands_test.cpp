@@ -32,20 +32,50 @@ TEST_F(FlowCommands, PaAndOkDropTheRestWhenTheUserCancels) {
   };
   ASSERT_TRUE(start());
   for (const Case& c : cases) {
-    s.qx->post_command_state = PostCommand::nothing;
+    request = PostCommand::nothing;
     ASSERT_EQ(run("mr"), Flow::next);
     clear_message_area();
     s.con.push_key(c.key);
     EXPECT_EQ(run_lines({c.line, "ms"}), std::nullopt) << c.line;
     EXPECT_TRUE(s.con.script_empty()) << c.line;
     EXPECT_EQ(marks_set(), c.goes_on) << c.line << " " << c.key;
-    EXPECT_EQ(s.qx->post_command_state, c.goes_on ? PostCommand::nothing : PostCommand::cancelled)
+    EXPECT_EQ(request, c.goes_on ? PostCommand::nothing : PostCommand::cancelled)
         << c.line << " " << c.key;
     EXPECT_TRUE(screen_contains(s.con, c.shown)) << c.line << " " << c.key;
     EXPECT_EQ(s.row(25), c.goes_on          ? "ms"
                          : c.line[0] == 'o' ? "Cancel"
                                             : c.shown)
         << c.line << " " << c.key;
+  }
+}
+
+// The request of the last line that made one is what the command leaves key dispatch: a cancel
+// after a program skips the program's end, a program after a refused tree has it.
+TEST_F(FlowCommands, TheLastRequestOfTheLinesIsTheCommands) {
+  s.fx.dir.write("OLD/X.TXT", "x");
+  struct Case {
+    std::vector<std::string> lines;
+    std::uint16_t key;  // 0: no key is read
+    PostCommand request;
+    bool marks;  // whether the last "ms" ran
+  };
+  const Case cases[] = {
+      {{"NOSUCHPROG", "pa", "ms"}, kKeyEsc, PostCommand::cancelled, false},
+      {{"pa", "NOSUCHPROG"}, kKeyX, PostCommand::program_ran, false},
+      {{"rm A:\\OLD ?", "NOSUCHPROG"}, kKeyX, PostCommand::program_ran, false},
+      {{"NOSUCHPROG", "rm A:\\OLD ?", "ms"}, kKeyX, PostCommand::cancelled, true},
+      {{"ms", "mr"}, 0, PostCommand::nothing, false},
+  };
+  ASSERT_TRUE(start());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front() + " " + c.lines.back());
+    ASSERT_EQ(run("mr"), Flow::next);
+    if (c.key != 0) s.con.push_key(c.key);
+    EXPECT_EQ(run_lines(c.lines), std::nullopt);
+    EXPECT_TRUE(s.con.script_empty());
+    EXPECT_EQ(request, c.request);
+    EXPECT_EQ(marks_set(), c.marks);
+    EXPECT_TRUE(std::filesystem::exists(s.fx.dir.path() / "OLD"));
   }
 }
 

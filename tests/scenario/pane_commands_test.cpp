@@ -327,11 +327,11 @@ TEST_F(PaneCommands, DsWritesTheDescriptionOfTheEntryUnderTheCursor) {
                                 ? s.fx.dir.read("DOC/DIR_HEAD.QX")
                                 : "(none)";
     clear_message_area();
-    s.qx->post_command_state = PostCommand::nothing;
+    request = PostCommand::nothing;
     for (std::uint16_t k : c.keys) s.con.push_key(k);
     EXPECT_EQ(run("ds"), c.flow);
     EXPECT_EQ(std::string(header.data()), c.after);
-    EXPECT_EQ(s.qx->post_command_state,
+    EXPECT_EQ(request,
               c.flow == Flow::next ? PostCommand::nothing : PostCommand::cancelled);
     if (c.message != nullptr) {
       EXPECT_TRUE(screen_contains(s.con, utf8_of(std::string(c.message).substr(2))))

@@ -31,6 +31,7 @@ using qx::dos::host::UniqueFd;
 
 constexpr int kMaxDepth = 64;             // directories below a directory named
 constexpr std::uint8_t kKeptAttributes = 0x27;  // read-only, hidden, system, archive
+constexpr std::uint8_t kDirectoryAttribute = 0x10;
 
 struct FileId {
   dev_t dev = 0;
@@ -54,6 +55,9 @@ class Packer {
  private:
   void add_tree(int dir_fd, std::vector<std::string>& parts, int depth);
   void add_file(int fd, const struct stat& st, const std::vector<std::string>& parts);
+  bool add_directory(int fd, const std::vector<std::string>& parts);
+  bool add_member(int fd, const struct stat& st, const std::vector<std::string>& parts,
+                  bool directory);
   void failed(const char* format, const std::vector<std::string>& parts);
   void failed(const char* format, const std::vector<std::string>& parts, int error);
   std::optional<std::string> in_shift_jis(const std::string& part);
@@ -130,12 +134,30 @@ void Packer::add_file(int fd, const struct stat& st, const std::vector<std::stri
     failed(msg::kFmtTooLarge, parts);
     return;
   }
+  // Only regular files come here; reading may wait for them.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  (void)add_member(fd, st, parts, false);
+}
+
+// The directory's own member, before the members inside it; false after a message, when
+// nothing below it can go in either.
+bool Packer::add_directory(int fd, const std::vector<std::string>& parts) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    failed(msg::kFmtRead, parts, errno);
+    return false;
+  }
+  return add_member(fd, st, parts, true);
+}
+
+bool Packer::add_member(int fd, const struct stat& st, const std::vector<std::string>& parts,
+                        bool directory) {
   MemberSource source;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::optional<std::string> part = in_shift_jis(parts[i]);
     if (!part) {
       failed(msg::kFmtNoShiftJis, parts);
-      return;
+      return false;
     }
     if (i + 1 < parts.size()) {
       source.dirs.push_back(*part);
@@ -143,24 +165,25 @@ void Packer::add_file(int fd, const struct stat& st, const std::vector<std::stri
       source.name = *part;
     }
   }
-  // Only regular files come here; reading may wait for them.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  source.fd = fd;
-  source.size = static_cast<std::uint64_t>(st.st_size);
+  source.directory = directory;
+  source.fd = directory ? -1 : fd;
+  source.size = directory ? 0 : static_cast<std::uint64_t>(st.st_size);
   source.mtime = st.st_mtime;
   source.attributes = attributes_of(fd, st, parts.back(), source.name);
+  if (directory) source.attributes |= kDirectoryAttribute;
   switch (write_member(archive_fd_, &offset_, options_.level, source)) {
     case Written::ok:
       ++members_;
-      std::printf("%s\n", printable(joined(parts)).c_str());
-      return;
-    case Written::name_too_long: failed(msg::kFmtNameTooLong, parts); return;
-    case Written::read_failed: failed(msg::kFmtRead, parts, errno); return;
-    case Written::changed: failed(msg::kFmtChanged, parts); return;
+      std::printf("%s%s\n", printable(joined(parts)).c_str(), directory ? "/" : "");
+      return true;
+    case Written::name_too_long: failed(msg::kFmtNameTooLong, parts); return false;
+    case Written::read_failed: failed(msg::kFmtRead, parts, errno); return false;
+    case Written::changed: failed(msg::kFmtChanged, parts); return false;
     case Written::write_failed:
       // The archive cannot be written on: nothing more can go in.
       throw std::system_error(errno, std::generic_category());
   }
+  return false;
 }
 
 void Packer::add_tree(int dir_fd, std::vector<std::string>& parts, int depth) {
@@ -168,6 +191,8 @@ void Packer::add_tree(int dir_fd, std::vector<std::string>& parts, int depth) {
     failed(msg::kFmtTooDeep, parts);
     return;
   }
+  // A directory named as "." or "/" has no name of its own to store.
+  if (!parts.empty() && !add_directory(dir_fd, parts)) return;
   UniqueFd listing(fcntl(dir_fd, F_DUPFD_CLOEXEC, 0));
   DIR* dir = listing.valid() ? fdopendir(listing.get()) : nullptr;
   if (dir == nullptr) {

@@ -62,6 +62,8 @@ MemberFields fields_of(int level, const MemberSource& source) {
   f.attributes = source.attributes;
   f.dirs = source.dirs;
   f.name = source.name;
+  f.directory = source.directory;
+  if (source.directory) f.method = "-lhd-";
   return f;
 }
 
@@ -72,6 +74,19 @@ Written write_member(int archive_fd, off_t* offset, int level, const MemberSourc
   std::optional<std::string> header = member_header(fields);
   if (!header) return Written::name_too_long;
   const off_t start = *offset;
+  if (source.directory) {
+    // No data: the header is the whole member.
+    if (!write_text_at(archive_fd, start, *header)) {
+      const int error = errno;
+      if (ftruncate(archive_fd, start) != 0) {
+        // the next member or the end mark is written over it, as below
+      }
+      errno = error;
+      return Written::write_failed;
+    }
+    *offset = start + static_cast<off_t>(header->size());
+    return Written::ok;
+  }
   const off_t data_start = start + static_cast<off_t>(header->size());
   off_t end = data_start;
   bool write_ok = true;

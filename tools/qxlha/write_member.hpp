@@ -1,5 +1,5 @@
 // One file written into an archive being made: its header, then its data packed -lh5-, or
-// stored -lh0- when packing does not make it smaller.
+// stored -lh0- when packing does not make it smaller; or a directory, a -lhd- header alone.
 #pragma once
 
 #include <sys/types.h>
@@ -13,7 +13,8 @@ namespace qxlha {
 enum class Written { ok, read_failed, write_failed, changed, name_too_long };
 
 struct MemberSource {
-  int fd = -1;  // open for reading, at its start
+  bool directory = false;  // a directory member: `name` is the directory's own name
+  int fd = -1;  // open for reading, at its start (a file's)
   std::uint64_t size = 0;
   time_t mtime = 0;
   std::uint8_t attributes = 0x20;

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
   try {
     qx::prepare_screen(*qx);
     set_lines(*qx, argc, argv);
-    qx::run_command_lines(*qx);
-    if (qx->post_command_state != qx::PostCommand::nothing) qx::prepare_screen(*qx);
+    if (qx::run_command_lines(*qx) != qx::PostCommand::nothing) qx::prepare_screen(*qx);
     console->goto_xy(1, 25);
     console->print_formatted("done %i %s", int{qx->last_exit_status}, qx->last_program_name.data());
     (void)console->wait_key();

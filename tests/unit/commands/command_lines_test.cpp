@@ -16,8 +16,10 @@ class CommandLines : public CommandBufferTest {
   void run(std::string_view key_file) {
     bind(key_file);
     ASSERT_EQ(expand_row(0), Expansion::completed);
-    run_command_lines(qx);
+    request = run_command_lines(qx);
   }
+
+  PostCommand request = PostCommand::nothing;  // what the last lines asked of key dispatch
 };
 
 TEST_F(CommandLines, EchoedWholeCommentCutBeforeTheLineRuns) {
@@ -62,8 +64,8 @@ TEST_F(CommandLines, OnlyTheUsersBytesMakeACommentAHandOffOrAnInternalCommand) {
     EXPECT_EQ(exit_code_of([&] { run(std::string("A\t*\t") + c.row + "\r\n"); }), -1) << c.row;
     EXPECT_EQ(line_bytes(0), c.line_run) << c.row;
     EXPECT_STREQ(qx.last_program_name.data(), c.program) << c.row;
-    EXPECT_EQ(qx.post_command_state, PostCommand::program_ran) << c.row;
-    qx.post_command_state = PostCommand::nothing;
+    EXPECT_EQ(request, PostCommand::program_ran) << c.row;
+    request = PostCommand::nothing;
   }
 }
 

@@ -93,11 +93,7 @@ TEST_F(EditLine, EachKey) {
       {"ESC cancels", "abc", 0, {typed('X'), kEsc}, "(cancelled)"},
   };
   for (const Case& c : cases) {
-    qx.post_command_state = PostCommand::nothing;
-    EXPECT_EQ(edit(c.text, c.position, c.keys), c.result) << c.what;
-    EXPECT_EQ(qx.post_command_state,
-              c.result == "(cancelled)" ? PostCommand::cancelled : PostCommand::nothing)
-        << c.what;
+    EXPECT_EQ(edit(c.text, c.position, c.keys), c.result) << c.what;  // false: cancelled
   }
 }
 
@@ -302,8 +298,7 @@ TEST_F(EditInExpansion, EditAfterExpansionAddsThirtySevenBlanks) {
 TEST_F(EditInExpansion, ESCAbandonsTheCommand) {
   con.push_key(kEsc);
   bind("A\t*\tfirst\r\n\t\tsecond $i\r\n");
-  EXPECT_EQ(expand_row(0), Expansion::abandoned);
-  EXPECT_EQ(qx.post_command_state, PostCommand::cancelled);
+  EXPECT_EQ(expand_row(0), Expansion::cancelled);  // abandoned, and the screen made ready
   EXPECT_TRUE(screen_contains(con, "\nCancel"));
 }
 
@@ -350,7 +345,6 @@ TEST_F(EditInExpansion, TheBlanksAreCutToTheLineBufferALongerLineIsRefused) {
   con.text_mode_25();
   EXPECT_EQ(expand_text(std::string(200, 'x') + "$I" + std::string(56, 'y')), Expansion::abandoned);
   EXPECT_TRUE(screen_contains(con, "ｺﾏﾝﾄﾞ行が長過ぎます"));
-  EXPECT_EQ(qx.post_command_state, PostCommand::nothing);
 }
 
 }  // namespace

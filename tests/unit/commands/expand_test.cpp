@@ -102,7 +102,6 @@ TEST_F(Expand, EntryMacrosAreRefusedOnAVolumeLabelAndInAnEmptyPane) {
   }
   ASSERT_EQ(expand_text("$D$P"), Expansion::completed);
   EXPECT_EQ(lines(), Lines{"A:\\"});
-  EXPECT_EQ(qx.post_command_state, PostCommand::nothing);
   EXPECT_FALSE(screen_contains(con, "QX.KEY"));
 }
 

@@ -39,7 +39,7 @@ TEST_F(External, RecordsTheResultOfEachKindOfEnd) {
       {"*EXIT3", 3, 0, "EXIT3"},  // with the function-key line
   };
   for (const ResultCase& c : cases) {
-    qx.post_command_state = PostCommand::nothing;
+    request = PostCommand::nothing;
     qx.last_start_error = 0;
     set_lines({c.line});
     EXPECT_EQ(run(), -1) << c.line;
@@ -48,7 +48,7 @@ TEST_F(External, RecordsTheResultOfEachKindOfEnd) {
       EXPECT_EQ(qx.last_start_error, c.start_error) << c.line;
     }
     EXPECT_EQ(program_name(), c.name) << c.line;
-    EXPECT_EQ(qx.post_command_state, PostCommand::program_ran) << c.line;
+    EXPECT_EQ(request, PostCommand::program_ran) << c.line;
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(External, AMissingProgramIsStillNamedAfterAnInternalCommand) {
   EXPECT_EQ(qx.last_exit_status, kStartFailed);
   EXPECT_EQ(qx.last_start_error, 2);
   EXPECT_EQ(program_name(), "NOSUCHPROG");
-  EXPECT_EQ(qx.post_command_state, PostCommand::program_ran);
+  EXPECT_EQ(request, PostCommand::program_ran);
 }
 
 TEST_F(External, ALineTooLongToSplitFailsToStartAndRunsNothing) {

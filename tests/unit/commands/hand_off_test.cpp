@@ -285,7 +285,7 @@ TEST_F(HandOff, ACurrentDirectoryOutsideTheHostRunsNothing) {
   q.pane = qx.pane;
   q.file_table = qx.file_table;
   q.com_buf = qx.com_buf;
-  const int code = exit_code_of([&q] { run_command_lines(q); });
+  const int code = exit_code_of([&q] { static_cast<void>(run_command_lines(q)); });
   ASSERT_EQ(code, 99);
   const ChildResult sh = run_child({"/usr/bin/env", "PATH=" + fx.host("bin") + ":/usr/bin:/bin",
                                     "sh", fx.host("tmp/qx_bat.bat")});
@@ -457,7 +457,7 @@ TEST_F(HandOff, AFailedWriteEndsWithAWriteErrorAndLeavesNoFile) {
   q.com_buf = qx.com_buf;
   set_lines({"!echo hi"});
   q.com_buf = qx.com_buf;
-  const int code = exit_code_of([&q] { run_command_lines(q); });
+  const int code = exit_code_of([&q] { static_cast<void>(run_command_lines(q)); });
   EXPECT_EQ(code, kExitError);
   EXPECT_FALSE(fs::exists(fx.host("tmp/qx_bat.bat")));
 }

@@ -134,9 +134,10 @@ TEST_F(Launch, StartsTheRowsProgramOnTheFileAsAProgramLine) {
   fx.extra_variables = {{"OUT", fx.host("out")}};
   fx.rebuild();
   keys("[L]\t.DOC\tRECORD -v\n");
-  EXPECT_EQ(run_internal(qx, "lz A:\\DIR\\"), Flow::next);
+  const LineResult result = run_internal(qx, "lz A:\\DIR\\");
+  EXPECT_EQ(result.flow, Flow::next);
   EXPECT_EQ(fx.dir.read("out"), "-v|" + fx.host("DIR/a.doc") + "|");
-  EXPECT_EQ(qx.post_command_state, PostCommand::program_ran);
+  EXPECT_EQ(result.request, PostCommand::program_ran);
   EXPECT_EQ(qx.last_exit_status, 0);
   EXPECT_EQ(program_name(), "RECORD");
 }
@@ -149,7 +150,7 @@ TEST_F(Launch, TooLongALineIsNotStarted) {
   }
   keys("[L]\t.DOC\t" + std::string(243, 'X') + "\n");
   EXPECT_EQ(choice("A:\\DIR\\"), "(too long)");
-  EXPECT_EQ(run_internal(qx, "lz A:\\DIR\\"), Flow::next);
+  EXPECT_EQ(run_internal(qx, "lz A:\\DIR\\").flow, Flow::next);
   EXPECT_EQ(con.row_bytes(2).rfind(msg::kMsgLineTooLong + 2, 0), 0u);
 }
 
@@ -162,9 +163,10 @@ TEST_F(Launch, WithoutADirectoryNothingStarts) {
   fx.dir.write("HERE.DOC", "in the current directory");
   keys("[L]\t.DOC\tRECORD\n");
   for (const char* line : {"lz", "lz  "}) {
-    EXPECT_EQ(run_internal(qx, line), Flow::next) << line;
+    const LineResult result = run_internal(qx, line);
+    EXPECT_EQ(result.flow, Flow::next) << line;
     EXPECT_FALSE(std::filesystem::exists(fx.dir.path() / "out")) << line;
-    EXPECT_EQ(qx.post_command_state, PostCommand::nothing) << line;
+    EXPECT_EQ(result.request, PostCommand::nothing) << line;
     EXPECT_EQ(con.cells(), MemoryConsole().cells()) << line;
   }
 }
@@ -185,7 +187,7 @@ TEST_F(Launch, CommandWritesWhyNothingStarts) {
     Qx q{fx.dos, fresh, clock};
     config::MemoryLines lines(c.key_file);
     read_key_lines(q, lines);
-    EXPECT_EQ(run_internal(q, c.line), Flow::next) << c.line;
+    EXPECT_EQ(run_internal(q, c.line).flow, Flow::next) << c.line;
     if (c.shown == nullptr) {
       EXPECT_EQ(fresh.cells(), MemoryConsole().cells()) << c.key_file;
     } else {

@@ -65,10 +65,13 @@ class CommandTest : public ::testing::Test {
     std::filesystem::permissions(p, std::filesystem::perms::owner_all);
   }
 
-  // Runs the lines; the exit code when they ended the program, else -1.
+  // Runs the lines; the exit code when they ended the program, else -1 (and `request` holds
+  // what they asked of key dispatch).
   int run() {
-    return exit_code_of([this] { run_command_lines(qx); });
+    return exit_code_of([this] { request = run_command_lines(qx); });
   }
+
+  PostCommand request = PostCommand::nothing;
 
   std::string program_name() const { return qx.last_program_name.data(); }
 

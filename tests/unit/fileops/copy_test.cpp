@@ -191,7 +191,7 @@ TEST_F(CopyTest, ALongCopyShowsItsProgressAndESCStopsIt) {
   out.push_key(0x001B);  // ESC
   EXPECT_EQ(run("co A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
   EXPECT_TRUE(says(msg::kMsgStopped)) << messages();
-  EXPECT_EQ(qx->post_command_state, PostCommand::cancelled);
+  EXPECT_EQ(request, PostCommand::cancelled);
   EXPECT_EQ(fx.dir.read("BD/BIG.BIN"), "old target");
   EXPECT_EQ(host_names("BD"), "BIG.BIN SAVE");
 }

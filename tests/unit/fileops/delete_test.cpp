@@ -116,17 +116,17 @@ TEST_F(DeleteTest, ATreeIsRemovedFileByFileAfterTheQuestion) {
   EXPECT_EQ(run("rm A:\\OLD ?"), Flow::next);
   EXPECT_EQ(out.log,
             std::string(msg::kMsgRemoveDirectory) + msg::kMsgConfirm + msg::kMsgLineCancel);
-  EXPECT_EQ(qx->post_command_state, PostCommand::cancelled);
+  EXPECT_EQ(request, PostCommand::cancelled);
   EXPECT_TRUE(exists("OLD/TOP.TXT"));
 
-  qx->post_command_state = PostCommand::nothing;
+  request = PostCommand::nothing;
   out.push_key(kKeyY);
   EXPECT_EQ(run("rm A:\\OLD ?"), Flow::next);
   EXPECT_TRUE(says(message(msg::kFmtDeleting, "A:\\OLD\\SUB\\DEEP.TXT")));
   EXPECT_TRUE(says(message(msg::kFmtDeleting, "A:\\OLD\\TOP.TXT")));
   EXPECT_FALSE(exists("OLD"));
   EXPECT_EQ(names(0), "BD TMP A.TXT B.TXT C.TXT D.TXT");
-  EXPECT_EQ(qx->post_command_state, PostCommand::nothing);
+  EXPECT_EQ(request, PostCommand::nothing);
 }
 
 TEST_F(DeleteTest, PanesAndTheCurrentDirectoryLeaveTheRemovedDirectory) {
@@ -256,7 +256,7 @@ TEST_F(DeleteTest, ESCStopsALongRemovalAndSaysHowFarItGot) {
   rebuild_on(fx.dos, ticking);
   out.push_key(0x001B);
   EXPECT_EQ(run("rm A:\\OLD"), Flow::drop_rest);
-  EXPECT_EQ(qx->post_command_state, PostCommand::cancelled);
+  EXPECT_EQ(request, PostCommand::cancelled);
   EXPECT_TRUE(exists("OLD"));
   EXPECT_GE(index_of(0, "OLD"), 0);
   const std::size_t left = std::distance(fs::directory_iterator(fx.dir.path() / "OLD"), {});

@@ -97,7 +97,13 @@ class FileOpsTest : public PaneTest {
     std::strcpy(qx->current_dir, "A:\\");
     start();
   }
-  Flow run(const std::string& line) { return run_internal(*qx, line.c_str()); }
+  // One command line; `request` holds what it asked of key dispatch.
+  Flow run(const std::string& line) {
+    const LineResult result = run_internal(*qx, line.c_str());
+    request = result.request;
+    return result.flow;
+  }
+  PostCommand request = PostCommand::nothing;
 
   LoggingConsole out;
   bool exists(const std::string& relative) const {

@@ -168,7 +168,7 @@ TEST_F(RefreshTest, ESCStopsAMeasurement) {
   out.push_key(0x001B);
   EXPECT_EQ(run("ge"), Flow::drop_rest);
   EXPECT_TRUE(says(msg::kMsgStopped));
-  EXPECT_EQ(qx->post_command_state, PostCommand::cancelled);
+  EXPECT_EQ(request, PostCommand::cancelled);
   EXPECT_EQ(entry(0, "ONE").size, 0u);
 }
 

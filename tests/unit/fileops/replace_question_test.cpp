@@ -78,7 +78,7 @@ TEST_F(ReplaceQuestionTest, EachAnswerDoesWhatItSays) {
     fx.dir.write("BD/X.TXT", "newer");
     start("A:\\DOC\\");
     mark("X.TXT");
-    qx->post_command_state = PostCommand::nothing;
+    request = PostCommand::nothing;
     for (std::uint16_t key : c.keys) out.push_key(key);
     EXPECT_EQ(run(c.line), c.flow) << messages();
     EXPECT_TRUE(out.keys.empty()) << "every key read";
@@ -90,7 +90,7 @@ TEST_F(ReplaceQuestionTest, EachAnswerDoesWhatItSays) {
     }
     const bool stopped = c.keys == std::vector<std::uint16_t>{kKeyEsc};
     EXPECT_EQ(says(msg::kMsgStopped), stopped) << messages();
-    EXPECT_EQ(qx->post_command_state, stopped ? PostCommand::cancelled : PostCommand::nothing);
+    EXPECT_EQ(request, stopped ? PostCommand::cancelled : PostCommand::nothing);
   }
 }
 
