@@ -1,7 +1,7 @@
 // The services of one drive: the file system behind a drive letter (a host directory, or the
 // FAT volume of an image file). Paths are NUL-terminated Shift-JIS DOS paths that name the
 // drive's letter ("A:\DOC\README.TXT", "A:FILE" against the drive's current directory); the
-// drive table (router.hpp) gives each drive only paths of its own letters and applies the rules
+// drive table (dos.hpp) gives each drive only paths of its own letters and applies the rules
 // that no file system changes. Every operation returns a Status: 0 or a DOS error number.
 #pragma once
 

@@ -4,7 +4,9 @@
 namespace qx::dos {
 
 // The result of a DOS service: 0, or the DOS error number. A result cannot be dropped
-// unnoticed; one ignored on purpose is cast to void with a comment saying why.
+// unnoticed; one ignored on purpose is cast to void with a comment saying why. It is no int:
+// made from a number only by name (Status(n)), compared with the constants below, and its
+// number asked for (code()) only where a number leaves the DOS layer (an exit code, a table).
 class [[nodiscard]] Status {
  public:
   constexpr Status() = default;
