@@ -16,7 +16,7 @@ constexpr std::uint8_t kFindEverything = 0xFF;
 
 bool report_image_refusal(Qx& qx, const char* path, dos::Status error) {
   if (error != dos::kSharingViolation && error != dos::kWriteProtected) return false;
-  const std::string image = qx.dos.image_name(path);
+  const std::string image = qx.dos.source_name(path);
   if (image.empty()) return false;
   qx.con.print_formatted(
       error == dos::kSharingViolation ? msg::kFmtImageHeld : msg::kFmtImageReadOnly, image.c_str());

@@ -165,9 +165,9 @@ Status Dos::get_current_dir(char drive_letter, std::string& out) {
   return d->get_current_dir(drive, drive == current_, out);
 }
 
-std::string Dos::image_name(const char* path) {
+std::string Dos::source_name(const char* path) {
   Routed r;
-  return route(path, r).ok() ? r.drive->image_name() : std::string();
+  return route(path, r).ok() ? r.drive->source_name() : std::string();
 }
 
 Status Dos::change_dir(const char* path) {

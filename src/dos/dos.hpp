@@ -164,9 +164,9 @@ class Dos final {
   Status rename(const char* from, const char* to);
   Status remove_file(const char* path);
   Status replace_file(const char* from, const char* to);
-  // The image file that holds `path`'s drive, for messages (Shift-JIS); empty when the drive is
-  // a host directory or there is none.
-  std::string image_name(const char* path);
+  // The file that holds `path`'s drive (an image), for messages (Shift-JIS); empty when the
+  // drive is a host directory or there is none.
+  std::string source_name(const char* path);
   // The place of a copy of the file `original` in the directory `dir` (ending in a backslash):
   // the entry there that has original's real name (the long name its 8.3 name may stand for)
   // or, when original's 8.3 name is its real name, the entry of that 8.3 name. `exists` false

@@ -99,9 +99,9 @@ class Drive {
  public:
   virtual ~Drive() = default;
 
-  // The image file a drive on one stands for, for messages (Shift-JIS); empty for a host
-  // directory.
-  virtual std::string image_name() const { return {}; }
+  // The file that a drive kept in one stands for (an image), for messages (Shift-JIS); empty
+  // for a host directory.
+  virtual std::string source_name() const { return {}; }
   // Whether the drive `drive` (0 = A) can be used now: its disk is there and readable.
   [[nodiscard]] virtual bool usable(int drive) = 0;
   // The drive becomes the current drive: the process follows into its current directory

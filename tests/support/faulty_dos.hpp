@@ -74,7 +74,7 @@ class FaultyDrive final : public dos::Drive {
   FaultyDrive(std::unique_ptr<dos::Drive> real, Faults& faults)
       : real_(std::move(real)), faults_(faults) {}
 
-  std::string image_name() const override { return real_->image_name(); }
+  std::string source_name() const override { return real_->source_name(); }
   bool usable(int drive) override { return real_->usable(drive); }
   dos::Status enter(int drive) override { return real_->enter(drive); }
   dos::Status get_current_dir(int drive, bool entered, std::string& out) override {

@@ -34,7 +34,7 @@ class FatDos : public Drive {
   // The disk is the image, open for the whole run: always there; entering it moves no
   // process (the image has no host directory).
   bool usable(int drive) override;
-  std::string image_name() const override { return file_->name(); }
+  std::string source_name() const override { return file_->name(); }
   Status enter(int drive) override;
   Status get_current_dir(int drive, bool entered, std::string& out) override;
   Status change_dir(const char* path, bool entered) override;
