@@ -17,7 +17,7 @@
 
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "headers/archive.hpp"
 #include "qxlha/lzh_header.hpp"
 

@@ -14,7 +14,7 @@
 
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "headers/extract.hpp"
 #include "text/host/magic_describer.hpp"
 

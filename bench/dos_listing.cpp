@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "console/memory_console.hpp"
 #include "core/display_options.hpp"
 #include "core/qx.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "screen/file_list.hpp"
 #include "screen/title_status.hpp"
 

@@ -18,7 +18,7 @@
 
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "headers/extract.hpp"
 #include "text/host/japanese_detector.hpp"
 

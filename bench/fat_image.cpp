@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/image/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 #include "text/host/iconv_converter.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "dos/image/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "text/host/iconv_converter.hpp"
 

@@ -15,7 +15,7 @@
 
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "panes/reader.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "config/line_source.hpp"
 #include "core/exits.hpp"
 #include "core/qx.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "console/memory_console.hpp"
 
 namespace qx::fuzz {

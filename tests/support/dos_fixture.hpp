@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::test {

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "dos/dos.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 
 namespace qx::test {
 

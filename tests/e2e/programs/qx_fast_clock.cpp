@@ -12,7 +12,7 @@
 #include "console/terminal/terminal_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 
 namespace {
 

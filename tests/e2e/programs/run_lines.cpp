@@ -13,7 +13,7 @@
 #include "core/exits.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "commands/hand_off.hpp"
 #include "console/console.hpp"
 #include "core/messages.hpp"
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "program_fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/faulty_dos.hpp"

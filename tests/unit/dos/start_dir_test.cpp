@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "dos/image/image_copies.hpp"
+#include "dos/host/image/image_copies.hpp"
 #include "dos_test_util.hpp"
 
 namespace qx::test {

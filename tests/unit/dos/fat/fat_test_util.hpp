@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dos/dos.hpp"
-#include "dos/image/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 #include "support/temp_dir.hpp"
 #include "text/host/iconv_converter.hpp"
 #include "unit/dos/fat/image_builder.hpp"

@@ -5,8 +5,8 @@
 
 #include "dos/memory_image.hpp"
 #include "dos/fat/partition_table.hpp"
-#include "dos/image/image_drive.hpp"
-#include "dos/image/partition_listing.hpp"
+#include "dos/host/image/image_drive.hpp"
+#include "dos/host/image/partition_listing.hpp"
 #include "unit/dos/fat/fat_test_util.hpp"
 #include "unit/dos/fat/partitioned_images.hpp"
 

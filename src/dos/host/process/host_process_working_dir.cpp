@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "dos/host/errno_map.hpp"
-#include "dos/process/host_process.hpp"
+#include "dos/host/process/host_process.hpp"
 
 namespace qx::dos {
 

@@ -1,4 +1,4 @@
-#include "dos/process/captured_program.hpp"
+#include "dos/host/process/captured_program.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <chrono>
 
 #include "dos/host/errno_map.hpp"
-#include "dos/process/program_spawn.hpp"
+#include "dos/host/process/program_spawn.hpp"
 #include "dos/host/unique_fd.hpp"
 
 namespace qx::dos::host {

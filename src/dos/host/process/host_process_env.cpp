@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "dos/dos_path.hpp"
-#include "dos/process/host_process.hpp"
+#include "dos/host/process/host_process.hpp"
 #include "dos/name_table.hpp"
 #include "dos/host/split_list.hpp"
 

@@ -1,4 +1,4 @@
-#include "dos/process/program_spawn.hpp"
+#include "dos/host/process/program_spawn.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "dos/image/shared_image.hpp"
+#include "dos/host/image/shared_image.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "dos/image/image_copies.hpp"
+#include "dos/host/image/image_copies.hpp"
 #include "dos/unique_name.hpp"
 
 #include <dirent.h>

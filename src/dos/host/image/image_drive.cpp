@@ -1,4 +1,4 @@
-#include "dos/image/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #include "dos/fat/volume_location.hpp"
 #include "dos/host/host_clock.hpp"
 #include "dos/name_table.hpp"
-#include "dos/image/shared_image.hpp"
+#include "dos/host/image/shared_image.hpp"
 
 namespace qx::dos::host {
 namespace {

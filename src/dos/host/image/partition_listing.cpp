@@ -1,11 +1,11 @@
-#include "dos/image/partition_listing.hpp"
+#include "dos/host/image/partition_listing.hpp"
 
 #include <cstdio>
 
 #include "dos/fat/disk.hpp"
 #include "dos/fat/partition_table.hpp"
 #include "dos/fat/volume_location.hpp"
-#include "dos/image/shared_image.hpp"
+#include "dos/host/image/shared_image.hpp"
 
 namespace qx::dos::host {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "dos/dos_path.hpp"
-#include "dos/process/host_process.hpp"
+#include "dos/host/process/host_process.hpp"
 #include "dos/host/unique_fd.hpp"
 
 extern char** environ;

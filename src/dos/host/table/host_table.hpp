@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dos/dos.hpp"
-#include "dos/process/host_process.hpp"
+#include "dos/host/process/host_process.hpp"
 
 namespace qx::dos {
 

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "dos/dos_path.hpp"
-#include "dos/process/captured_program.hpp"
-#include "dos/process/host_process.hpp"
-#include "dos/process/program_spawn.hpp"
+#include "dos/host/process/captured_program.hpp"
+#include "dos/host/process/host_process.hpp"
+#include "dos/host/process/program_spawn.hpp"
 #include "dos/host/split_list.hpp"
 #include "dos/wildcard.hpp"
 #include "text/sjis.hpp"

@@ -1,10 +1,10 @@
-#include "dos/table/host_table.hpp"
+#include "dos/host/table/host_table.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "dos/host/host_drive.hpp"
-#include "dos/image/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 #include "text/host/iconv_converter.hpp"
 
 namespace qx::dos {

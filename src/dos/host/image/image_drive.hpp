@@ -12,7 +12,7 @@
 
 #include "dos/dos.hpp"
 #include "dos/drive.hpp"
-#include "dos/image/shared_image.hpp"
+#include "dos/host/image/shared_image.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::dos::host {

@@ -10,7 +10,7 @@
 
 #include "dos/dos.hpp"
 #include "dos/host/host_drive.hpp"
-#include "dos/image/image_copies.hpp"
+#include "dos/host/image/image_copies.hpp"
 #include "dos/process.hpp"
 
 namespace qx::dos {

@@ -12,8 +12,8 @@
 
 #include "dos/host/copy_temps.hpp"
 #include "dos/host/errno_map.hpp"
-#include "dos/process/host_process.hpp"
-#include "dos/image/image_copies.hpp"
+#include "dos/host/process/host_process.hpp"
+#include "dos/host/image/image_copies.hpp"
 #include "dos/host/unique_fd.hpp"
 
 namespace qx::dos {
