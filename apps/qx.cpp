@@ -15,12 +15,12 @@
 #include "console/terminal/terminal_console.hpp"
 #include "console/terminal/terminal_signals.hpp"
 #include "core/qx.hpp"
-#include "dos/host/captured_program.hpp"
+#include "dos/host/process/captured_program.hpp"
 #include "dos/host/copy_temps.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/host/host_dos.hpp"
-#include "dos/host/image_copies.hpp"
-#include "dos/host/partition_listing.hpp"
+#include "dos/host/table/host_table.hpp"
+#include "dos/host/image/image_copies.hpp"
+#include "dos/host/image/partition_listing.hpp"
 #include "text/host/iconv_converter.hpp"
 #include "text/host/japanese_detector.hpp"
 #include "text/cp932.hpp"
@@ -48,11 +48,11 @@ void on_end() {
 }
 
 // Runs qx on the terminal; the console is restored on every way out.
-int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
+int run_on_terminal(qx::dos::Dos& dos, int argc, char** argv) {
   qx::dos::HostClock clock;
   std::string error;
   std::unique_ptr<qx::TerminalConsole> console =
-      qx::TerminalConsole::open({}, &error, &dos.converter());
+      qx::TerminalConsole::open({}, &error, &dos.process().converter());
   if (!console) {
     std::fprintf(stderr, "qx: %s\n", error.c_str());
     return 1;
@@ -66,7 +66,7 @@ int run_on_terminal(qx::dos::HostDos& dos, int argc, char** argv) {
     qx->kinds = &kinds;
     qx::encodings::JapaneseDetector encodings;  // loaded at the first text that needs it
     qx->encodings = &encodings;
-    const int exit_code = qx::run_qx(*qx, command_words(dos.converter(), argc, argv));
+    const int exit_code = qx::run_qx(*qx, command_words(dos.process().converter(), argc, argv));
     console->finish();
     return exit_code;
   } catch (const std::exception& e) {
@@ -110,13 +110,13 @@ int list_partitions(int argc, char** argv) {
 // qx --check-config: the configuration files as qx would read them, on standard output in
 // UTF-8; no terminal. Exit code 1 when they hold anything qx cannot take.
 int check_config_files() {
-  qx::dos::HostDos dos(qx::dos::process_environment());
+  qx::dos::Dos dos = qx::dos::host_dos(qx::dos::process_environment());
   qx::MemoryConsole console;  // what the readers write goes nowhere: the problems are kept
   qx::dos::HostClock clock;
   auto qx = std::make_unique<qx::Qx>(dos, console, clock);
   const qx::ConfigCheck check = qx::check_config(*qx);
   for (const std::string& line : check.lines) {
-    std::printf("%s\n", shown(dos.converter().to_utf8(line, "?")).c_str());
+    std::printf("%s\n", shown(dos.process().converter().to_utf8(line, "?")).c_str());
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return 1;
   return check.problems ? 1 : 0;
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   }
   try {
     // The DOS services first: Ctrl-Break checking is read from the terminal's original modes.
-    qx::dos::HostDos dos(qx::dos::process_environment());
+    qx::dos::Dos dos = qx::dos::host_dos(qx::dos::process_environment());
     return run_on_terminal(dos, argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qx: %s\n", e.what());

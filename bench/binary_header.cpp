@@ -14,7 +14,7 @@
 
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "headers/extract.hpp"
 #include "text/host/magic_describer.hpp"
 
@@ -63,7 +63,7 @@ int main() {
   qx::dos::HostEnvironment env;
   env.variables = {{"QX_DRIVES", "A=" + dir}, {"TMP", dir + "/tmp/"}, {"PATH", "/usr/bin:/bin"}};
   env.working_dir = dir;
-  qx::dos::HostDos dos(env);
+  qx::dos::Dos dos = qx::dos::host_dos(env);
   qx::MemoryConsole console;
   FixedClock clock;
   qx::Qx qx(dos, console, clock);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::size_t plain_path_listing(const std::string& dir) {
 std::size_t dos_listing(qx::dos::Dos& dos) {
   qx::dos::FindRecord r;
   std::size_t count = 0;
-  for (int e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
+  for (qx::dos::Status e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
     ++count;
   }
   return count;
@@ -125,12 +125,12 @@ int main(int argc, char** argv) {
     plain_path.push_back(ms_since(start));
   }
   for (int round = 0; round < 5; ++round) {
-    qx::dos::HostDos dos(environment(root));
+    qx::dos::Dos dos = qx::dos::host_dos(environment(root));
     start = Clock::now();
     dos_count = dos_listing(dos);
     first.push_back(ms_since(start));
   }
-  qx::dos::HostDos dos(environment(root));
+  qx::dos::Dos dos = qx::dos::host_dos(environment(root));
   dos_listing(dos);
   for (int round = 0; round < 5; ++round) {
     start = Clock::now();
@@ -140,14 +140,14 @@ int main(int argc, char** argv) {
   // One lookup: a DOS path of an entry in the big directory to its host path.
   std::vector<std::string> paths;
   qx::dos::FindRecord r;
-  for (int e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
+  for (qx::dos::Status e = dos.find_first("A:\\BIG\\*.*", 0xFF, r); e == qx::dos::kOk; e = dos.find_next(r)) {
     if (r.name[0] != '.') paths.push_back(std::string("A:\\BIG\\") + r.name);
   }
   constexpr int kLookups = 100000;
   std::string host;
   start = Clock::now();
   for (int i = 0; i < kLookups; ++i) {
-    (void)dos.host_path(paths[(static_cast<std::size_t>(i) * 7919) % paths.size()].c_str(), host);
+    (void)dos.process().host_path(paths[(static_cast<std::size_t>(i) * 7919) % paths.size()].c_str(), host);
   }
   double lookup_us = ms_since(start) * 1000.0 / kLookups;
 

@@ -12,7 +12,7 @@
 #include "console/memory_console.hpp"
 #include "core/display_options.hpp"
 #include "core/qx.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "screen/file_list.hpp"
 #include "screen/title_status.hpp"
 
@@ -62,7 +62,7 @@ int main() {
   qx::dos::HostEnvironment env;
   env.variables = {{"QX_DRIVES", "A=" + made}, {"TMP", made + "/"}};
   env.working_dir = made;
-  qx::dos::HostDos dos(env);
+  qx::dos::Dos dos = qx::dos::host_dos(env);
   qx::MemoryConsole console;
   FixedClock clock;
   qx::Qx qx(dos, console, clock);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 #include "text/host/iconv_converter.hpp"
 
 namespace {
@@ -83,7 +83,7 @@ bool make_fixture(const std::string& dir, const std::string& image) {
 int list(qx::dos::Drive& dos) {
   qx::dos::FindRecord r;
   int count = 0;
-  for (int e = dos.find_first("F:\\LIST\\*.*", 0xFF, r); e == 0; e = dos.find_next(r)) ++count;
+  for (qx::dos::Status e = dos.find_first("F:\\LIST\\*.*", 0xFF, r); e.ok(); e = dos.find_next(r)) ++count;
   return count;
 }
 
@@ -91,16 +91,16 @@ int list(qx::dos::Drive& dos) {
 // the image's services (Dos::copy_data) and written to the host file.
 bool copy_out(qx::dos::Drive& dos, const std::string& target) {
   int h = -1;
-  if (dos.open("F:\\BIG.DAT", qx::dos::ShareMode::deny_write, h) != 0) return false;
+  if (dos.open("F:\\BIG.DAT", qx::dos::ShareMode::deny_write, h) != qx::dos::kOk) return false;
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::vector<char> buffer(1 << 20);
   std::size_t n = 0, total = 0;
-  while (dos.read(h, buffer.data(), buffer.size(), n) == 0 && n > 0) {
+  while (dos.read(h, buffer.data(), buffer.size(), n) == qx::dos::kOk && n > 0) {
     if (::write(fd, buffer.data(), n) != static_cast<ssize_t>(n)) break;
     total += n;
   }
   ::close(fd);
-  return dos.close(h) == 0 && total == kBigBytes;
+  return dos.close(h) == qx::dos::kOk && total == kBigBytes;
 }
 
 // Into the image as qx copies over an existing file: an unnamed copy written in blocks of
@@ -109,18 +109,18 @@ bool copy_in(qx::dos::Drive& dos, const std::string& source) {
   int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   int h = -1;
   std::string temp;
-  if (fd < 0 || dos.create_unique("F:\\", qx::dos::kNewFileBits, h, temp) != 0) return false;
+  if (fd < 0 || !dos.create_unique("F:\\", qx::dos::kNewFileBits, h, temp).ok()) return false;
   std::vector<char> buffer(1 << 20);
   bool ok = true;
   for (ssize_t n = 0; ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
     std::size_t written = 0;
-    ok = dos.write(h, buffer.data(), static_cast<std::size_t>(n), written) == 0 &&
+    ok = dos.write(h, buffer.data(), static_cast<std::size_t>(n), written) == qx::dos::kOk &&
          written == static_cast<std::size_t>(n);
   }
   ::close(fd);
-  ok = ok && dos.commit(h) == 0;
-  ok = dos.close(h) == 0 && ok;
-  return ok && dos.replace_file(temp.c_str(), "F:\\COPY.DAT") == 0;
+  ok = ok && dos.commit(h) == qx::dos::kOk;
+  ok = dos.close(h) == qx::dos::kOk && ok;
+  return ok && dos.replace_file(temp.c_str(), "F:\\COPY.DAT") == qx::dos::kOk;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "panes/reader.hpp"
 
 namespace {
@@ -88,7 +88,7 @@ void shell(const std::string& command) {
 
 // qx on drive A: = `root`, both panes there, the commands' messages on an in-memory console.
 struct Program {
-  explicit Program(const std::string& root) : dos(environment(root)), qx(dos, console, clock) {
+  explicit Program(const std::string& root) : dos(qx::dos::host_dos(environment(root))), qx(dos, console, clock) {
     std::snprintf(qx.pane[0].path, sizeof qx.pane[0].path, "A:\\");
     std::snprintf(qx.pane[1].path, sizeof qx.pane[1].path, "A:\\");
     std::snprintf(qx.current_dir, sizeof qx.current_dir, "A:\\");
@@ -109,7 +109,7 @@ struct Program {
     }
   }
 
-  qx::dos::HostDos dos;
+  qx::dos::Dos dos;
   qx::MemoryConsole console;
   qx::dos::HostClock clock;
   qx::Qx qx;

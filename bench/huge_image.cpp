@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "dos/host/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 #include "text/host/iconv_converter.hpp"
 
@@ -101,14 +101,14 @@ void reads_of(const std::string& name, const std::string& image, const std::stri
     std::exit(1);
   }
   qx::dos::FindRecord r;
-  for (int e = drive->find_first("B:\\*.*", 0xFF, r); e == 0; e = drive->find_next(r)) {
+  for (qx::dos::Status e = drive->find_first("B:\\*.*", 0xFF, r); e.ok(); e = drive->find_next(r)) {
   }
   std::printf("huge_image_%s_list_read: %lld KiB\n", name.c_str(), (bytes_read() - before) / 1024);
   // The free space, counted over the whole FAT the first time it is asked (a pane on the drive).
   before = bytes_read();
   const auto start = std::chrono::steady_clock::now();
   qx::dos::DiskFree free;
-  if (drive->disk_free("B:\\", free) != 0) std::fprintf(stderr, "huge_image: no free space\n");
+  if (!drive->disk_free("B:\\", free).ok()) std::fprintf(stderr, "huge_image: no free space\n");
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
   std::printf("huge_image_%s_free_space: %.2f ms\n", name.c_str(), took.count());
   std::printf("huge_image_%s_free_space_read: %lld KiB\n", name.c_str(),
@@ -117,14 +117,14 @@ void reads_of(const std::string& name, const std::string& image, const std::stri
   int h = -1;
   std::vector<char> block(1 << 20, 'x');
   std::size_t written = 0;
-  bool ok = drive->create("B:\\ONE.DAT", 0, h) == 0 &&
-            drive->write(h, block.data(), block.size(), written) == 0 && drive->close(h) == 0;
+  bool ok = drive->create("B:\\ONE.DAT", 0, h).ok() &&
+            drive->write(h, block.data(), block.size(), written).ok() && drive->close(h).ok();
   if (!ok) std::fprintf(stderr, "huge_image: the copy into %s failed\n", image.c_str());
   std::printf("huge_image_%s_first_copy_read: %lld KiB\n", name.c_str(),
               (bytes_read() - before) / 1024);
   before = bytes_read();
-  ok = drive->create("B:\\TWO.DAT", 0, h) == 0 &&
-       drive->write(h, block.data(), block.size(), written) == 0 && drive->close(h) == 0;
+  ok = drive->create("B:\\TWO.DAT", 0, h).ok() &&
+       drive->write(h, block.data(), block.size(), written).ok() && drive->close(h).ok();
   std::printf("huge_image_%s_next_copy_read: %lld KiB\n", name.c_str(),
               (bytes_read() - before) / 1024);
   (void)dir;

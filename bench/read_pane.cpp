@@ -15,7 +15,7 @@
 
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "panes/reader.hpp"
 
 namespace {
@@ -53,11 +53,11 @@ long plain_loop(const std::string& dir) {
   return seen;
 }
 
-qx::dos::HostDos host_dos(const std::string& dir) {
+qx::dos::Dos host_dos(const std::string& dir) {
   qx::dos::HostEnvironment env;
   env.variables = {{"QX_DRIVES", "A=" + dir}, {"TMP", dir + "/"}};
   env.working_dir = dir;
-  return qx::dos::HostDos(env);
+  return qx::dos::host_dos(env);
 }
 
 // Best time of kRounds runs of `run`, in milliseconds.
@@ -72,7 +72,7 @@ double best_ms(const std::function<void()>& run) {
   return best;
 }
 
-void read_pane_once(qx::dos::HostDos& dos) {
+void read_pane_once(qx::dos::Dos& dos) {
   qx::MemoryConsole console;
   FixedClock clock;
   qx::Qx qx(dos, console, clock);
@@ -90,11 +90,11 @@ int main() {
   const double plain = best_ms([&] { plain_loop(dir); });
   // A fresh DOS layer each time: the directory's first listing in a run.
   const double first = best_ms([&] {
-    qx::dos::HostDos dos = host_dos(dir);
+    qx::dos::Dos dos = host_dos(dir);
     read_pane_once(dos);
   });
   // The same DOS layer: a re-read of a directory it has listed before.
-  qx::dos::HostDos dos = host_dos(dir);
+  qx::dos::Dos dos = host_dos(dir);
   read_pane_once(dos);
   const double again = best_ms([&] { read_pane_once(dos); });
 

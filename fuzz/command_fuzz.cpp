@@ -24,7 +24,7 @@ namespace qx::fuzz {
 namespace {
 
 dos::Dos& command_services() {
-  static dos::HostDos dos(dos::HostEnvironment{{{"QX_DRIVES", "A=/"},
+  static dos::Dos dos = dos::host_dos(dos::HostEnvironment{{{"QX_DRIVES", "A=/"},
                                                 {"V", "\x01\x02;;!x $C %%"},
                                                 {"LOW", "qu"},
                                                 {"BIG", std::string(9000, 'b')}},

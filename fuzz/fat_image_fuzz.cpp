@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos/fat/fat_dos.hpp"
-#include "dos/fat/memory_image.hpp"
+#include "dos/memory_image.hpp"
 
 namespace qx::fuzz {
 namespace {
@@ -45,7 +45,8 @@ std::unique_ptr<dos::fat::FatDos> mount(std::vector<std::uint8_t> bytes,
                                         dos::fat::MemoryImage*& image, cp932::Converter& conv) {
   auto file = std::make_unique<dos::fat::MemoryImage>(std::move(bytes));
   image = file.get();
-  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), 0, 1000, conv);
+  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), dos::kOk, 1000,
+                                 conv);
 }
 
 // Two entries may show one name (bytes no name may hold are shown as '_'): the first opens.
@@ -62,7 +63,7 @@ void read_file(dos::Drive& dos, const std::string& path) {
 void walk(dos::Drive& dos, const std::string& dir, int depth, int& budget) {
   dos::FindRecord r;
   std::string pattern = dir + "*.*";
-  for (int e = dos.find_first(pattern.c_str(), 0xFF, r); e == dos::kOk && budget-- > 0;
+  for (dos::Status e = dos.find_first(pattern.c_str(), 0xFF, r); e == dos::kOk && budget-- > 0;
        e = dos.find_next(r)) {
     std::size_t len = strnlen(r.name, sizeof r.name);
     require(len > 0 && len < sizeof r.name);

@@ -13,7 +13,7 @@
 #include "config/line_source.hpp"
 #include "core/exits.hpp"
 #include "core/qx.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "console/memory_console.hpp"
 
 namespace qx::fuzz {
@@ -27,7 +27,7 @@ struct Run {
   Run() : qx(std::make_unique<Qx>(services(), con, clock)) {}
 
   static dos::Dos& services() {
-    static dos::HostDos dos(dos::HostEnvironment{{{"QX_DRIVES", "A=/"}}, "/"});
+    static dos::Dos dos = dos::host_dos(dos::HostEnvironment{{{"QX_DRIVES", "A=/"}}, "/"});
     return dos;
   }
 

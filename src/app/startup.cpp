@@ -62,7 +62,7 @@ bool absolute_dir_form(const std::string& path) {
 // write. Only inside such a directory is a hand-off file that an earlier run left deleted, and
 // what an extraction program of an earlier run left when qx was ended with it.
 void set_tmp_dir(Qx& qx) {
-  std::optional<std::string> tmp = qx.dos.get_env("TMP");
+  std::optional<std::string> tmp = qx.dos.process().get_env("TMP");
   if (!tmp) fatal_error(qx, msg::kErrTmpNotSet);
   if (tmp->size() > kMaxTmpLength) fatal_error(qx, msg::kErrTmpTooLong);
   if (!tmp->empty() && (*tmp)[0] == '/') {
@@ -73,12 +73,12 @@ void set_tmp_dir(Qx& qx) {
     fatal_error(qx, msg::kErrTmpOnNoDrive);
   }
   if (!absolute_dir_form(*tmp)) fatal_error(qx, msg::kErrTmpNotDirectory);
-  const dos::Status checked = qx.dos.check_private_dir_of("TMP");
+  const dos::Status checked = qx.dos.process().check_private_dir_of("TMP");
   if (checked == dos::kPathNotFound) fatal_error(qx, msg::kErrTmpNotDirectory);
   if (checked != dos::kOk) fatal_error(qx, msg::kErrTmpNotPrivate);
   std::string hand_off = *tmp + kHandOffName;
   (void)qx.dos.remove_file(hand_off.c_str());  // usually there is none
-  (void)qx.dos.remove_leftovers(tmp->c_str());   // usually none; one that stays harms nothing
+  (void)qx.dos.process().remove_leftovers(tmp->c_str());   // usually none; one that stays harms nothing
   if (!text::copy_text(qx.tmp_dir, *tmp)) fatal_error(qx, msg::kErrTmpTooLong);
   if (qx.tmp_dir[0] >= 'a' && qx.tmp_dir[0] <= 'z')
     qx.tmp_dir[0] = static_cast<char>(qx.tmp_dir[0] - 'a' + 'A');
@@ -104,7 +104,7 @@ void check_drive_table(Qx& qx) {
   if (problems.empty()) return;
   std::string entry;
   // A character Shift-JIS cannot hold becomes "_", as in names; a long entry is cut.
-  (void)qx.dos.converter().from_utf8(problems.front().entry, entry, "_");
+  (void)qx.dos.process().converter().from_utf8(problems.front().entry, entry, "_");
   entry.resize(sjis::cut_length(entry, kMaxShownEntry));
   char text[256];
   std::snprintf(text, sizeof text, msg::kFmtDriveTableError, entry.c_str(),
@@ -151,8 +151,8 @@ void prepare_screen(Qx& qx) {
 
 void start_up(Qx& qx, std::span<const std::string> words) {
   restore_title_text(qx);
-  qx.break_was_on = qx.dos.break_checking();
-  qx.dos.set_break_checking(false);
+  qx.break_was_on = qx.dos.process().break_checking();
+  qx.dos.process().set_break_checking(false);
   check_drive_table(qx);
   set_tmp_dir(qx);
   check_current_dir(qx);

@@ -24,7 +24,7 @@ TextResult write_variable(Qx& qx, ComBufWriter& out, const char*& p) {
   }
   const std::string_view variable(name, static_cast<std::size_t>(p - name));
   ++p;
-  if (std::optional<std::string> value = qx.dos.get_env(variable)) {
+  if (std::optional<std::string> value = qx.dos.process().get_env(variable)) {
     out.put(std::string_view(value->c_str()), true);
   } else {
     const std::string text(variable);

@@ -63,9 +63,9 @@ std::vector<std::string> arguments(Qx& qx, bool private_copy) {
 // the program screen is back.
 void record_kept_copies(Qx& qx) {
   auto& kept = qx.kept_copies;
-  for (const std::string& host : qx.dos.kept_copies()) {
+  for (const std::string& host : qx.dos.process().kept_copies()) {
     std::string sjis;
-    (void)qx.dos.converter().from_utf8(host, sjis, "_");  // what cannot be shown becomes "_"
+    (void)qx.dos.process().converter().from_utf8(host, sjis, "_");  // what cannot be shown becomes "_"
     std::size_t at = strnlen(kept.data(), kept.size());
     if (at > 0 && at + 1 < kept.size()) kept[at++] = ' ';
     const std::size_t room = kept.size() - 1 - std::min(at, kept.size() - 1);
@@ -101,9 +101,9 @@ void show_user_screen(Qx& qx) {
 // A start that failed is said at once too, on the user screen where the program would have
 // written: the command's later lines ("pa") would otherwise wait below nothing.
 void record_result(Qx& qx, const dos::ProgramResult& result) {
-  if (result.error != 0) {
+  if (!result.error.ok()) {
     qx.last_exit_status = kStartFailed;
-    qx.last_start_error = static_cast<std::int16_t>(result.error);
+    qx.last_start_error = static_cast<std::int16_t>(result.error.code());
     report_failed_start(qx);
   } else {
     qx.last_exit_status = static_cast<std::int16_t>(result.return_code);
@@ -113,7 +113,7 @@ void record_result(Qx& qx, const dos::ProgramResult& result) {
 }  // namespace
 
 void report_failed_start(Qx& qx) {
-  if (qx.last_start_error == dos::kFileNotFound) {
+  if (qx.last_start_error == dos::kFileNotFound.code()) {
     const auto& name = qx.last_program_name;
     qx.con.print_formatted(msg::kFmtNotOnPath,
                            std::string(name.data(), strnlen(name.data(), name.size())).c_str());
@@ -129,7 +129,7 @@ void report_failed_start(Qx& qx) {
 LineResult run_external(Qx& qx, char* line) {
   qx.con.set_window(1, 1, 80, 25);
   qx.con.set_cursor_shape(1);
-  if (qx.break_was_on) qx.dos.set_break_checking(true);
+  if (qx.break_was_on) qx.dos.process().set_break_checking(true);
   const char* text = line;
   if (text[0] == '*' && written_by_user(qx, text)) {  // never a name's or a value's "*"
     qx.con.show_function_key_line();
@@ -144,7 +144,7 @@ LineResult run_external(Qx& qx, char* line) {
     const std::string name = command_word(qx, 0);
     const std::vector<std::string> args = arguments(qx, asks_private_copy(qx, line));
     qx.con.external_program_starts();
-    const dos::ProgramResult result = qx.dos.run_program(name, args);
+    const dos::ProgramResult result = qx.dos.process().run_program(name, args);
     qx.con.external_program_ended();
     record_name(qx, name);
     record_result(qx, result);

@@ -55,13 +55,13 @@ LineResult host_name(Qx& qx) {
   const char* path = command_word(qx, 1);
   if (path[0] == '\0') return Flow::next;
   std::string host;
-  if (!qx.dos.host_path(path, host).ok()) {
+  if (!qx.dos.process().host_path(path, host).ok()) {
     qx.con.put_string(msg::kMsgNoHostName);
     return Flow::next;
   }
   std::string shown;
   // "？" where a character has no Shift-JIS form
-  (void)host_names::to_sjis(host, qx.dos.converter(), shown, cp932::kFullWidthQuestion);
+  (void)host_names::to_sjis(host, qx.dos.process().converter(), shown, cp932::kFullWidthQuestion);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (sjis::is_lead_byte(shown[i]) && i + 1 < shown.size()) {
       ++i;

@@ -31,7 +31,7 @@ std::string quoted(std::string_view text) {
 
 // Shift-JIS text as the host reads it; a byte that cannot be decoded becomes "_".
 std::string host_text(Qx& qx, std::string_view sjis) {
-  return qx.dos.converter().to_utf8(sjis, "_");
+  return qx.dos.process().converter().to_utf8(sjis, "_");
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -58,7 +58,7 @@ struct Span {
 // A span that the expansion inserted: its host paths when it names a path, else its text.
 std::string inserted_text(Qx& qx, ShellContext& shell, std::string_view bytes) {
   std::vector<std::string> hosts;
-  if (qx.dos.host_arguments(bytes, hosts)) return literals(shell, hosts);
+  if (qx.dos.process().host_arguments(bytes, hosts)) return literals(shell, hosts);
   return shell.literal(host_text(qx, bytes));
 }
 
@@ -107,7 +107,7 @@ bool one_kind(const Span& word) {
 std::string shell_word(Qx& qx, ShellContext& shell, const Span& word) {
   std::vector<std::string> hosts;
   if (one_kind(word) && whole_8_3_names(word.bytes()) &&
-      qx.dos.host_arguments(word.bytes(), hosts)) {
+      qx.dos.process().host_arguments(word.bytes(), hosts)) {
     return literals(shell, hosts);
   }
   std::string out;
@@ -159,7 +159,7 @@ std::string shell_line(Qx& qx, ShellContext& shell, const char* line) {
 class HandOffFile {
  public:
   explicit HandOffFile(Qx& qx) : qx_(qx), path_(std::string(qx.tmp_dir) + kHandOffName) {
-    if (!qx_.dos.create_private(path_.c_str(), handle_).ok())
+    if (!qx_.dos.process().create_private(path_.c_str(), handle_).ok())
       fatal_error(qx_, msg::kErrHandOffOpen);
   }
   void write(std::string_view text) {
@@ -244,10 +244,10 @@ std::string elsewhere_message(Qx& qx, const std::string& dos_dir) {
 std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
   dos::DirIdentity id;
   // After a "cd" that failed, the lines were meant for a directory qx is not in.
-  const bool known = !qx.cd_failed && qx.dos.working_dir_identity(id).ok();
+  const bool known = !qx.cd_failed && qx.dos.process().working_dir_identity(id).ok();
   std::string dos_dir, host;
   const bool named = qx.dos.get_current_dir(0, dos_dir).ok() &&
-                     qx.dos.host_path(dos_dir.c_str(), host).ok();
+                     qx.dos.process().host_path(dos_dir.c_str(), host).ok();
   std::string line;
   if (known && named) {
     line = "cd " + quoted(host) + " 2>/dev/null && [ \"$(command -p stat -c %d:%i .)\" = " +
@@ -255,14 +255,14 @@ std::string guard_line(Qx& qx, const std::vector<std::string>& restart) {
   }
   std::string tmp;
   const std::string to_tmp =
-      qx.dos.host_path(qx.tmp_dir, tmp).ok() ? "cd " + quoted(tmp) + " 2>/dev/null; " : "";
+      qx.dos.process().host_path(qx.tmp_dir, tmp).ok() ? "cd " + quoted(tmp) + " 2>/dev/null; " : "";
   ShellContext fresh;
   return line + "{ printf '%s\\n' " + quoted(elsewhere_message(qx, dos_dir)) + " >&2; " + to_tmp +
          restart_command(fresh, refused_restart_words(qx, restart)) + "; exit 1; }\n";
 }
 
 [[noreturn]] void show_user_screen_and_end(Qx& qx) {
-  if (qx.break_was_on) qx.dos.set_break_checking(true);
+  if (qx.break_was_on) qx.dos.process().set_break_checking(true);
   if (qx.key_line_was_shown) qx.con.show_function_key_line();
   qx.con.set_cursor_shape(1);
   qx.con.put_string("\r\n");

@@ -32,8 +32,8 @@ std::string_view last_component(std::string_view path) {
 
 std::optional<std::string> dos_path_word(Qx& qx, const char* word) {
   if (!is_host_path(word)) return std::string(word);
-  const std::string host = qx.dos.converter().to_utf8(word, "?");
-  if (std::optional<std::string> dos = qx.dos.dos_path_of_host(host)) return dos;
+  const std::string host = qx.dos.process().converter().to_utf8(word, "?");
+  if (std::optional<std::string> dos = qx.dos.process().dos_path_of_host(host)) return dos;
   qx.con.print_formatted(msg::kFmtNotOnADrive, word);
   return std::nullopt;
 }

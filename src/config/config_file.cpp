@@ -7,7 +7,7 @@
 namespace qx::config {
 
 std::string find_config_file(Qx& qx, const char* name, const char* not_found) {
-  std::optional<std::string> path = qx.dos.find_on_path(name);
+  std::optional<std::string> path = qx.dos.process().find_on_path(name);
   if (!path) fatal_error(qx, not_found);
   return *path;
 }

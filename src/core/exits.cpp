@@ -7,7 +7,7 @@
 namespace qx {
 
 void end_program(Qx& qx, int exit_code) {
-  if (qx.break_was_on) qx.dos.set_break_checking(true);
+  if (qx.break_was_on) qx.dos.process().set_break_checking(true);
   if (qx.key_line_was_shown) qx.con.show_function_key_line();
   qx.con.set_cursor_shape(1);
   qx.con.put_string(msg::kFarewell);

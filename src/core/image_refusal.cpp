@@ -14,16 +14,16 @@ constexpr std::uint8_t kFindEverything = 0xFF;
 
 }  // namespace
 
-bool report_image_refusal(Qx& qx, const char* path, int error) {
+bool report_image_refusal(Qx& qx, const char* path, dos::Status error) {
   if (error != dos::kSharingViolation && error != dos::kWriteProtected) return false;
-  const std::string image = qx.dos.image_name(path);
+  const std::string image = qx.dos.source_name(path);
   if (image.empty()) return false;
   qx.con.print_formatted(
       error == dos::kSharingViolation ? msg::kFmtImageHeld : msg::kFmtImageReadOnly, image.c_str());
   return true;
 }
 
-bool report_change_refusal(Qx& qx, const char* path, int error, const char* readable) {
+bool report_change_refusal(Qx& qx, const char* path, dos::Status error, const char* readable) {
   if (report_image_refusal(qx, path, error)) return true;
   if (error != dos::kPathNotFound && error != dos::kFileNotFound) return false;
   dos::FindRecord found;

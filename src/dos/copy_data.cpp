@@ -38,17 +38,12 @@ Status copy_blocks(Services& services, int from, int to, std::uint64_t size,
 
 }  // namespace
 
-Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+Status Dos::copy_across(int from, int to, std::uint64_t size, std::uint64_t& count) {
   return copy_blocks(*this, from, to, size, count);
 }
 
 Status Drive::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
   return copy_blocks(*this, from, to, size, count);
-}
-
-Status Dos::find_first_below(const FindRecord& /*parent*/, const char* pattern,
-                             std::uint8_t attr_mask, FindRecord& record) {
-  return find_first(pattern, attr_mask, record);
 }
 
 Status Drive::find_first_below(const FindRecord& /*parent*/, const char* pattern,

@@ -1,16 +1,23 @@
-// The MS-DOS services, as the program uses them. Everything above this interface speaks DOS:
-// drive letters, 8.3 names in Shift-JIS, attribute bytes, date and time words, DOS error
-// numbers. Two kinds of service meet here: those of the drives (drive.hpp), which the drive
-// table (router.hpp) sends to the drive that a path, a handle or a search belongs to, and
-// those of the process (process.hpp). The host implementation (dos/host/) builds both.
+// The MS-DOS services, as the program uses them: the drive table. Everything above it speaks
+// DOS: drive letters, 8.3 names in Shift-JIS, attribute bytes, date and time words, DOS error
+// numbers. The table owns the drives under their letters (drive.hpp: one implementation per
+// kind of drive), the current drive and the process services (process.hpp), and applies once
+// the DOS rules that no file system changes: a rename or a replacement across drives is refused
+// (17), a rename onto an existing name, or a replacement of a directory, too (5); a drive letter
+// without a drive is 15. Each path goes to the drive of its letter (the current drive's when it
+// names none), each handle to the drive that gave it, each search to the drive it began on.
+// The host's table is built by dos/table/ from the environment; faults are injected by a
+// decorator around a real drive.
 //
 // Paths are NUL-terminated Shift-JIS DOS paths ("A:\DOC\README.TXT"); relative paths resolve
 // against the drive's current directory. Every operation returns a Status: 0 or a DOS error
 // number.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,116 +84,153 @@ struct DriveTrouble {
   RefusedDrive refused;
 };
 
-class Dos : public ProcessServices {
- public:
-  // Drives and current directories. Drive numbers: 0 = A.
-  [[nodiscard]] virtual int current_drive() = 0;
-  virtual Status set_current_drive(int drive) = 0;
-  // "X:\" for a root, "X:\DIR\SUB" otherwise. `drive_letter` 0 means the current drive.
-  // Fails (15) for an unknown or unusable drive, and for the current drive while the program's
-  // starting directory lay on no drive and no other was chosen.
-  virtual Status get_current_dir(char drive_letter, std::string& out) = 0;
-  // Changes the drive's current directory; the process's own when it is the current drive.
-  virtual Status change_dir(const char* path) = 0;
-  // Free space at a path's directory (not the drive's root).
-  virtual Status disk_free(const char* path, DiskFree& out) = 0;
-  // Same file or directory (device and inode), whatever names reach it.
-  virtual Status same_file(const char* a, const char* b, bool& same) = 0;
-  // Holds the directory `path` for a pane (see Drive::hold_dir): names below that path are
-  // then reached through the directory as it was listed.
-  virtual Status hold_dir(const char* path, std::shared_ptr<DirHandle>& held) = 0;
-  // Directory search with a DOS wildcard pattern and an attribute mask: "." and ".." (in a
-  // subdirectory), the volume label (labelled root), then the entries in host byte order.
-  virtual Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record) = 0;
-  virtual Status find_next(FindRecord& record) = 0;
-  // Removes the entry that the search of `record` found last (not "." or ".." or a label): a
-  // file or a link whatever its attributes, or an empty directory that is no drive's current
-  // directory. An entry that is already gone counts as removed.
-  virtual Status remove_found(const FindRecord& record) = 0;
-  // Starts a search as find_first does, of `pattern` in the directory that the search of
-  // `parent` found last, reached as itself: refused (5) when that name has become a symbolic
-  // link or another directory since it was found, so that a walk never leaves its tree. By
-  // default a plain find_first (a file system without links).
-  virtual Status find_first_below(const FindRecord& parent, const char* pattern,
-                                  std::uint8_t attr_mask, FindRecord& record);
+class Dos;
 
-  // Directories and names.
-  virtual Status make_dir(const char* path) = 0;
-  virtual Status remove_dir(const char* path) = 0;
-  virtual Status rename(const char* from, const char* to) = 0;
-  virtual Status remove_file(const char* path) = 0;
-  // Puts the file `from` in the place of `to` in one step, on one drive: `to`, when it exists,
-  // is a file (never a directory or a symbolic link) and is replaced whole; there is no moment
-  // without it.
-  virtual Status replace_file(const char* from, const char* to) = 0;
-  // The image file that holds `path`'s drive, for messages (Shift-JIS); empty when the drive is
-  // a host directory or there is none.
-  virtual std::string image_name(const char* path) {
-    (void)path;
-    return {};
-  }
+// What the set-up of a table found out, for the messages of the program's start and of a drive
+// that cannot be used.
+struct DriveSetup {
+  // The drives that name a partition of an image that cannot be a drive; each is unusable.
+  std::vector<RefusedDrive> refused;
+  // The drives on partitions that are only read because they overlap.
+  std::vector<ReadOnlyPartition> read_only;
+  // The entries of the drive table that were no entries.
+  std::vector<DriveTableProblem> problems;
+  // Why the drive (0 = A) of a table cannot be used now: none when it can, or when nothing is
+  // known of it.
+  std::function<DriveTrouble(Dos& table, int drive)> trouble;
+};
+
+class Dos final {
+ public:
+  Dos();
+  ~Dos();
+  Dos(Dos&& other) noexcept;
+  Dos& operator=(Dos&& other) noexcept;
+
+  // Set-up. The table takes the drive; `letters` (0 = A) are served by it.
+  void add_drive(std::unique_ptr<Drive> drive, const std::vector<int>& letters);
+  // Each drive is replaced by what `wrap` makes of it (a decorator around it).
+  void wrap_drives(const std::function<std::unique_ptr<Drive>(std::unique_ptr<Drive>)>& wrap);
+  // The services are given the table again whenever it moves.
+  void set_process(std::unique_ptr<ProcessServices> process);
+  // The services are replaced by what `wrap` makes of them (a decorator around them).
+  void wrap_process(
+      const std::function<std::unique_ptr<ProcessServices>(std::unique_ptr<ProcessServices>)>&
+          wrap);
+  // The converter that the drives and the services keep: it goes last.
+  void keep_converter(std::unique_ptr<cp932::Converter> conv);
+  void set_setup(DriveSetup setup);
+  // The drive the program starts on; `on_a_drive` false when its starting directory lay on
+  // none, so that the current directory is unknown until a drive is chosen.
+  void start_on(int drive, bool on_a_drive);
+
+  // The drive of a letter, or null.
+  [[nodiscard]] Drive* drive_at(int drive) const;
+  // The drive (0 = A) that a path names, the current one when it names none: 3 for no path, 15
+  // for a letter without a drive.
+  Status drive_of(const char* path, int& drive) const;
+  // Whether the current drive's directory is known: false while the program's starting
+  // directory lay on no drive and no other was chosen.
+  [[nodiscard]] bool current_dir_known() const { return !started_off_drives_; }
+  // The services of the process: the environment, programs, host paths.
+  [[nodiscard]] ProcessServices& process() { return *process_; }
+
+  // Drives and current directories. Drive numbers: 0 = A.
+  [[nodiscard]] int current_drive() const { return current_; }
+  Status set_current_drive(int drive);
+  // "X:\" for a root, "X:\DIR\SUB" otherwise. `drive_letter` 0 means the current drive.
+  // Fails (15) for an unknown or unusable drive, and for the current drive while its directory
+  // is not known (current_dir_known).
+  Status get_current_dir(char drive_letter, std::string& out);
+  // Changes the drive's current directory; the process's own when it is the current drive.
+  Status change_dir(const char* path);
+  Status disk_free(const char* path, DiskFree& out);
+  // Same file or directory (device and inode), whatever names reach it; two files on two
+  // drives, when both are there.
+  Status same_file(const char* a, const char* b, bool& same);
+  Status hold_dir(const char* path, std::shared_ptr<DirHandle>& held);
+  // Searches: as Drive's, on the drive of the pattern; find_next and remove_found on the drive
+  // the search began on, find_first_below on the drive of its parent search only (5 otherwise).
+  Status find_first(const char* pattern, std::uint8_t attr_mask, FindRecord& record);
+  Status find_next(FindRecord& record);
+  Status remove_found(const FindRecord& record);
+  Status find_first_below(const FindRecord& parent, const char* pattern, std::uint8_t attr_mask,
+                          FindRecord& record);
+
+  // Directories and names, as Drive's. A rename or a replacement stays on one drive (17); a
+  // rename's new name is free, and only a file replaces a file (5 otherwise).
+  Status make_dir(const char* path);
+  Status remove_dir(const char* path);
+  Status rename(const char* from, const char* to);
+  Status remove_file(const char* path);
+  Status replace_file(const char* from, const char* to);
+  // The file that holds `path`'s drive (an image), for messages (Shift-JIS); empty when the
+  // drive is a host directory or there is none.
+  std::string source_name(const char* path);
   // The place of a copy of the file `original` in the directory `dir` (ending in a backslash):
   // the entry there that has original's real name (the long name its 8.3 name may stand for)
   // or, when original's 8.3 name is its real name, the entry of that 8.3 name. `exists` false
   // when there is none; `place` is then `dir` followed by original's 8.3 name.
-  virtual Status copy_place(const char* original, const char* dir, std::string& place,
-                            bool& exists) = 0;
+  Status copy_place(const char* original, const char* dir, std::string& place, bool& exists);
   // Puts the file `from` in the place of a copy of `original` (as copy_place tells it) in
   // from's own directory, in one step: a file there is replaced whole (never a directory), or a
   // new entry is made under original's real name.
-  virtual Status place_copy(const char* from, const char* original) = 0;
-  virtual Status get_attributes(const char* path, std::uint8_t& attr) = 0;
-  virtual Status set_attributes(const char* path, std::uint8_t attr) = 0;
+  Status place_copy(const char* from, const char* original);
+  Status get_attributes(const char* path, std::uint8_t& attr);
+  Status set_attributes(const char* path, std::uint8_t attr);
 
-  // Files (regular files only; anything else is refused with 5). Reading follows a symbolic
-  // link; writing never does: a link at the name is refused with 5, and so is a file that is
-  // not the user's own.
-  virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
-  // Opens for reading the file a listing showed under `path`'s name, and no other (see
-  // Drive::open_listed): kNotAsListed when the name leads elsewhere now.
-  virtual Status open_listed(const char* path, ShareMode share, const ListedFile& listed,
-                             int& handle) = 0;
-  virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
-  // A new file only: 80 when the name is taken (by anything, a link included).
-  virtual Status create_new(const char* path, std::uint8_t attr, int& handle) = 0;
-  // A new file with a name that nothing in the directory `dir` (ending in a backslash) has,
-  // never replacing anything; its DOS path in `path`. Its permission bits are `permissions`
-  // (kNewFileBits, or its source's) less what the host forbids, where the drive keeps any.
-  virtual Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
-                               std::string& path) = 0;
-  virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
-  virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
-  virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
-                      std::uint32_t& position) = 0;
-  virtual Status close(int handle) = 0;
-  // Writes the file's data and length through to the disk.
-  virtual Status commit(int handle) = 0;
-  // Writes the entries of the directory (names made, replaced or removed) through to the disk.
-  virtual Status commit_dir(const char* path) = 0;
-  // Copies up to `size` bytes from the position of handle `from` to the position of handle
-  // `to`, both moving on; `count` the bytes copied, fewer only at the end of `from`. A failed
-  // read is kReadFault; a failed or short write is the write's error (kDiskFull when the disk
-  // is full); kNotEnoughMemory when no buffer can be had. Reads and writes blocks by default.
-  virtual Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
-  virtual Status file_length(int handle, std::uint32_t& length) = 0;
-  // The permission bits of an open file, for a copy of it to take (Drive::get_permissions).
-  virtual Status get_permissions(int handle, std::uint16_t& bits) = 0;
-  virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
-  virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
+  // Files, as Drive's; a handle goes to the drive that gave it (6 when none did).
+  Status open(const char* path, ShareMode share, int& handle);
+  Status open_listed(const char* path, ShareMode share, const ListedFile& listed, int& handle);
+  Status create(const char* path, std::uint8_t attr, int& handle);
+  Status create_new(const char* path, std::uint8_t attr, int& handle);
+  Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                       std::string& path);
+  Status read(int handle, void* buffer, std::size_t size, std::size_t& count);
+  Status write(int handle, const void* data, std::size_t size, std::size_t& count);
+  Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position);
+  Status close(int handle);
+  Status commit(int handle);
+  Status commit_dir(const char* path);
+  // As Drive's; between two drives, blocks read from one and written to the other.
+  Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
+  Status file_length(int handle, std::uint32_t& length);
+  Status get_permissions(int handle, std::uint16_t& bits);
+  Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time);
+  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time);
 
-  // The drives that name a partition of an image that cannot be a drive, as the drive table
-  // was set up; each of those drives is unusable.
-  [[nodiscard]] virtual std::vector<RefusedDrive> refused_drives() { return {}; }
-  // The drives on partitions that are only read because they overlap, as the table was set up.
-  [[nodiscard]] virtual std::vector<ReadOnlyPartition> read_only_partitions() { return {}; }
-  // The entries of the drive table that were no entries, as the drive table was set up.
-  [[nodiscard]] virtual std::vector<DriveTableProblem> drive_table_problems() { return {}; }
-  // Why the drive `drive` (0 = A) cannot be used now; none when it can, or when nothing is
-  // known of it.
-  [[nodiscard]] virtual DriveTrouble drive_trouble(int drive) {
-    (void)drive;
-    return {};
+  // What the set-up found (DriveSetup).
+  [[nodiscard]] const std::vector<RefusedDrive>& refused_drives() const { return setup_.refused; }
+  [[nodiscard]] const std::vector<ReadOnlyPartition>& read_only_partitions() const {
+    return setup_.read_only;
   }
+  [[nodiscard]] const std::vector<DriveTableProblem>& drive_table_problems() const {
+    return setup_.problems;
+  }
+  [[nodiscard]] DriveTrouble drive_trouble(int drive);
+
+ private:
+  struct Routed;
+  struct Search;
+
+  // The path with its drive letter ("X:" put first when it names none) and its drive.
+  Status route(const char* path, Routed& out) const;
+  // Routes a rename or replacement: an existing source (its attributes in `attr`), refused (5)
+  // when it has one of the `refused` attributes, and a target on the same drive (17 otherwise).
+  Status route_pair(const char* from, const char* to, std::uint8_t refused, Routed& src,
+                    Routed& dst, std::uint8_t& attr) const;
+  Drive* drive_of_handle(int handle) const;
+  Status wrap(Drive& drive, Status status, FindRecord& record);
+  // Blocks read from one handle and written to the other (copy_data.cpp).
+  Status copy_across(int from, int to, std::uint64_t size, std::uint64_t& count);
+
+  std::unique_ptr<cp932::Converter> converter_;  // first in, last out
+  std::vector<std::unique_ptr<Drive>> owned_;
+  std::array<Drive*, 26> drives_{};
+  std::unique_ptr<ProcessServices> process_;  // goes first: it may still reach the drives
+  DriveSetup setup_;
+  int current_ = 0;
+  bool started_off_drives_ = false;  // the starting directory lay on no drive
 };
 
 }  // namespace qx::dos

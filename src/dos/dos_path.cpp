@@ -108,4 +108,36 @@ bool split_file_path(std::string_view path, std::string& dir, std::string& name)
   return true;
 }
 
+Status resolve_dos_path(const DosPath& path, int drive, const std::vector<std::string>& cwd,
+                        LastName last, ResolvedPath& out) {
+  if (!absolute_parts(path, cwd, out.parts)) return kPathNotFound;
+  out.given = path.parts.empty() ? std::string() : path.parts.back();
+  if (dos_path_text(drive, out.parts).size() > kMaxFilePath) return kPathNotFound;
+  if (last == LastName::to_make && out.given != "." && out.given != "..") {
+    std::string cut = cut_to_83(out.given);
+    if (!cut.empty() && cut != out.given) {
+      out.given = cut;
+      out.parts.back() = upper_dos(cut);
+    }
+  }
+  return kOk;
+}
+
+Status split_search(const char* pattern, DosPath& dir, std::string& name) {
+  if (pattern == nullptr || !parse_dos_path(pattern, dir)) return kPathNotFound;
+  if (dir.parts.empty()) return kNoMoreFiles;
+  name = upper_dos(dir.parts.back());
+  dir.parts.pop_back();
+  return kOk;
+}
+
+Status resolve_search_dir(const DosPath& dir, int drive, const std::vector<std::string>& cwd,
+                          std::vector<std::string>& parts) {
+  if (!absolute_parts(dir, cwd, parts)) return kPathNotFound;
+  if (dos_path_text(drive, parts).size() + (parts.empty() ? 0 : 1) > kMaxDirPath) {
+    return kPathNotFound;
+  }
+  return kOk;
+}
+
 }  // namespace qx::dos

@@ -1,7 +1,7 @@
 // The services of one drive: the file system behind a drive letter (a host directory, or the
 // FAT volume of an image file). Paths are NUL-terminated Shift-JIS DOS paths that name the
 // drive's letter ("A:\DOC\README.TXT", "A:FILE" against the drive's current directory); the
-// drive table (router.hpp) gives each drive only paths of its own letters and applies the rules
+// drive table (dos.hpp) gives each drive only paths of its own letters and applies the rules
 // that no file system changes. Every operation returns a Status: 0 or a DOS error number.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_path.hpp"
 #include "dos/errors.hpp"
 #include "dos/listed_file.hpp"
 
@@ -24,9 +25,6 @@ inline constexpr std::uint8_t kVolumeLabel = 0x08;
 inline constexpr std::uint8_t kDirectory = 0x10;
 inline constexpr std::uint8_t kArchive = 0x20;
 
-// Path limits: a directory path with its final backslash, and a file path.
-inline constexpr std::size_t kMaxDirPath = 79;
-inline constexpr std::size_t kMaxFilePath = 127;
 // The DOS command tail: the arguments, each after one blank.
 inline constexpr std::size_t kMaxCommandTail = 126;
 
@@ -49,6 +47,14 @@ class DirHandle {
 // tell everything all the same.
 enum class FindDetail { everything, sizes, kinds };
 
+// What a drive keeps of one search between find_first and find_next: each kind of drive derives
+// its own. The table gives a drive only the searches that drive began (each search of the table
+// remembers its drive), so a drive takes the state as its own kind without asking.
+class SearchState {
+ public:
+  virtual ~SearchState() = default;
+};
+
 // A search record, owned by the caller (searches nest).
 struct FindRecord {
   // Set before find_first; a search may be told less before any find_next (a reader that only
@@ -68,7 +74,7 @@ struct FindRecord {
   // Set before find_first by a reader of a held directory (a pane): the pattern's directory is
   // searched as that handle holds it, when the handle is of that path.
   std::shared_ptr<DirHandle> in;
-  std::shared_ptr<void> search;  // the layer's state between find_first and find_next
+  std::shared_ptr<SearchState> search;  // the drive's state between find_first and find_next
 };
 
 struct DiskFree {
@@ -93,9 +99,9 @@ class Drive {
  public:
   virtual ~Drive() = default;
 
-  // The image file a drive on one stands for, for messages (Shift-JIS); empty for a host
-  // directory.
-  virtual std::string image_name() const { return {}; }
+  // The file that a drive kept in one stands for (an image), for messages (Shift-JIS); empty
+  // for a host directory.
+  virtual std::string source_name() const { return {}; }
   // Whether the drive `drive` (0 = A) can be used now: its disk is there and readable.
   [[nodiscard]] virtual bool usable(int drive) = 0;
   // The drive becomes the current drive: the process follows into its current directory

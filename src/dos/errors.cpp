@@ -7,7 +7,7 @@ namespace qx::dos {
 namespace {
 
 // The DOS extended error texts, by number.
-constexpr std::array<std::pair<int, const char*>, 21> kErrorTexts = {{
+constexpr std::array<std::pair<Status, const char*>, 21> kErrorTexts = {{
     {kInvalidFunction, "Invalid function"},
     {kFileNotFound, "File not found"},
     {kPathNotFound, "Path not found"},
@@ -35,7 +35,7 @@ constexpr std::array<std::pair<int, const char*>, 21> kErrorTexts = {{
 
 const char* error_text(int error) {
   for (const auto& [number, text] : kErrorTexts) {
-    if (number == error) return text;
+    if (number.code() == error) return text;
   }
   return "Unknown error";
 }

@@ -24,7 +24,7 @@ inline constexpr int kCapturedDeadlineMs = 5000;
 // The outcome of a program start: `error` 0 and the DOS return code word (exit code in the low
 // byte, kind of end in the high byte), or the DOS error number of a failed start.
 struct [[nodiscard]] ProgramResult {
-  int error = 0;
+  Status error;
   std::uint16_t return_code = 0;
   bool stopped = false;  // a captured program ended early because its caller asked
 };
@@ -42,9 +42,15 @@ struct DirIdentity {
 // onto that file, whole or not at all, or kept (kept_copies).
 inline constexpr char kPrivateCopyWord = '\x03';
 
+class Dos;
+
 class ProcessServices {
  public:
   virtual ~ProcessServices() = default;
+
+  // The drive table that holds the services (dos.hpp), given again whenever it moves: the
+  // services reach the drives through it.
+  virtual void bind(Dos& table) = 0;
 
   // Whether the directory that the environment variable `name` names, as the host gives it,
   // holds only what this user put there: 0 for an existing directory on a drive, named by an

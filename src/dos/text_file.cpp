@@ -26,9 +26,9 @@ void append_lines(std::string_view bytes, std::string& out) {
 
 TextReader::~TextReader() { close(); }
 
-int TextReader::open(const char* path) {
+Status TextReader::open(const char* path) {
   close();
-  int error = dos_.open(path, ShareMode::compatible, handle_);
+  Status error = dos_.open(path, ShareMode::compatible, handle_);
   if (error != kOk) {
     handle_ = -1;
     return error;
@@ -93,7 +93,7 @@ bool TextReader::fill() {
   if (utf8_) {
     std::string converted;
     // A character Shift-JIS cannot hold is shown as the replacement: the text stays readable.
-    (void)dos_.converter().from_utf8(bytes, converted, cp932::kFullWidthQuestion);
+    (void)dos_.process().converter().from_utf8(bytes, converted, cp932::kFullWidthQuestion);
     append_lines(converted, pending_);
   } else {
     append_lines(bytes, pending_);
@@ -136,30 +136,30 @@ void TextReader::close() {
   pending_pos_ = 0;
 }
 
-TextWriter::~TextWriter() { close(); }
+TextWriter::~TextWriter() { (void)close(); }  // too late to tell anyone
 
-int TextWriter::create(const char* path, std::uint8_t attr) {
-  close();
-  int error = dos_.create(path, attr, handle_);
+Status TextWriter::create(const char* path, std::uint8_t attr) {
+  (void)close();  // a file still open is given up: what its close says is for its own writer
+  Status error = dos_.create(path, attr, handle_);
   if (error != kOk) handle_ = -1;
   return error;
 }
 
-int TextWriter::create_new(const char* path, std::uint8_t attr) {
-  close();
-  int error = dos_.create_new(path, attr, handle_);
+Status TextWriter::create_new(const char* path, std::uint8_t attr) {
+  (void)close();  // as in create
+  Status error = dos_.create_new(path, attr, handle_);
   if (error != kOk) handle_ = -1;
   return error;
 }
 
-int TextWriter::create_unique(const char* dir, std::string& path, std::uint16_t permissions) {
-  close();
-  int error = dos_.create_unique(dir, permissions, handle_, path);
+Status TextWriter::create_unique(const char* dir, std::string& path, std::uint16_t permissions) {
+  (void)close();  // as in create
+  Status error = dos_.create_unique(dir, permissions, handle_, path);
   if (error != kOk) handle_ = -1;
   return error;
 }
 
-int TextWriter::write(std::string_view text) {
+Status TextWriter::write(std::string_view text) {
   if (handle_ < 0) return kInvalidHandle;
   std::string out;
   out.reserve(text.size() + text.size() / 16);
@@ -168,14 +168,14 @@ int TextWriter::write(std::string_view text) {
     out.push_back(c);
   }
   std::size_t count = 0;
-  int error = dos_.write(handle_, out.data(), out.size(), count);
+  Status error = dos_.write(handle_, out.data(), out.size(), count);
   if (error != kOk) return error;
   return count < out.size() ? kDiskFull : kOk;
 }
 
-int TextWriter::close() {
+Status TextWriter::close() {
   if (handle_ < 0) return kOk;
-  int error = dos_.close(handle_);
+  Status error = dos_.close(handle_);
   handle_ = -1;
   return error;
 }

@@ -21,7 +21,7 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // 0 or a DOS error number.
-  int open(const char* path);
+  Status open(const char* path);
   // Like fgets: at most `size` - 1 bytes of the next line, its "\n" included when the line
   // ends within them, then a NUL. A longer line is returned in pieces. False at the end, and
   // when a read fails (then `failed`).
@@ -50,16 +50,16 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Creates or empties the file; 0 or a DOS error number.
-  int create(const char* path, std::uint8_t attr = 0);
+  Status create(const char* path, std::uint8_t attr = 0);
   // Creates a new file; 80 when the name is taken.
-  int create_new(const char* path, std::uint8_t attr = 0);
+  Status create_new(const char* path, std::uint8_t attr = 0);
   // A new file of the directory `dir` (ending in "\\") as a copy makes it (Dos::create_unique),
   // named by `path` until it is put in its place, with the permission bits `permissions`.
-  int create_unique(const char* dir, std::string& path, std::uint16_t permissions = kNewFileBits);
+  Status create_unique(const char* dir, std::string& path, std::uint16_t permissions = kNewFileBits);
   // Writes `text`, each "\n" as CR LF. 0 or a DOS error number (a short write is kDiskFull).
-  int write(std::string_view text);
+  Status write(std::string_view text);
   // 0 or a DOS error number.
-  int close();
+  Status close();
 
  private:
   Dos& dos_;

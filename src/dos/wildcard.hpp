@@ -4,9 +4,21 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "dos/drive.hpp"
+
 namespace qx::dos {
+
+// The attribute bits that a search finds only when its mask names them.
+inline constexpr std::uint8_t kSearchBits = kHidden | kSystem | kDirectory;
+
+// Whether a search with the attribute mask `mask` finds an entry with the attributes `attr`:
+// hidden and system entries and directories only when the mask names them.
+constexpr bool mask_admits(std::uint8_t attr, std::uint8_t mask) {
+  return (attr & kSearchBits & ~mask) == 0;
+}
 
 class Wildcard {
  public:

@@ -163,10 +163,10 @@ class Copy {
     // No more readable than the source: its permission bits, less the umask.
     std::uint16_t permissions = dos::kNewFileBits;
     if (qx_.dos.get_permissions(in_, permissions) != dos::kOk) permissions = kPrivateBits;
-    const int created =
+    const dos::Status created =
         (place_attr_ & dos::kDirectory) != 0
-            ? int{dos::kAccessDenied}
-            : int{qx_.dos.create_unique(target_dir_.c_str(), permissions, out_, temp_)};
+            ? dos::kAccessDenied
+            : qx_.dos.create_unique(target_dir_.c_str(), permissions, out_, temp_);
     if (created != dos::kOk) {
       qx_.con.print_formatted(msg::kFmtOpenError, target_file_.c_str());
       report_image_refusal(qx_, target_dir_.c_str(), created);
@@ -200,7 +200,7 @@ class Copy {
     }
   }
 
-  static const char* copy_error(int error) {
+  static const char* copy_error(dos::Status error) {
     if (error == dos::kReadFault) return msg::kErrRead;
     if (error == dos::kNotEnoughMemory) return msg::kErrNoFreeArea;
     return msg::kErrWrite;

@@ -5,7 +5,7 @@
 
 namespace qx {
 
-void error_report(Console& con, const char* message, int error) {
+void error_report(Console& con, const char* message, dos::Status error) {
   con.goto_xy(1, 24);
   con.put_string(message);
   con.put_string(": ");

@@ -2,10 +2,12 @@
 // a colon, a blank and the system's standard text for the error, then a new line.
 #pragma once
 
+#include "dos/errors.hpp"
+
 namespace qx {
 
 class Console;
 
-void error_report(Console& con, const char* message, int error);
+void error_report(Console& con, const char* message, dos::Status error);
 
 }  // namespace qx

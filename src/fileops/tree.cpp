@@ -128,7 +128,7 @@ class TreeRemoval {
     }
   }
 
-  TreeResult fail(int error) {
+  TreeResult fail(dos::Status error) {
     progress_.hide();
     error_report(qx_.con, msg::kMsgCannotDelete, error);
     // An image held elsewhere or read-only refuses every entry alike: why is said once.

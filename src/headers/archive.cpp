@@ -41,7 +41,7 @@ std::optional<MemberList> read_archive(Qx& qx, const std::string& path) {
   auto read = [&qx, handle](std::uint64_t offset, std::span<unsigned char> bytes) {
     return read_at(qx.dos, handle, offset, bytes);
   };
-  MemberList list = read_member_list(read, qx.dos.converter());
+  MemberList list = read_member_list(read, qx.dos.process().converter());
   (void)qx.dos.close(handle);  // read only: a failed close loses nothing
   return list;
 }
@@ -68,7 +68,7 @@ Extraction run_extractor(Qx& qx, const std::string& archive_path, const std::str
   std::string output;
   std::span<const std::string> args(words->begin() + 1, words->end());
   dos::ProgramResult result =
-      qx.dos.run_captured((*words)[0], args, output, [&qx] { return qx.con.key_waiting(); },
+      qx.dos.process().run_captured((*words)[0], args, output, [&qx] { return qx.con.key_waiting(); },
                           kSampleBytes);
   if (result.stopped) return Extraction::stopped;
   show_program_output(qx.con, output);
@@ -147,7 +147,7 @@ bool extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
   const bool name_was_taken = made.named_before;
   Extraction extraction = run_extractor(qx, path, tmp_dir, member_file_name(member));
   // What a program ended before it could clean up left: its temporary files go.
-  (void)qx.dos.remove_leftovers(tmp_dir.c_str());  // a file that stays is removed at start-up
+  (void)qx.dos.process().remove_leftovers(tmp_dir.c_str());  // a file that stays is removed at start-up
   if (extraction == Extraction::cut) {
     extraction = made.could_make() && exists(qx.dos, made.path()) ? Extraction::unpacked
                                                                   : Extraction::failed;
@@ -170,7 +170,7 @@ bool extract_archive_header(Qx& qx, const FileEntry& entry, const std::string& p
     store_header(target, msg::kHeaderError);
     return true;
   }
-  convert_sample_text(qx.dos.converter(), qx.encodings, sample);
+  convert_sample_text(qx.dos.process().converter(), qx.encodings, sample);
   if (is_binary_sample(sample)) return true;  // bytes that are no text: the member list stays
   HeaderBuffer header;
   filter_text(sample, header);

@@ -58,7 +58,7 @@ void make_by_rule(const Qx& qx, const ExtRule* rule, Sample& sample, HeaderBuffe
   if (mode == kModeRawLine || mode == kModeFiltered) {
     header.append_label(label_of(qx, *rule), kHeaderLimit);
   }
-  convert_sample_text(qx.dos.converter(), qx.encodings, sample);
+  convert_sample_text(qx.dos.process().converter(), qx.encodings, sample);
   if (rule == nullptr && describe_kind(qx, sample, header)) return;
   if (mode == kModeRawLine) {
     copy_raw_line(sample, header);

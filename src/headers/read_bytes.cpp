@@ -12,9 +12,9 @@ std::size_t read_up_to(dos::Dos& dos, int handle, unsigned char* buffer, std::si
   return total;
 }
 
-int read_sample(dos::Dos& dos, const char* path, Sample& sample) {
+dos::Status read_sample(dos::Dos& dos, const char* path, Sample& sample) {
   int handle = -1;
-  if (int error = dos.open(path, dos::ShareMode::compatible, handle); error != dos::kOk) {
+  if (dos::Status error = dos.open(path, dos::ShareMode::compatible, handle); error != dos::kOk) {
     return error;
   }
   sample.count = read_up_to(dos, handle, sample.bytes.data(), sample.bytes.size());

@@ -13,6 +13,6 @@ std::size_t read_up_to(dos::Dos& dos, int handle, unsigned char* buffer, std::si
 
 // Opens the file, reads up to 1024 bytes into the sample (its position at the first byte) and
 // closes it. 0, or the DOS error number of the open; a failed read keeps what was read before.
-int read_sample(dos::Dos& dos, const char* path, Sample& sample);
+dos::Status read_sample(dos::Dos& dos, const char* path, Sample& sample);
 
 }  // namespace qx

@@ -33,7 +33,7 @@ std::string file_in(const Qx& qx, const char* name) {
 
 // Whether the DOS services refused a change as not the user's to make (rather than failing
 // at it).
-bool refused(int error) {
+bool refused(dos::Status error) {
   return error == dos::kAccessDenied || error == dos::kWriteProtected ||
          error == dos::kSharingViolation;
 }
@@ -88,7 +88,7 @@ std::uint16_t old_permissions(Qx& qx, const std::string& file) {
 void refuse(Qx& qx, const char* message) { qx.con.put_string(message); }
 
 // A change the DOS services refused: the image a drive stands for says why, if it is one.
-void refuse(Qx& qx, const std::string& file, int error) {
+void refuse(Qx& qx, const std::string& file, dos::Status error) {
   if (!report_image_refusal(qx, file.c_str(), error)) refuse(qx, msg::kMsgDirHeadRefused);
 }
 
@@ -114,7 +114,7 @@ void write_descriptions(Qx& qx) {
   std::string new_file;
   {
     dos::TextWriter writer(qx.dos);
-    const int error = writer.create_unique(qx.pane[qx.current_pane].path, new_file,
+    const dos::Status error = writer.create_unique(qx.pane[qx.current_pane].path, new_file,
                                            old_permissions(qx, file));
     if (error != dos::kOk) {
       if (refused(error)) return refuse(qx, file, error);
@@ -129,7 +129,7 @@ void write_descriptions(Qx& qx) {
   (void)qx.dos.set_attributes(new_file.c_str(), kDescriptionAttr);
   // In one step: the name always holds a whole file, the old one until the new one has taken
   // its place.
-  const int error = qx.dos.replace_file(new_file.c_str(), file.c_str());
+  const dos::Status error = qx.dos.replace_file(new_file.c_str(), file.c_str());
   if (error == dos::kOk) return;
   if (!refused(error)) fail_write(qx, new_file);
   (void)qx.dos.remove_file(new_file.c_str());  // the old file stays; the message says why

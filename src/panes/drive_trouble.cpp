@@ -18,7 +18,7 @@ constexpr std::size_t kMaxShownPath = 60;  // bytes of a host path in a message
 // control byte.
 std::string shown_path(Qx& qx, std::string_view host) {
   std::string text;
-  (void)host_names::to_sjis(host, qx.dos.converter(), text, "_");
+  (void)host_names::to_sjis(host, qx.dos.process().converter(), text, "_");
   text.resize(sjis::cut_length(text, kMaxShownPath));
   for (char& c : text) {
     const auto b = static_cast<unsigned char>(c);

@@ -32,7 +32,7 @@ bool KeptDescriptions::find_unlisted(Qx& qx) {
   const std::string pattern = std::string(pane.path) + "*.*";
   dos::FindRecord found;
   found.in = pane.held;
-  int rc = qx.dos.find_first(pattern.c_str(), kSearchAll, found);
+  dos::Status rc = qx.dos.find_first(pattern.c_str(), kSearchAll, found);
   for (; rc == dos::kOk; rc = qx.dos.find_next(found)) {
     if (is_dot_entry(found)) continue;
     const FileEntry entry = make_entry(found);

@@ -40,7 +40,7 @@ int read_entries(Qx& qx, int pane) {
   int n = 0;
   dos::FindRecord found;
   found.in = state.held;
-  for (int rc = qx.dos.find_first(pattern, kFindEverything, found); rc == dos::kOk;
+  for (dos::Status rc = qx.dos.find_first(pattern, kFindEverything, found); rc == dos::kOk;
        rc = qx.dos.find_next(found)) {
     if (is_dot_entry(found)) continue;
     if (n == kPaneEntries) {

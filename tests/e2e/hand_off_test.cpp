@@ -43,10 +43,10 @@ class HandOffRun : public ::testing::Test {
   // The DOS name that the directory search gives the host name `host` in A:\WEIRD\.
   std::string dos_name_of(const std::string& host) {
     dos::FindRecord r;
-    for (int e = fx.dos.find_first("A:\\WEIRD\\*.*", dos::kDirectory, r); e == 0;
+    for (qx::dos::Status e = fx.dos.find_first("A:\\WEIRD\\*.*", dos::kDirectory, r); e.ok();
          e = fx.dos.find_next(r)) {
       std::string path;
-      if (fx.dos.host_path((std::string("A:\\WEIRD\\") + r.name).c_str(), path).ok() &&
+      if (fx.dos.process().host_path((std::string("A:\\WEIRD\\") + r.name).c_str(), path).ok() &&
           path == fx.host("WEIRD/" + host)) {
         return r.name;
       }

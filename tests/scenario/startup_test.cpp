@@ -20,7 +20,7 @@ dos::HostEnvironment without(dos::HostEnvironment env, const std::string& name) 
 
 TEST(StartUp, MissingTmpIsTheFirstAndOnlyThingThatHappens) {
   Scenario s(/*with_config_files=*/false);  // no QX.KEY either: TMP must be reported first
-  s.fx.dos = dos::HostDos(without(s.fx.environment(), "TMP"));
+  s.fx.dos = dos::host_dos(without(s.fx.environment(), "TMP"));
   EXPECT_FALSE(s.start());
   EXPECT_EQ(s.exit_code, kExitError);
   EXPECT_TRUE(screen_contains(s.con, "エラー :ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを環境変数 TMP に設定してください"));
@@ -51,7 +51,7 @@ TEST(StartUp, ABadDriveTableEntryIsNamedBeforeAnythingElse) {
     const std::string root = s.fx.dir.path().string();
     dos::HostEnvironment env = without(without(s.fx.environment(), "TMP"), "QX_DRIVES");
     env.variables.emplace_back("QX_DRIVES", with_root(c.drives, root));
-    s.fx.dos = dos::HostDos(env);
+    s.fx.dos = dos::host_dos(env);
     EXPECT_FALSE(s.start()) << c.drives;
     EXPECT_EQ(s.exit_code, kExitError) << c.drives;
     EXPECT_TRUE(screen_contains(s.con, "エラー :環境変数 QX_DRIVES の ")) << c.drives;
@@ -180,7 +180,7 @@ TEST(StartUp, TheCurrentDirectoryOnNoDriveEndsTheProgramBeforeTheConfigurationFi
   test::TempDir elsewhere;
   dos::HostEnvironment env = s.fx.environment();
   env.working_dir = elsewhere.path().string();
-  s.fx.dos = dos::HostDos(env);
+  s.fx.dos = dos::host_dos(env);
   EXPECT_FALSE(s.start());
   EXPECT_EQ(s.exit_code, kExitError);
   EXPECT_TRUE(

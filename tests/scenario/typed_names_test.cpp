@@ -110,7 +110,7 @@ TEST_F(TypedNames, HnShowsTheHostNameBehindADosName) {
       const FileEntry& e = s.qx->file_table[s.qx->current_pane][i];
       std::string path = std::string("A:\\DOC\\") + e.name + e.ext;
       std::string h;
-      if (s.qx->dos.host_path(path.c_str(), h).ok() && h == host("DOC/") + c.host_name) dos = path;
+      if (s.qx->dos.process().host_path(path.c_str(), h).ok() && h == host("DOC/") + c.host_name) dos = path;
     }
     ASSERT_FALSE(dos.empty()) << c.host_name;
     clear_message_area();

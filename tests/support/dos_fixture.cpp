@@ -16,7 +16,7 @@ void put(Variables& vars, const std::string& key, const std::string& value) {
 
 }  // namespace
 
-DosFixture::DosFixture() : dos(environment()) {}
+DosFixture::DosFixture() : dos(dos::host_dos(environment())) {}
 
 dos::HostEnvironment DosFixture::environment(const Variables& extra) const {
   dir.mkdir("tmp");
@@ -31,7 +31,7 @@ dos::HostEnvironment DosFixture::environment(const Variables& extra) const {
   return env;
 }
 
-void DosFixture::rebuild(const Variables& extra) { dos = dos::HostDos(environment(extra)); }
+void DosFixture::rebuild(const Variables& extra) { dos = dos::host_dos(environment(extra)); }
 
 void DosFixture::set_path(std::string host_path_list) {
   path_list = std::move(host_path_list);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qx::test {
@@ -34,7 +34,7 @@ struct DosFixture {
   // directory A:\ are found along PATH, the only place they are looked for), then the system's.
   std::string path_list = dir.path().string() + ":/usr/bin:/bin";
   Variables extra_variables;
-  dos::HostDos dos;
+  dos::Dos dos;
 };
 
 }  // namespace qx::test

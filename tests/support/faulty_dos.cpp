@@ -4,117 +4,132 @@
 
 namespace qx::test {
 
-dos::Status FaultyDos::open(const char* path, dos::ShareMode share, int& handle) {
-  if (fail_open.strikes()) return fail_open.status;
-  return HostDos::open(path, share, handle);
+dos::Status FaultyDrive::open(const char* path, dos::ShareMode share, int& handle) {
+  if (faults_.fail_open.strikes()) return faults_.fail_open.status;
+  return real_->open(path, share, handle);
 }
 
-dos::Status FaultyDos::create(const char* path, std::uint8_t attr, int& handle) {
-  if (fail_create.strikes()) return fail_create.status;
-  return HostDos::create(path, attr, handle);
+dos::Status FaultyDrive::create(const char* path, std::uint8_t attr, int& handle) {
+  if (faults_.fail_create.strikes()) return faults_.fail_create.status;
+  return real_->create(path, attr, handle);
 }
 
-dos::Status FaultyDos::create_new(const char* path, std::uint8_t attr, int& handle) {
-  if (fail_create.strikes()) return fail_create.status;
-  return HostDos::create_new(path, attr, handle);
+dos::Status FaultyDrive::create_new(const char* path, std::uint8_t attr, int& handle) {
+  if (faults_.fail_create.strikes()) return faults_.fail_create.status;
+  return real_->create_new(path, attr, handle);
 }
 
-dos::Status FaultyDos::open_listed(const char* path, dos::ShareMode share,
+dos::Status FaultyDrive::open_listed(const char* path, dos::ShareMode share,
                                    const dos::ListedFile& listed, int& handle) {
-  if (fail_open.strikes()) return fail_open.status;
-  return HostDos::open_listed(path, share, listed, handle);
+  if (faults_.fail_open.strikes()) return faults_.fail_open.status;
+  return real_->open_listed(path, share, listed, handle);
 }
 
-dos::Status FaultyDos::create_unique(const char* dir, std::uint16_t permissions, int& handle,
+dos::Status FaultyDrive::create_unique(const char* dir, std::uint16_t permissions, int& handle,
                                      std::string& path) {
-  if (fail_create.strikes()) return fail_create.status;
-  return HostDos::create_unique(dir, permissions, handle, path);
+  if (faults_.fail_create.strikes()) return faults_.fail_create.status;
+  return real_->create_unique(dir, permissions, handle, path);
 }
 
-dos::Status FaultyDos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
+dos::Status FaultyDrive::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
-  if (fail_read.strikes()) return fail_read.status;
-  if (!readable_bytes) return HostDos::read(handle, buffer, size, count);
-  if (*readable_bytes == 0) {
-    if (bad_read_claims_count) count = size;
-    return bad_read_status;
+  if (faults_.fail_read.strikes()) return faults_.fail_read.status;
+  if (!faults_.readable_bytes) return real_->read(handle, buffer, size, count);
+  if (*faults_.readable_bytes == 0) {
+    if (faults_.bad_read_claims_count) count = size;
+    return faults_.bad_read_status;
   }
-  const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(size, *readable_bytes));
-  const dos::Status status = HostDos::read(handle, buffer, part, count);
-  *readable_bytes -= count;
+  const auto part =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.readable_bytes));
+  const dos::Status status = real_->read(handle, buffer, part, count);
+  *faults_.readable_bytes -= count;
   return status;
 }
 
-dos::Status FaultyDos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
+dos::Status FaultyDrive::write(int handle, const void* data, std::size_t size, std::size_t& count) {
   count = 0;
-  if (on_write) on_write();
-  if (fail_write.strikes()) return fail_write.status;
-  if (!disk_room) return HostDos::write(handle, data, size, count);
-  const auto fits = static_cast<std::size_t>(std::min<std::uint64_t>(size, *disk_room));
-  const dos::Status status = HostDos::write(handle, data, fits, count);
-  *disk_room -= count;
+  if (faults_.on_write) faults_.on_write();
+  if (faults_.fail_write.strikes()) return faults_.fail_write.status;
+  if (!faults_.disk_room) return real_->write(handle, data, size, count);
+  const auto fits = static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.disk_room));
+  const dos::Status status = real_->write(handle, data, fits, count);
+  *faults_.disk_room -= count;
   return status;
 }
 
-dos::Status FaultyDos::commit(int handle) {
-  if (fail_commit.strikes()) return fail_commit.status;
-  return HostDos::commit(handle);
+dos::Status FaultyDrive::commit(int handle) {
+  if (faults_.fail_commit.strikes()) return faults_.fail_commit.status;
+  return real_->commit(handle);
 }
 
-dos::Status FaultyDos::commit_dir(const char* path) {
-  if (fail_commit.strikes()) return fail_commit.status;
-  return HostDos::commit_dir(path);
+dos::Status FaultyDrive::commit_dir(const char* path) {
+  if (faults_.fail_commit.strikes()) return faults_.fail_commit.status;
+  return real_->commit_dir(path);
 }
 
-dos::Status FaultyDos::rename(const char* from, const char* to) {
-  if (fail_rename.strikes()) return fail_rename.status;
-  return HostDos::rename(from, to);
+dos::Status FaultyDrive::rename(const char* from, const char* to) {
+  if (faults_.fail_rename.strikes()) return faults_.fail_rename.status;
+  return real_->rename(from, to);
 }
 
-dos::Status FaultyDos::replace_file(const char* from, const char* to) {
-  if (fail_rename.strikes()) return fail_rename.status;
-  return HostDos::replace_file(from, to);
+dos::Status FaultyDrive::replace_file(const char* from, const char* to) {
+  if (faults_.fail_rename.strikes()) return faults_.fail_rename.status;
+  return real_->replace_file(from, to);
 }
 
-dos::Status FaultyDos::place_copy(const char* from, const char* original) {
-  if (fail_rename.strikes()) return fail_rename.status;
-  return HostDos::place_copy(from, original);
+dos::Status FaultyDrive::place_copy(const char* from, const dos::CopyName& original) {
+  if (faults_.fail_rename.strikes()) return faults_.fail_rename.status;
+  return real_->place_copy(from, original);
 }
 
-dos::Status FaultyDos::remove_file(const char* path) {
-  if (fail_remove.strikes()) return fail_remove.status;
-  return HostDos::remove_file(path);
+dos::Status FaultyDrive::remove_file(const char* path) {
+  if (faults_.fail_remove.strikes()) return faults_.fail_remove.status;
+  return real_->remove_file(path);
 }
 
-dos::Status FaultyDos::disk_free(const char* path, dos::DiskFree& out) {
-  if (fail_disk_free.strikes()) return fail_disk_free.status;
-  return HostDos::disk_free(path, out);
+dos::Status FaultyDrive::disk_free(const char* path, dos::DiskFree& out) {
+  if (faults_.fail_disk_free.strikes()) return faults_.fail_disk_free.status;
+  const dos::Status status = real_->disk_free(path, out);
+  if (status.ok() && faults_.on_disk_free) faults_.on_disk_free(out);
+  return status;
 }
 
-dos::Status FaultyDos::set_attributes(const char* path, std::uint8_t attr) {
-  if ((attr & unsupported_attributes) != 0) return dos::kAccessDenied;
-  return HostDos::set_attributes(path, attr);
+dos::Status FaultyDrive::set_attributes(const char* path, std::uint8_t attr) {
+  if ((attr & faults_.unsupported_attributes) != 0) return dos::kAccessDenied;
+  return real_->set_attributes(path, attr);
 }
 
-dos::Status FaultyDos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
-  if (!kernel_copy) return Dos::copy_data(from, to, size, count);  // through read and write
-  if (!disk_room || size <= *disk_room) return HostDos::copy_data(from, to, size, count);
-  const dos::Status status = HostDos::copy_data(from, to, *disk_room, count);
-  *disk_room -= std::min(count, *disk_room);
+dos::Status FaultyDrive::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+  if (!faults_.kernel_copy) return Drive::copy_data(from, to, size, count);  // read and write
+  if (!faults_.disk_room || size <= *faults_.disk_room) {
+    return real_->copy_data(from, to, size, count);
+  }
+  const dos::Status status = real_->copy_data(from, to, *faults_.disk_room, count);
+  *faults_.disk_room -= std::min(count, *faults_.disk_room);
   return status.ok() ? dos::Status(dos::kDiskFull) : status;
 }
 
-dos::Status FaultyDos::find_first(const char* pattern, std::uint8_t attr_mask,
+dos::Status FaultyDrive::find_first(const char* pattern, std::uint8_t attr_mask,
                                   dos::FindRecord& record) {
-  const dos::Status status = HostDos::find_first(pattern, attr_mask, record);
-  if (status.ok() && on_found) on_found(record);
+  const dos::Status status = real_->find_first(pattern, attr_mask, record);
+  if (status.ok() && faults_.on_found) faults_.on_found(record);
   return status;
 }
 
-dos::Status FaultyDos::find_next(dos::FindRecord& record) {
-  const dos::Status status = HostDos::find_next(record);
-  if (status.ok() && on_found) on_found(record);
+dos::Status FaultyDrive::find_next(dos::FindRecord& record) {
+  const dos::Status status = real_->find_next(record);
+  if (status.ok() && faults_.on_found) faults_.on_found(record);
   return status;
+}
+
+FaultyDos::FaultyDos(dos::HostEnvironment env) : table(dos::host_dos(std::move(env))) {
+  table.wrap_drives([this](std::unique_ptr<dos::Drive> real) -> std::unique_ptr<dos::Drive> {
+    return std::make_unique<FaultyDrive>(std::move(real), *this);
+  });
+  table.wrap_process([this](std::unique_ptr<dos::ProcessServices> real)
+                         -> std::unique_ptr<dos::ProcessServices> {
+    return std::make_unique<FaultyProcess>(std::move(real), *this);
+  });
 }
 
 }  // namespace qx::test

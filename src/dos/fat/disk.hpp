@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "dos/fat/image_file.hpp"
+#include "dos/image_file.hpp"
 
 namespace qx::dos::fat {
 

@@ -11,7 +11,7 @@
 
 #include "dos/clock.hpp"
 #include "dos/drive.hpp"
-#include "dos/fat/image_file.hpp"
+#include "dos/image_file.hpp"
 #include "dos/fat/volume.hpp"
 #include "text/cp932.hpp"
 
@@ -24,7 +24,7 @@ class FatDos : public Drive {
   // is the host boundary's, which outlives the drive.
   // `partition` chooses the volume as Volume::mount does.
   static std::unique_ptr<FatDos> mount(int drive, std::unique_ptr<ImageFile> file,
-                                       std::unique_ptr<Clock> clock, int write_error,
+                                       std::unique_ptr<Clock> clock, Status write_error,
                                        int first_handle, cp932::Converter& converter,
                                        int partition = 0);
   ~FatDos() override;
@@ -34,7 +34,7 @@ class FatDos : public Drive {
   // The disk is the image, open for the whole run: always there; entering it moves no
   // process (the image has no host directory).
   bool usable(int drive) override;
-  std::string image_name() const override { return file_->name(); }
+  std::string source_name() const override { return file_->name(); }
   Status enter(int drive) override;
   Status get_current_dir(int drive, bool entered, std::string& out) override;
   Status change_dir(const char* path, bool entered) override;
@@ -107,19 +107,20 @@ class FatDos : public Drive {
          std::unique_ptr<Clock> clock, int first_handle, cp932::Converter& converter);
 
   // Paths (fat_dos_paths.cpp).
-  int parse(const char* path, std::vector<std::string>& parts, std::string& given);
-  int locate(const char* path, Want want, Node& out);
-  int locate_parts(std::vector<std::string> parts, Want want, Node& out);
+  Status parse(const char* path, std::vector<std::string>& parts, std::string& given,
+            LastName last = LastName::as_written);
+  Status locate(const char* path, Want want, Node& out);
+  Status locate_parts(std::vector<std::string> parts, Want want, Node& out);
   std::uint32_t dir_cluster(const Node& node) const;
   std::uint32_t cluster_of(const DirEntry& e) const;
   bool find_in(std::uint32_t dir, std::string_view name, Node& out);
 
   // Changes (fat_dos_names.cpp).
-  int new_entry_name(const Node& node, ShortName& name);
-  int free_slot(std::uint32_t dir, std::uint64_t& offset);
+  Status new_entry_name(const Node& node, ShortName& name);
+  Status free_slot(std::uint32_t dir, std::uint64_t& offset);
   void stage_removal(const Node& node);
   // The entry goes and its clusters are freed after it (the checks made by the caller).
-  int remove_entry(const Node& node);
+  Status remove_entry(const Node& node);
   bool is_current_dir(std::uint32_t cluster);
   bool is_empty_dir(const Node& node);
   Stamp now();
@@ -127,10 +128,10 @@ class FatDos : public Drive {
 
   // Files (fat_dos_files.cpp).
   OpenFile* file_of(int handle);
-  int create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
-  int add_file(const Node& node, bool writable, ShareMode share, int& handle);
-  int write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count);
-  int truncate(OpenFile& f);
+  Status create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
+  Status add_file(const Node& node, bool writable, ShareMode share, int& handle);
+  Status write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count);
+  Status truncate(OpenFile& f);
   template <typename Bytes, typename Op>
   bool each_run(const OpenFile& f, std::uint32_t position, Bytes bytes, Op op);
 
@@ -140,8 +141,8 @@ class FatDos : public Drive {
   bool in_use(const Unnamed& u) const;
   void forget_unnamed(const Unnamed& u);
   // Gives the file its entry `to`, over the file there when `replace`.
-  int place_unnamed(Unnamed& u, const char* to, bool replace);
-  int truncate_unnamed(OpenFile& f);
+  Status place_unnamed(Unnamed& u, const char* to, bool replace);
+  Status truncate_unnamed(OpenFile& f);
 
   // Search (fat_dos_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);

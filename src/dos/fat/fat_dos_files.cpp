@@ -25,7 +25,7 @@ FatDos::OpenFile* FatDos::file_of(int handle) {
   return &files_[i];
 }
 
-int FatDos::add_file(const Node& node, bool writable, ShareMode share, int& handle) {
+Status FatDos::add_file(const Node& node, bool writable, ShareMode share, int& handle) {
   auto slot = std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.used; });
   if (slot == files_.end()) {
     if (files_.size() >= kMaxFiles) return kTooManyOpenFiles;
@@ -51,7 +51,7 @@ Status FatDos::open(const char* path, ShareMode share, int& handle) {
     if (u->writer >= 0) return kSharingViolation;  // its clusters are the writer's still
     Node node;
     node.entry = u->entry;
-    const int error = add_file(node, false, share, handle);
+    const Status error = add_file(node, false, share, handle);
     if (error != kOk) return error;
     OpenFile& f = files_[static_cast<std::size_t>(handle - first_handle_)];
     f.unnamed = u;
@@ -59,7 +59,7 @@ Status FatDos::open(const char* path, ShareMode share, int& handle) {
     return kOk;
   }
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   if (node.is_dir()) return kAccessDenied;
   for (const OpenFile& f : files_) {
@@ -79,10 +79,10 @@ Status FatDos::create_new(const char* path, std::uint8_t attr, int& handle) {
   return create_file(path, attr, true, handle);
 }
 
-int FatDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {
+Status FatDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {
   Node node;
-  int error = locate(path, Want::parent, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(path, Want::parent, node);
+  if (error != kOk) return path_error(error);
   if (node.exists && only_new) return kFileExists;
   ShortName name;
   if (!node.exists && (error = new_entry_name(node, name)) != kOk) return error;
@@ -150,7 +150,7 @@ Status FatDos::read(int handle, void* buffer, std::size_t size, std::size_t& cou
 }
 
 // A write of no bytes ends the file at the handle's position.
-int FatDos::truncate(OpenFile& f) {
+Status FatDos::truncate(OpenFile& f) {
   if (f.position >= f.entry.size()) return kOk;
   const FatLayout& l = volume_->layout();
   std::size_t keep =
@@ -170,7 +170,7 @@ int FatDos::truncate(OpenFile& f) {
   return volume_->commit();
 }
 
-int FatDos::write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count) {
+Status FatDos::write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, std::size_t& count) {
   const FatLayout& l = volume_->layout();
   std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{f.position} + size, kMaxSize);
   std::size_t need = static_cast<std::size_t>((end + l.cluster_size - 1) / l.cluster_size);
@@ -211,7 +211,7 @@ int FatDos::write_at(OpenFile& f, const std::uint8_t* data, std::size_t size, st
     return kOk;
   }
   volume_->stage_entry(f.offset, f.entry);
-  int error = volume_->commit();
+  Status error = volume_->commit();
   if (error != kOk) {
     volume_->chain(cluster_of(f.entry), f.chain);  // as the disk has it now
     return error;
@@ -228,7 +228,7 @@ Status FatDos::write(int handle, const void* data, std::size_t size, std::size_t
   if (!f->writable) return kAccessDenied;
   // Another program changed the image under the open file: its clusters may be gone.
   if (volume_->refresh()) return kAccessDenied;
-  if (int error = volume_->can_write(); error != kOk) return error;
+  if (Status error = volume_->can_write(); error != kOk) return error;
   if (f->unnamed != nullptr && f->unnamed->reservations != volume_->reservations()) {
     return kAccessDenied;
   }
@@ -274,8 +274,8 @@ Status FatDos::commit(int handle) {
 
 Status FatDos::commit_dir(const char* path) {
   Node node;
-  int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(path, Want::existing, node);
+  if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   return volume_->commit();
 }
@@ -304,7 +304,7 @@ Status FatDos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& tim
 Status FatDos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
   OpenFile* f = file_of(handle);
   if (f == nullptr) return kInvalidHandle;
-  if (int error = volume_->can_write(); error != kOk) return error;
+  if (Status error = volume_->can_write(); error != kOk) return error;
   f->entry.set_stamp(date, time);
   f->time_set = true;
   if (f->unnamed != nullptr) return kOk;  // placed with the file

@@ -10,7 +10,7 @@
 
 namespace qx::dos::fat {
 
-struct FatDos::SearchState {
+struct FatDos::SearchState final : dos::SearchState {
   const FatDos* owner = nullptr;
   std::uint32_t dir = 0;
   std::vector<std::string> dir_parts;  // the directory's absolute components
@@ -24,7 +24,6 @@ struct FatDos::SearchState {
 
 namespace {
 
-constexpr std::uint8_t kSearchBits = kHidden | kSystem | kDirectory;
 
 void fill(FindRecord& r, std::string_view name, const DirEntry& e) {
   std::size_t n = std::min(name.size(), sizeof r.name - 1);
@@ -44,16 +43,14 @@ Status FatDos::find_first(const char* pattern, std::uint8_t attr_mask, FindRecor
   std::vector<std::string> parts;
   std::string given;
   DosPath parsed;
-  if (pattern == nullptr || !parse_dos_path(pattern, parsed)) return kPathNotFound;
-  if (parsed.parts.empty()) return kNoMoreFiles;
-  std::string last = upper_dos(parsed.parts.back());
-  int error = parse(pattern, parts, given);
+  std::string last;
+  Status error = split_search(pattern, parsed, last);
   if (error != kOk) return error;
-  if (!parts.empty()) parts.pop_back();
+  error = parse(pattern, parts, given);  // the whole pattern resolves, as a path
+  if (error != kOk) return error;
   if (last == "." || last == "..") return kNoMoreFiles;  // resolved away: no name to match
-  if (dos_path_text(drive_, parts).size() + (parts.empty() ? 0 : 1) > kMaxDirPath) {
-    return kPathNotFound;
-  }
+  error = resolve_search_dir(parsed, drive_, cwd_, parts);
+  if (error != kOk) return error;
   Node dir;
   error = locate_parts(parts, Want::existing, dir);
   if (error != kOk || !dir.is_dir()) return kPathNotFound;
@@ -119,7 +116,7 @@ bool FatDos::next_match(SearchState& s, FindRecord& record) {
     }
     if (labels_only || !e.is_file_or_dir()) continue;
     std::string name = e.name();
-    if (!s.pattern.matches(name) || (e.attr() & kSearchBits & ~s.mask) != 0) continue;
+    if (!s.pattern.matches(name) || !mask_admits(e.attr(), s.mask)) continue;
     fill(record, name, e);
     s.last = name;
     return true;

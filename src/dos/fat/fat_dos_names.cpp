@@ -35,14 +35,14 @@ bool FatDos::is_open(std::uint64_t offset) const {
   });
 }
 
-int FatDos::new_entry_name(const Node& node, ShortName& name) {
+Status FatDos::new_entry_name(const Node& node, ShortName& name) {
   std::string cut = upper_dos(cut_to_83(node.given));
   if (node.is_root() || !to_short_name(cut, name)) return kPathNotFound;
   return kOk;
 }
 
 // A free entry of the directory: a deleted one, the end, or a cluster added to the directory.
-int FatDos::free_slot(std::uint32_t dir, std::uint64_t& offset) {
+Status FatDos::free_slot(std::uint32_t dir, std::uint64_t& offset) {
   Directory d;
   volume_->read_directory(dir, d);
   if (!d.sound) return kWriteProtected;
@@ -81,8 +81,8 @@ void FatDos::stage_removal(const Node& node) {
   volume_->stage_entry(node.offset, gone);
 }
 
-int FatDos::remove_entry(const Node& node) {
-  if (int error = volume_->can_write(); error != kOk) return error;
+Status FatDos::remove_entry(const Node& node) {
+  if (Status error = volume_->can_write(); error != kOk) return error;
   stage_removal(node);
   volume_->free_later(cluster_of(node.entry));
   return volume_->commit();
@@ -96,8 +96,8 @@ bool FatDos::is_current_dir(std::uint32_t cluster) {
 
 Status FatDos::make_dir(const char* path) {
   Node node;
-  int error = locate(path, Want::parent, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(path, Want::parent, node);
+  if (error != kOk) return path_error(error);
   if (node.exists || node.is_root()) return kAccessDenied;
   ShortName name;
   if ((error = new_entry_name(node, name)) != kOk) return error;
@@ -125,8 +125,8 @@ Status FatDos::make_dir(const char* path) {
 
 Status FatDos::remove_dir(const char* path) {
   Node node;
-  int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(path, Want::existing, node);
+  if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   if (node.is_root() || is_current_dir(dir_cluster(node))) return kCurrentDirectory;
   if (!is_empty_dir(node)) return kAccessDenied;
@@ -148,11 +148,11 @@ Status FatDos::rename(const char* from, const char* to) {
   if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, to, false);
   Node src;
   Node dst;
-  int error = locate(from, Want::existing, src);
+  Status error = locate(from, Want::existing, src);
   if (error != kOk) return error;
   if (src.is_root()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (dst.exists || dst.is_root()) return kAccessDenied;
   ShortName name;
   if ((error = new_entry_name(dst, name)) != kOk) return error;
@@ -197,7 +197,7 @@ Status FatDos::remove_file(const char* path) {
     return kOk;
   }
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   if (node.is_dir()) return kAccessDenied;
   if ((node.entry.attr() & kReadOnly) != 0) return kAccessDenied;
@@ -209,11 +209,11 @@ Status FatDos::replace_file(const char* from, const char* to) {
   if (Unnamed* u = unnamed_at(from)) return place_unnamed(*u, to, true);
   Node src;
   Node dst;
-  int error = locate(from, Want::existing, src);
+  Status error = locate(from, Want::existing, src);
   if (error != kOk) return error;
   if (src.is_dir()) return kAccessDenied;
   error = locate(to, Want::parent, dst);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (dst.is_root() || (dst.exists && dst.is_dir())) return kAccessDenied;
   if (!dst.exists) return rename(from, to);
   if (dst.offset == src.offset) return kOk;  // the file is in its place already
@@ -243,8 +243,8 @@ Status FatDos::copy_place(const CopyName& name, const char* dir, std::string& pl
   exists = false;
   if (name.dos.empty()) return kFileNotFound;
   Node at;
-  int error = locate(dir, Want::existing, at);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(dir, Want::existing, at);
+  if (error != kOk) return path_error(error);
   if (!at.is_dir()) return kPathNotFound;
   std::vector<std::string> parts = at.parts;
   parts.push_back(name.dos);
@@ -270,7 +270,7 @@ Status FatDos::get_attributes(const char* path, std::uint8_t& attr) {
     return kOk;
   }
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   attr = node.is_root() ? kDirectory : static_cast<std::uint8_t>(node.entry.attr() & 0x3F);
   return kOk;
@@ -279,12 +279,12 @@ Status FatDos::get_attributes(const char* path, std::uint8_t& attr) {
 Status FatDos::set_attributes(const char* path, std::uint8_t attr) {
   if (Unnamed* u = unnamed_at(path)) {
     if ((attr & kVolumeLabel) != 0) return kAccessDenied;
-    if (int error = volume_->can_write(); error != kOk) return error;
+    if (Status error = volume_->can_write(); error != kOk) return error;
     entry_of(*u).set_attr(static_cast<std::uint8_t>(attr & kChangeable));
     return kOk;  // placed with the file
   }
   Node node;
-  int error = locate(path, Want::existing, node);
+  Status error = locate(path, Want::existing, node);
   if (error != kOk) return error;
   if ((attr & kVolumeLabel) != 0 || node.is_root()) return kAccessDenied;
   if ((error = volume_->can_write()) != kOk) return error;

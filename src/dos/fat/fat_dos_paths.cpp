@@ -10,7 +10,7 @@
 namespace qx::dos::fat {
 
 std::unique_ptr<FatDos> FatDos::mount(int drive, std::unique_ptr<ImageFile> file,
-                                      std::unique_ptr<Clock> clock, int write_error,
+                                      std::unique_ptr<Clock> clock, Status write_error,
                                       int first_handle, cp932::Converter& converter,
                                       int partition) {
   if (!file || !clock || drive < 0 || drive >= 26) return nullptr;
@@ -31,31 +31,24 @@ FatDos::FatDos(int drive, std::unique_ptr<ImageFile> file, std::unique_ptr<Volum
 
 FatDos::~FatDos() = default;
 
-int FatDos::parse(const char* path, std::vector<std::string>& parts, std::string& given) {
+Status FatDos::parse(const char* path, std::vector<std::string>& parts, std::string& given,
+                  LastName last) {
   DosPath parsed;
   if (path == nullptr || !parse_dos_path(path, parsed)) return kPathNotFound;
   if (parsed.drive >= 0 && parsed.drive != drive_) return kInvalidDrive;
-  if (!absolute_parts(parsed, cwd_, parts)) return kPathNotFound;
-  given = parsed.parts.empty() ? std::string() : parsed.parts.back();
-  if (dos_path_text(drive_, parts).size() > kMaxFilePath) return kPathNotFound;
+  ResolvedPath resolved;
+  const Status status = resolve_dos_path(parsed, drive_, cwd_, last, resolved);
+  if (!status.ok()) return status;
+  parts = std::move(resolved.parts);
+  given = std::move(resolved.given);
   return kOk;
 }
 
-int FatDos::locate(const char* path, Want want, Node& out) {
+Status FatDos::locate(const char* path, Want want, Node& out) {
   std::vector<std::string> parts;
-  std::string given;
-  int error = parse(path, parts, given);
-  if (error != kOk) return error;
-  if (want == Want::parent && given != "." && given != "..") {
-    // A name to be made is cut as DOS cuts it, and a file that has the cut name is that file.
-    std::string cut = cut_to_83(given);
-    if (!cut.empty() && cut != given) {
-      given = cut;
-      parts.back() = upper_dos(cut);
-    }
-  }
-  out.given = given;
-  return locate_parts(std::move(parts), want, out);
+  const Status error = parse(path, parts, out.given,
+                          want == Want::parent ? LastName::to_make : LastName::as_written);
+  return error != kOk ? error : locate_parts(std::move(parts), want, out);
 }
 
 std::uint32_t FatDos::cluster_of(const DirEntry& e) const {
@@ -83,7 +76,7 @@ bool FatDos::find_in(std::uint32_t dir, std::string_view name, Node& out) {
   return false;
 }
 
-int FatDos::locate_parts(std::vector<std::string> parts, Want want, Node& out) {
+Status FatDos::locate_parts(std::vector<std::string> parts, Want want, Node& out) {
   bool reread = volume_->refresh();
   (void)reread;  // a path is looked up in the image as it is now
   out.parts = std::move(parts);
@@ -123,8 +116,8 @@ Status FatDos::get_current_dir(int drive, bool /*entered*/, std::string& out) {
 
 Status FatDos::change_dir(const char* path, bool /*entered*/) {
   Node node;
-  int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(path, Want::existing, node);
+  if (error != kOk) return path_error(error);
   if (!node.is_dir()) return kPathNotFound;
   std::string text = dos_path_text(drive_, node.parts);
   if (text.size() + (node.is_root() ? 0 : 1) > kMaxDirPath) return kPathNotFound;
@@ -134,8 +127,8 @@ Status FatDos::change_dir(const char* path, bool /*entered*/) {
 
 Status FatDos::disk_free(const char* path, DiskFree& out) {
   Node node;
-  int error = locate(path, Want::existing, node);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(path, Want::existing, node);
+  if (error != kOk) return path_error(error);
   const FatLayout& l = volume_->layout();
   out.bytes_per_sector = l.sector_size;
   out.sectors_per_cluster = l.sectors_per_cluster;
@@ -147,7 +140,7 @@ Status FatDos::disk_free(const char* path, DiskFree& out) {
 Status FatDos::same_file(const char* a, const char* b, bool& same) {
   Node na;
   Node nb;
-  int error = locate(a, Want::existing, na);
+  Status error = locate(a, Want::existing, na);
   if (error == kOk) error = locate(b, Want::existing, nb);
   if (error != kOk) return error;
   // A directory is its clusters; a file its entry (an empty file has no cluster).

@@ -9,11 +9,11 @@
 #include "dos/dos_path.hpp"
 #include "dos/fat/fat_dos.hpp"
 #include "dos/fat/open_file.hpp"
+#include "dos/unique_name.hpp"
 
 namespace qx::dos::fat {
 namespace {
 
-constexpr int kUniqueTries = 64;
 
 }  // namespace
 
@@ -24,13 +24,10 @@ Status FatDos::create_unique(const char* dir, std::uint16_t /*permissions*/, int
   const DateTime t = clock_->now();
   const unsigned start = static_cast<unsigned>(t.second * 1000 + t.millisecond);
   for (int i = 0; i < kUniqueTries; ++i) {
-    const unsigned serial = unique_serial_++;
-    char name[13];
-    std::snprintf(name, sizeof name, "QX%06X.$$$", (start + serial * 7919u) & 0xFFFFFFu);
-    path = std::string(dir) + name;
+    path = std::string(dir) + unique_name(start, unique_serial_++);
     Node node;
-    int error = locate(path.c_str(), Want::parent, node);
-    if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+    Status error = locate(path.c_str(), Want::parent, node);
+    if (error != kOk) return path_error(error);
     if (node.exists || unnamed_at(path.c_str()) != nullptr) continue;
     ShortName short_name;
     if ((error = new_entry_name(node, short_name)) != kOk) return error;
@@ -81,11 +78,11 @@ void FatDos::forget_unnamed(const Unnamed& u) {
   std::erase_if(unnamed_, [&u](const std::unique_ptr<Unnamed>& p) { return p.get() == &u; });
 }
 
-int FatDos::place_unnamed(Unnamed& u, const char* to, bool replace) {
+Status FatDos::place_unnamed(Unnamed& u, const char* to, bool replace) {
   if (in_use(u)) return kSharingViolation;
   Node dst;
-  int error = locate(to, Want::parent, dst);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  Status error = locate(to, Want::parent, dst);
+  if (error != kOk) return path_error(error);
   if (dst.is_root() || (dst.exists && (dst.is_dir() || !replace))) return kAccessDenied;
   if (dst.exists && is_open(dst.offset)) return kSharingViolation;
   if ((error = volume_->can_write()) != kOk) return error;
@@ -112,7 +109,7 @@ int FatDos::place_unnamed(Unnamed& u, const char* to, bool replace) {
   return error;
 }
 
-int FatDos::truncate_unnamed(OpenFile& f) {
+Status FatDos::truncate_unnamed(OpenFile& f) {
   if (f.position >= f.entry.size()) return kOk;
   const std::uint32_t size = volume_->layout().cluster_size;
   const auto keep = static_cast<std::size_t>((std::uint64_t{f.position} + size - 1) / size);

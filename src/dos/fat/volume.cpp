@@ -22,7 +22,7 @@ Volume::Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layou
       layout_(layout),
       fat_(layout_, disk_, offset_ + layout_.fat_offset) {}
 
-std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int partition) {
+std::unique_ptr<Volume> Volume::mount(ImageFile& file, Status write_error, int partition) {
   std::optional<DiskLayout> dl = read_layout(file);
   if (!dl) return nullptr;
   Disk disk(file, *dl);
@@ -39,7 +39,7 @@ std::unique_ptr<Volume> Volume::mount(ImageFile& file, int write_error, int part
 }
 
 // Every FAT copy alike, and the first one sound; the chains' heads kept for the tree's check.
-int Volume::fat_error() {
+Status Volume::fat_error() {
   std::vector<std::uint64_t> copies;
   for (std::uint32_t k = 1; k < layout_.fat_count; ++k) {
     copies.push_back(offset_ + layout_.fat_offset + k * layout_.fat_bytes);
@@ -51,7 +51,7 @@ int Volume::fat_error() {
 
 bool Volume::refresh() {
   const bool changed = file_.changed_elsewhere();
-  const int file_refusal = file_.write_refusal();
+  const dos::Status file_refusal = file_.write_refusal();
   if (!changed && file_refusal == file_refusal_) return false;
   file_refusal_ = file_refusal;
   ++generation_;
@@ -107,7 +107,7 @@ void Volume::read_directory(std::uint32_t first, Directory& out) {
   }
 }
 
-int Volume::can_write() {
+Status Volume::can_write() {
   if (write_error_ == kOk && !tree_checked_) {
     // The whole FAT and tree are read once, at the first change: reading needs neither.
     tree_checked_ = true;
@@ -288,7 +288,7 @@ bool Volume::write_fs_info() {
   return put(layout_.fs_info_offset + 488, std::span(info).subspan(488, 8));
 }
 
-int Volume::commit() {
+Status Volume::commit() {
   ++generation_;
   if (fat_.read_failed()) write_error_ = kWriteProtected;
   if (write_error_ != kOk) {

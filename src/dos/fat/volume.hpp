@@ -15,11 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "dos/errors.hpp"
 #include "dos/fat/boot_sector.hpp"
 #include "dos/fat/dir_entry.hpp"
 #include "dos/fat/disk.hpp"
 #include "dos/fat/fat_table.hpp"
-#include "dos/fat/image_file.hpp"
+#include "dos/image_file.hpp"
 
 namespace qx::dos::fat {
 
@@ -47,7 +48,7 @@ class Volume {
   // disk or its first FAT partition), or null when it holds none. `write_error` is the DOS
   // error that every change gets (0 when the image may be written). Nothing outside the
   // volume's partition is ever read or written through it.
-  static std::unique_ptr<Volume> mount(ImageFile& file, int write_error, int partition = 0);
+  static std::unique_ptr<Volume> mount(ImageFile& file, Status write_error, int partition = 0);
   Volume(const Volume&) = delete;
   Volume& operator=(const Volume&) = delete;
   // At the start of each operation: when another program changed the image, or the image
@@ -69,7 +70,7 @@ class Volume {
 
   // 0 when the volume may be changed, else the DOS error of a change. The first call checks
   // the whole tree.
-  int can_write();
+  Status can_write();
   [[nodiscard]] bool write_data(std::uint64_t offset, std::span<const std::uint8_t> data);
   void stage_entry(std::uint64_t offset, const DirEntry& entry);
   // Links `count` free clusters into a chain (in memory until the commit) appended to `last`
@@ -94,16 +95,16 @@ class Volume {
   void free_later(std::uint32_t first);
   // Writes what the operation staged, in the safe order, and flushes. 0 or a DOS error; after
   // a failure the volume is written no more.
-  int commit();
+  Status commit();
 
   static constexpr std::size_t kMaxEntries = 65536;
 
  private:
   Volume(ImageFile& file, Disk disk, std::uint64_t offset, FatLayout layout);
   // No soundness problem: 0, else the DOS error of a change.
-  int fat_error();
+  Status fat_error();
   // The error of a change before any soundness is looked at: the opening's, the file's own.
-  int refusal() const { return open_error_ != 0 ? open_error_ : file_refusal_; }
+  Status refusal() const { return !open_error_.ok() ? open_error_ : file_refusal_; }
   bool tree_sound();
   bool write_fat_sectors();
   // Every write to the disk goes through `put`; `flush` makes them durable, if there are any.
@@ -120,9 +121,9 @@ class Volume {
   std::uint64_t offset_;
   FatLayout layout_;
   FatTable fat_;
-  int open_error_ = 0;    // from the opening: the volume is another drive's, or not writable
-  int file_refusal_ = 0;  // the image file's, as last asked
-  int write_error_ = 0;   // refusal(), or what was found damaged or failed since
+  Status open_error_;    // from the opening: the volume is another drive's, or not writable
+  Status file_refusal_;  // the image file's, as last asked
+  Status write_error_;   // refusal(), or what was found damaged or failed since
   bool tree_checked_ = false;
   std::vector<bool> heads_;  // from the FAT's check to the tree's
   bool data_written_ = false;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "dos/dos.hpp"
-#include "dos/host/drive_table.hpp"
+#include "dos/host/drive_roots.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/unique_fd.hpp"
 
@@ -88,7 +88,7 @@ bool read_fat(const std::string& path, std::uint8_t& attr) {
   return true;
 }
 
-int write_fat(const std::string& path, const struct stat& st, std::uint8_t attr) {
+Status write_fat(const std::string& path, const struct stat& st, std::uint8_t attr) {
   UniqueFd fd = open_for_ioctl(path);
   if (!fd.valid()) return dos_error(errno);
   __u32 bits = attr & kFatBits;
@@ -106,7 +106,7 @@ int write_xattr(const std::string& path, std::uint8_t bits) {
   return 0;
 }
 
-int set_mode(const std::string& path, mode_t mode) {
+Status set_mode(const std::string& path, mode_t mode) {
   return chmod(path.c_str(), mode) == 0 ? kOk : dos_error(errno);
 }
 
@@ -144,7 +144,7 @@ std::uint8_t entry_attributes(DirTable& table, std::size_t index, const AttrPlac
   return attr;
 }
 
-int write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t attr) {
+Status write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t attr) {
   std::string path = path_of(place);
   if (place.fat) return write_fat(path, st, attr);
   bool is_file = !S_ISDIR(st.st_mode);
@@ -165,7 +165,8 @@ int write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t
     }
     err = write_xattr(path, bits);
     if (err != 0 && !(unsupported(err) && defaults)) {
-      if (mode != (st.st_mode & 07777)) set_mode(path, st.st_mode & 07777);
+      // The mode goes back as it was, if it can: the refusal is what the caller is told.
+      if (mode != (st.st_mode & 07777)) (void)set_mode(path, st.st_mode & 07777);
       return unsupported(err) ? kAccessDenied : dos_error(err);
     }
   }

@@ -38,7 +38,7 @@ std::uint8_t read_attributes(const AttrPlace& place, const struct stat& st, DirT
 
 // Sets read-only, hidden, system and archive (the directory and label bits are ignored; a
 // directory's permissions stay). 0 or a DOS error.
-int write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t attr);
+Status write_attributes(const AttrPlace& place, const struct stat& st, std::uint8_t attr);
 
 // The attribute byte of entry `index` of `table`, from the table's cache while the inode and
 // its change time are the same.

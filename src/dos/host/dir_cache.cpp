@@ -16,7 +16,7 @@ constexpr std::int64_t kClockDoubt_ns = 2000000000;  // changes this close may s
 }  // namespace
 
 std::shared_ptr<DirTable> DirCache::get(const std::string& path, const struct stat& st,
-                                        cp932::Converter& conv, int& error) {
+                                        cp932::Converter& conv, Status& error) {
   Id id{st.st_dev, st.st_ino};
   auto it = slots_.find(id);
   if (it != slots_.end() && !it->second.stale && it->second.table->key == dir_key(st)) {
@@ -27,7 +27,7 @@ std::shared_ptr<DirTable> DirCache::get(const std::string& path, const struct st
 }
 
 std::shared_ptr<DirTable> DirCache::get_at(int dirfd, const struct stat& st,
-                                           cp932::Converter& conv, int& error) {
+                                           cp932::Converter& conv, Status& error) {
   Id id{st.st_dev, st.st_ino};
   auto it = slots_.find(id);
   if (it != slots_.end() && !it->second.stale && it->second.table->key == dir_key(st)) {
@@ -40,7 +40,7 @@ std::shared_ptr<DirTable> DirCache::get_at(int dirfd, const struct stat& st,
 std::shared_ptr<DirTable> DirCache::after_miss_at(int dirfd, const DirTable& table,
                                                   cp932::Converter& conv) {
   if (table.miss_rebuilt || table.built_ns - table.key.mtime_ns >= kClockDoubt_ns) return nullptr;
-  int error = 0;
+  Status error;
   auto rebuilt = rebuild_from(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
                               {table.key.dev, table.key.ino}, conv, error);
   if (rebuilt) rebuilt->miss_rebuilt = true;
@@ -50,7 +50,7 @@ std::shared_ptr<DirTable> DirCache::after_miss_at(int dirfd, const DirTable& tab
 std::shared_ptr<DirTable> DirCache::after_miss(const std::string& path, const DirTable& table,
                                                cp932::Converter& conv) {
   if (table.miss_rebuilt || table.built_ns - table.key.mtime_ns >= kClockDoubt_ns) return nullptr;
-  int error = 0;
+  Status error;
   auto rebuilt = rebuild(path, {table.key.dev, table.key.ino}, conv, error);
   if (rebuilt) rebuilt->miss_rebuilt = true;
   return rebuilt;
@@ -62,12 +62,12 @@ void DirCache::mark_stale(dev_t dev, ino_t ino) {
 }
 
 std::shared_ptr<DirTable> DirCache::rebuild(const std::string& path, const Id& id,
-                                            cp932::Converter& conv, int& error) {
+                                            cp932::Converter& conv, Status& error) {
   return rebuild_from(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), id, conv, error);
 }
 
 std::shared_ptr<DirTable> DirCache::rebuild_from(int fd, const Id& id, cp932::Converter& conv,
-                                                 int& error) {
+                                                 Status& error) {
   if (fd < 0) {
     error = dos_error(errno);
     return nullptr;

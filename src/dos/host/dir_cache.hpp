@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "dos/errors.hpp"
 #include "dos/host/dir_table.hpp"
 #include "text/cp932.hpp"
 
@@ -22,11 +23,11 @@ class DirCache {
  public:
   // The table of the host directory `path`, whose stat is `st`. Null and a DOS error on failure.
   std::shared_ptr<DirTable> get(const std::string& path, const struct stat& st,
-                                cp932::Converter& conv, int& error);
+                                cp932::Converter& conv, Status& error);
   // The same for the directory open as `dirfd` (kept by the caller): read through it, never
   // through a name that may lead elsewhere by now.
   std::shared_ptr<DirTable> get_at(int dirfd, const struct stat& st, cp932::Converter& conv,
-                                   int& error);
+                                   Status& error);
   // After `table` missed a name: the rebuilt table when a rebuild is due, else null.
   std::shared_ptr<DirTable> after_miss(const std::string& path, const DirTable& table,
                                        cp932::Converter& conv);
@@ -44,10 +45,10 @@ class DirCache {
   };
 
   std::shared_ptr<DirTable> rebuild(const std::string& path, const Id& id, cp932::Converter& conv,
-                                    int& error);
+                                    Status& error);
   // Builds from `fd` (taken over).
   std::shared_ptr<DirTable> rebuild_from(int fd, const Id& id, cp932::Converter& conv,
-                                         int& error);
+                                         Status& error);
   void store(const Id& id, std::shared_ptr<DirTable> table);
   void evict();
 

@@ -95,7 +95,7 @@ const NamedEntry* DirTable::find_host(std::string_view host) const {
 }
 
 std::shared_ptr<DirTable> build_dir_table(int dirfd, const DirTable* previous,
-                                          cp932::Converter& conv, int& error) {
+                                          cp932::Converter& conv, Status& error) {
   auto table = std::make_shared<DirTable>();
   struct stat st {};
   struct statfs fs {};

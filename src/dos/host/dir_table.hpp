@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/host/name_table.hpp"
+#include "dos/errors.hpp"
+#include "dos/name_table.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::dos::host {
@@ -57,6 +58,6 @@ struct DirTable {
 // Reads the directory open as `dirfd` (taken over) into a new table; `previous` (may be null)
 // gives the names kept from an earlier table. Null and `error` (a DOS error) on failure.
 std::shared_ptr<DirTable> build_dir_table(int dirfd, const DirTable* previous,
-                                          cp932::Converter& conv, int& error);
+                                          cp932::Converter& conv, Status& error);
 
 }  // namespace qx::dos::host

@@ -6,7 +6,7 @@
 
 namespace qx::dos::host {
 
-int dos_error(int err) {
+Status dos_error(int err) {
   switch (err) {
     case 0:
       return kOk;

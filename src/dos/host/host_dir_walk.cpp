@@ -35,7 +35,7 @@ int HostDrive::root_fd(int drive) {
 }
 
 const HostDrive::Anchor* HostDrive::start_of(int drive, const std::vector<std::string>& parts,
-                                             int& error) {
+                                             Status& error) {
   error = kOk;
   std::erase_if(anchors_, [](const std::weak_ptr<Anchor>& a) { return a.expired(); });
   const Anchor* best = nullptr;
@@ -73,16 +73,16 @@ const host::NamedEntry* HostDrive::lookup_at(std::shared_ptr<host::DirTable>& ta
   return nullptr;
 }
 
-int HostDrive::locate_written(const char* path, Want want, Located& out) {
+Status HostDrive::locate_written(const char* path, Want want, Located& out) {
   int drive = 0;
   std::vector<std::string> parts;
-  const int error = parse_path(path, want, drive, parts, out.given);
+  const Status error = parse_path(path, want, drive, parts, out.given);
   return error != kOk ? error : walk(drive, std::move(parts), want, out);
 }
 
-int HostDrive::walk(int drive, std::vector<std::string> parts, Want want, Located& out) {
+Status HostDrive::walk(int drive, std::vector<std::string> parts, Want want, Located& out) {
   if (dos_path_text(drive, parts).size() > kMaxFilePath) return kPathNotFound;
-  int error = kOk;
+  Status error = kOk;
   const Anchor* start = start_of(drive, parts, error);
   if (error != kOk) return error;
   host::UniqueFd fd;
@@ -163,9 +163,9 @@ bool HostDrive::held_dir(const std::shared_ptr<DirHandle>& held, int drive,
   return fd.valid();
 }
 
-int HostDrive::open_dir_written(int drive, const std::vector<std::string>& parts,
+Status HostDrive::open_dir_written(int drive, const std::vector<std::string>& parts,
                                 host::UniqueFd& fd, std::string& host) {
-  int error = kOk;
+  Status error = kOk;
   std::vector<std::string> below = parts;
   below.emplace_back();  // a name inside: a held directory of this very path counts
   const Anchor* a = start_of(drive, below, error);
@@ -177,7 +177,7 @@ int HostDrive::open_dir_written(int drive, const std::vector<std::string>& parts
   }
   Located loc;
   error = walk(drive, parts, Want::existing, loc);
-  if (error != kOk) return error == kFileNotFound ? kPathNotFound : error;
+  if (error != kOk) return path_error(error);
   if (loc.is_root()) {
     fd = std::move(loc.dir_fd);
   } else {
@@ -226,7 +226,7 @@ std::shared_ptr<HostDrive::Anchor> HostDrive::make_anchor(const Located& loc) {
 
 Status HostDrive::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
   Located loc;
-  int error = locate(path, Want::existing, loc);
+  Status error = locate(path, Want::existing, loc);
   const auto* old = dynamic_cast<const Anchor*>(held.get());
   if (old != nullptr && error == kOk && old->drive == loc.drive && old->parts == loc.parts &&
       old->exists() && !old->same(loc.st)) {
@@ -242,7 +242,7 @@ Status HostDrive::hold_dir(const char* path, std::shared_ptr<DirHandle>& held) {
   }
   if (error != kOk) {
     held.reset();
-    return error == kFileNotFound ? kPathNotFound : error;
+    return path_error(error);
   }
   if (!S_ISDIR(loc.st.st_mode)) {
     held.reset();

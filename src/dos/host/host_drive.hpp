@@ -15,7 +15,7 @@
 
 #include "dos/drive.hpp"
 #include "dos/host/dir_cache.hpp"
-#include "dos/host/drive_table.hpp"
+#include "dos/host/drive_roots.hpp"
 #include "dos/host/unique_fd.hpp"
 #include "text/cp932.hpp"
 
@@ -140,17 +140,17 @@ class HostDrive : public Drive {
   // Resolution for a change (host_dir_walk.cpp): as locate, but every directory on the way
   // opened in turn below the drive's root or the deepest held directory above the entry, none
   // through a symbolic link; the tables read through those descriptors.
-  int locate_written(const char* path, Want want, Located& out);
-  int walk(int drive, std::vector<std::string> parts, Want want, Located& out);
+  Status locate_written(const char* path, Want want, Located& out);
+  Status walk(int drive, std::vector<std::string> parts, Want want, Located& out);
   // The drive, absolute components and last name as given of a path (a name to be made cut
   // to 8.3 as DOS cuts it).
-  int parse_path(const char* path, Want want, int& drive, std::vector<std::string>& parts,
+  Status parse_path(const char* path, Want want, int& drive, std::vector<std::string>& parts,
                  std::string& given);
   const host::NamedEntry* lookup_at(std::shared_ptr<host::DirTable>& table, int dirfd,
                                     std::string_view dos);
   // The held directory to start a walk of `parts` from: the deepest above the last part (null:
   // the root). `error` 5 when two held directories of that path differ.
-  const Anchor* start_of(int drive, const std::vector<std::string>& parts, int& error);
+  const Anchor* start_of(int drive, const std::vector<std::string>& parts, Status& error);
   std::shared_ptr<Anchor> make_anchor(const Located& loc);
   // The directory held at exactly this path (a pane's), whether or not the path still leads
   // to it; null when none is, or when two held directories of this path differ.
@@ -160,54 +160,54 @@ class HostDrive : public Drive {
   bool held_dir(const std::shared_ptr<DirHandle>& held, int drive,
                 const std::vector<std::string>& parts, host::UniqueFd& fd, std::string& host);
   // The directory `parts` itself, reached with no link on the way (or held).
-  int open_dir_written(int drive, const std::vector<std::string>& parts, host::UniqueFd& fd,
+  Status open_dir_written(int drive, const std::vector<std::string>& parts, host::UniqueFd& fd,
                        std::string& host);
   int root_fd(int drive);
   // The directory open as `fd` (with its stat) as a search's own: its table read through it.
   int open_search_dir(int fd, const struct stat& st, SearchState& s);
 
-  // Resolution (host_dos_paths.cpp).
-  int locate(const char* path, Want want, Located& out);
-  int locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out);
+  // Resolution (host_drive_paths.cpp).
+  Status locate(const char* path, Want want, Located& out);
+  Status locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out);
   const host::NamedEntry* lookup(std::shared_ptr<host::DirTable>& table, const std::string& dir,
                                  std::string_view dos);
-  int host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
+  Status host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
                   struct stat& st);
   std::uint8_t attributes_of(Located& loc);
-  std::string new_host_name(const Located& loc, int& error);
+  std::string new_host_name(const Located& loc, Status& error);
   // The host name a new entry of `loc` gets in its directory.
-  std::string new_name(const Located& loc, int& error);
+  std::string new_name(const Located& loc, Status& error);
   void mark_changed(const Located& loc);
   // The entry of `table` (the directory `dir_host`) that a copy named `name` takes, or null.
   // `dirfd` the directory's descriptor, or -1 to read it by its path.
   const host::NamedEntry* copy_entry(const CopyName& name, std::shared_ptr<host::DirTable>& table,
                                      const std::string& dir_host, int dirfd);
 
-  // Search (host_dos_find.cpp).
+  // Search (host_drive_find.cpp).
   bool next_match(SearchState& s, FindRecord& record);
   // Whether the directory `st` is the current directory of a drive.
   bool is_current_dir(const struct stat& st);
 
-  // Files (host_dos_files.cpp).
+  // Files (host_drive_files.cpp).
   // How a file is created: over an existing one (emptied), only under a free name, only
   // under a free name and readable by the user alone, or only under a free name as a copy's
   // temporary file (recorded for its removal at an end: copy_temps.hpp).
   enum class Creation { replace, only_new, only_new_private, copy_temp };
   // `permissions`: the bits a new file gets (less the umask), read-only taking the write bits.
-  int create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
+  Status create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
                   std::uint16_t permissions = kNewFileBits);
   // Unnamed files (host_unnamed_file.cpp): a file of create_unique made with O_TMPFILE, known
   // by the path create_unique gave until it is linked into its place. kInvalidFunction where
   // the file system cannot make one.
   struct Unnamed;
-  int create_unnamed(const char* dir, std::uint16_t permissions, int& handle, std::string& path);
+  Status create_unnamed(const char* dir, std::uint16_t permissions, int& handle, std::string& path);
   Unnamed* unnamed_at(const char* path);
   // Links the unnamed file `u` in as `target` of the directory `dir`, over a file there when
   // `replace`; the file is then no longer unnamed.
-  int link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace);
+  Status link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace);
   void forget_unnamed(const Unnamed& u);
-  int place_unnamed(Unnamed& u, const CopyName& name);
-  int add_handle(host::UniqueFd fd, int& handle);
+  Status place_unnamed(Unnamed& u, const CopyName& name);
+  Status add_handle(host::UniqueFd fd, int& handle);
   int fd_of(int handle);
 
   cp932::Converter& conv_;

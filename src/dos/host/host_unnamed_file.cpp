@@ -17,16 +17,16 @@
 #include "dos/host/copy_temps.hpp"
 #include "dos/host/errno_map.hpp"
 #include "dos/host/host_drive.hpp"
+#include "dos/unique_name.hpp"
 
 namespace qx::dos {
 
 namespace {
 
-constexpr int kUniqueTries = 64;
 
 }  // namespace
 
-int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& handle,
+Status HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& handle,
                               std::string& path) {
   int drive = 0;
   std::vector<std::string> parts;
@@ -44,12 +44,13 @@ int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& h
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {
-    const unsigned serial = unique_serial_++;
-    char name[13];
-    std::snprintf(name, sizeof name, "QX%06X.$$$",
-                  static_cast<unsigned>((now.tv_nsec / 1000 + serial * 7919u) & 0xFFFFFFu));
+    const std::string name =
+        unique_name(static_cast<unsigned>(now.tv_nsec / 1000), unique_serial_++);
     struct stat taken {};
-    if (fstatat(dir_fd.get(), name, &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) continue;
+    if (fstatat(dir_fd.get(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT) {
+      continue;
+    }
     bool in_use = false;
     std::vector<std::string> full = parts;
     full.emplace_back(name);
@@ -62,7 +63,7 @@ int HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& h
     u->file.reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     u->dir = std::move(dir_fd);
     if (!u->file.valid()) return kTooManyOpenFiles;
-    const int error = add_handle(std::move(fd), handle);
+    const Status error = add_handle(std::move(fd), handle);
     if (error != kOk) return error;
     path = dos_path_text(drive, u->parts);
     unnamed_.push_back(std::move(u));
@@ -87,7 +88,7 @@ void HostDrive::forget_unnamed(const Unnamed& u) {
   std::erase_if(unnamed_, [&u](const std::unique_ptr<Unnamed>& p) { return p.get() == &u; });
 }
 
-int HostDrive::link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace) {
+Status HostDrive::link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace) {
   const std::string own = host::descriptor_path(u.file.get());
   const std::string& name = replace ? u.name : target;
   if (linkat(AT_FDCWD, own.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -96,7 +97,7 @@ int HostDrive::link_unnamed(Unnamed& u, int dir, const std::string& target, bool
   // For the moment until the rename, the copy has a name: an end then removes it.
   if (replace) host::note_copy_temp(dir, u.name.c_str());
   if (replace && renameat(dir, u.name.c_str(), dir, target.c_str()) != 0) {
-    const int error = host::dos_error(errno);
+    const Status error = host::dos_error(errno);
     unlinkat(dir, u.name.c_str(), 0);
     return error;
   }

@@ -12,7 +12,7 @@
 #include "console/terminal/terminal_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 
 namespace {
 
@@ -43,7 +43,7 @@ class FastClock : public qx::dos::Clock {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qx::dos::HostDos dos(qx::dos::process_environment());
+  qx::dos::Dos dos = qx::dos::host_dos(qx::dos::process_environment());
   FastClock clock;
   std::string error;
   std::unique_ptr<qx::TerminalConsole> console = qx::TerminalConsole::open({}, &error);

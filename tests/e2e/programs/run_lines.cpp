@@ -13,7 +13,7 @@
 #include "core/exits.hpp"
 #include "core/qx.hpp"
 #include "dos/host/host_clock.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ void set_lines(qx::Qx& qx, int argc, char** argv) {
   for (int i = 1; i < argc && at + std::strlen(argv[i]) + 2 < qx::kComBuf; ++i) {
     b.lines[static_cast<std::size_t>(b.line_count++)] = static_cast<std::int16_t>(at);
     std::string line;
-    (void)qx.dos.converter().from_utf8(argv[i], line, "_");
+    (void)qx.dos.process().converter().from_utf8(argv[i], line, "_");
     std::memcpy(&b.text[at], line.c_str(), line.size() + 1);
     at += line.size() + 1;
   }
@@ -33,7 +33,7 @@ void set_lines(qx::Qx& qx, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qx::dos::HostDos dos(qx::dos::process_environment());
+  qx::dos::Dos dos = qx::dos::host_dos(qx::dos::process_environment());
   qx::dos::HostClock clock;
   std::string error;
   std::unique_ptr<qx::TerminalConsole> console = qx::TerminalConsole::open({}, &error);
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto qx = std::make_unique<qx::Qx>(dos, *console, clock);
-  qx->break_was_on = dos.break_checking();
-  dos.set_break_checking(false);
+  qx->break_was_on = dos.process().break_checking();
+  dos.process().set_break_checking(false);
   int code = 0;
   try {
     qx::prepare_screen(*qx);

@@ -96,7 +96,7 @@ TEST_F(External, ALineTooLongToSplitFailsToStartAndRunsNothing) {
     set_lines({line});
     ASSERT_EQ(run(), -1);
     EXPECT_EQ(qx.last_exit_status, kStartFailed) << line.size();
-    EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction);
+    EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction.code());
     EXPECT_EQ(program_name(), "RECORD");
   }
   EXPECT_FALSE(std::filesystem::exists(fx.host("out")));
@@ -106,18 +106,18 @@ TEST_F(External, ACommandTailOverTheDosLimitFailsToStart) {
   set_lines({"RECORD " + std::string(126, 'x')});  // 127 characters with its blank
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(qx.last_exit_status, kStartFailed);
-  EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction);
+  EXPECT_EQ(qx.last_start_error, dos::kInvalidFunction.code());
   set_lines({"RECORD " + std::string(125, 'x')});
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(qx.last_exit_status, 0);
 }
 
 TEST_F(External, BreakCheckingIsSwitchedOnWhenItWasOnAtStart) {
-  qx.dos.set_break_checking(false);
+  qx.dos.process().set_break_checking(false);
   qx.break_was_on = true;
   set_lines({"EXIT0"});
   ASSERT_EQ(run(), -1);
-  EXPECT_TRUE(qx.dos.break_checking());
+  EXPECT_TRUE(qx.dos.process().break_checking());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "commands/hand_off.hpp"
 #include "console/console.hpp"
 #include "core/messages.hpp"
-#include "dos/host/host_dos.hpp"
+#include "dos/host/table/host_table.hpp"
 #include "program_fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/faulty_dos.hpp"
@@ -279,7 +279,7 @@ TEST_F(HandOff, ACurrentDirectoryOutsideTheHostRunsNothing) {
   pane(1, "A:\\");
   set_lines({"!touch RAN"});
   // Started from a directory on no drive: DOS has no current directory to name.
-  dos::HostDos off(dos::HostEnvironment{fx.environment().variables, "/"});
+  dos::Dos off = dos::host_dos(dos::HostEnvironment{fx.environment().variables, "/"});
   Qx q(off, con, clock);
   std::strcpy(q.tmp_dir, "A:\\TMP\\");
   q.pane = qx.pane;

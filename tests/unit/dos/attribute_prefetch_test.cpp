@@ -21,7 +21,7 @@ using dos::kSystem;
 std::map<std::string, std::uint8_t> listing(dos::Dos& dos, const char* pattern) {
   std::map<std::string, std::uint8_t> out;
   dos::FindRecord r;
-  for (int e = dos.find_first(pattern, 0xFF, r); e == dos::kOk; e = dos.find_next(r)) {
+  for (dos::Status e = dos.find_first(pattern, 0xFF, r); e == dos::kOk; e = dos.find_next(r)) {
     out[r.name] = r.attr;
   }
   return out;

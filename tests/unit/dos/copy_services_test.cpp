@@ -35,7 +35,7 @@ class CopyServicesTest : public DosTest {
   void without_unnamed_files() {
     dos::HostEnvironment env = environment();
     env.unnamed_files = false;
-    dos = dos::HostDos(env);
+    dos = dos::host_dos(env);
   }
   std::string place_of(const char* original, const char* target_dir, bool& exists) {
     std::string place;
@@ -239,7 +239,7 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   dir.write("SAVE/KEEP.TXT", "keep");
   const int end = in_child([this] {
     without_unnamed_files();
-    (void)dos.remove_leftovers("A:\\TMP\\");
+    (void)dos.process().remove_leftovers("A:\\TMP\\");
     if (int e = begin_named_copies(dos, 3); e != 0) return e;
     raise(SIGKILL);
     return 4;
@@ -257,7 +257,7 @@ TEST_F(CopyServicesTest, ANamedCopyLeftBySigkillIsSweptAtTheNextStart) {
   if (root) {
     ASSERT_EQ(lchown((save / left[2]).c_str(), 65534, 65534), 0);
   }
-  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), dos::kOk);
+  ASSERT_EQ(dos.process().remove_leftovers("A:\\TMP\\"), dos::kOk);
   EXPECT_FALSE(fs::exists(fs::symlink_status(save / left[0])));
   EXPECT_TRUE(fs::is_symlink(save / left[1]));
   EXPECT_EQ(fs::file_size(save / "MOVED.TXT"), 1u << 16);
@@ -271,7 +271,7 @@ TEST_F(CopyServicesTest, ACopyOverAFileLeavesNothingInTmpAtANormalEnd) {
   // at the end once the copy is in its place.
   dir.mkdir("TMP");
   fs::permissions(dir.path() / "TMP", fs::perms::owner_all);
-  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), dos::kOk);
+  ASSERT_EQ(dos.process().remove_leftovers("A:\\TMP\\"), dos::kOk);
   copy_into("A:\\README.TXT", "A:\\SAVE\\");
   dir.write("SAVE/readme.txt", "old");
   copy_into("A:\\README.TXT", "A:\\SAVE\\");
@@ -309,7 +309,7 @@ TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
   for (const Case& c : cases) {
     const int result = in_child([&env, &c]() -> int {
       if (setgid(65534) != 0 || setuid(65534) != 0) return 100;
-      dos::HostDos user(env);
+      dos::Dos user = dos::host_dos(env);
       int out = -1;
       std::string temp;
       if (user.create_unique("A:\\SAVE\\", dos::kNewFileBits, out, temp) != dos::kOk) return 101;
@@ -318,9 +318,9 @@ TEST_F(CopyServicesTest, OnlyAFileTheUserCouldWriteIsReplaced) {
       const std::string target = std::string("A:\\SAVE\\") + c.name;  // as copied there
       const dos::Status placed = user.replace_file(temp.c_str(), target.c_str());
       if (!placed.ok()) (void)user.remove_file(temp.c_str());
-      return placed;
+      return placed.code();
     });
-    EXPECT_EQ(result, c.replaced ? dos::kOk : dos::kAccessDenied) << c.name;
+    EXPECT_EQ(result, (c.replaced ? dos::kOk : dos::kAccessDenied).code()) << c.name;
     EXPECT_EQ(dir.read(std::string("SAVE/") + c.name), c.replaced ? "new" : "old") << c.name;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "SAVE"), {}), 3);

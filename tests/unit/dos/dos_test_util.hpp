@@ -17,7 +17,7 @@ class DosTest : public ::testing::Test, public DosFixture {
   std::vector<std::string> list(const char* pattern, std::uint8_t mask = 0xFF) {
     std::vector<std::string> names;
     dos::FindRecord r;
-    for (int e = dos.find_first(pattern, mask, r); e == dos::kOk; e = dos.find_next(r)) {
+    for (dos::Status e = dos.find_first(pattern, mask, r); e == dos::kOk; e = dos.find_next(r)) {
       names.emplace_back(r.name);
     }
     return names;

@@ -27,7 +27,7 @@ TEST_F(DosTest, StartsInTheWorkingDirectoryTranslated) {
   dir.mkdir("work/Sub Dir");
   dos::HostEnvironment env = environment();
   env.working_dir = host("work/Sub Dir");
-  dos = dos::HostDos(env);
+  dos = dos::host_dos(env);
   std::string cwd;
   ASSERT_EQ(dos.get_current_dir(0, cwd), kOk);
   EXPECT_EQ(cwd, "A:\\WORK\\SU689F~2");
@@ -57,7 +57,7 @@ TEST_F(DosTest, DefaultDrivesAreHomeAndRoot) {
   dos::HostEnvironment env;
   env.variables = {{"HOME", dir.path().string()}};
   env.working_dir = "/usr";
-  dos::HostDos d(env);
+  dos::Dos d = dos::host_dos(env);
   std::string cwd;
   ASSERT_EQ(d.get_current_dir(0, cwd), kOk);
   EXPECT_EQ(cwd, "Z:\\USR");
@@ -66,9 +66,9 @@ TEST_F(DosTest, DefaultDrivesAreHomeAndRoot) {
 }
 
 TEST_F(DosTest, BreakCheckingIsRecorded) {
-  EXPECT_FALSE(dos.break_checking());  // the tests' stdin is no terminal
-  dos.set_break_checking(true);
-  EXPECT_TRUE(dos.break_checking());
+  EXPECT_FALSE(dos.process().break_checking());  // the tests' stdin is no terminal
+  dos.process().set_break_checking(true);
+  EXPECT_TRUE(dos.process().break_checking());
 }
 
 TEST_F(DosTest, ChangesByOtherProgramsAreSeenAtOnce) {
@@ -98,7 +98,7 @@ TEST_F(DosTest, OverLongPathsAreRefused) {
   std::string deep = "A:";
   for (int i = 0; i < 20; ++i) deep += "\\DDDDDDDD";
   std::string host;
-  EXPECT_EQ(dos.host_path(deep.c_str(), host), dos::kPathNotFound);
+  EXPECT_EQ(dos.process().host_path(deep.c_str(), host), dos::kPathNotFound);
 }
 
 TEST_F(DosTest, BadBytesNeverBreakTheServices) {
@@ -112,7 +112,7 @@ TEST_F(DosTest, BadBytesNeverBreakTheServices) {
     // Only that nothing breaks counts here, not the results.
     (void)dos.get_attributes(in, attr);
     (void)dos.find_first(in, 0xFF, r);
-    (void)dos.host_path(in, out);
+    (void)dos.process().host_path(in, out);
     if (dos.create(in, 0, h) == kOk) (void)dos.close(h);
     (void)dos.make_dir(in);
     (void)dos.change_dir(in);

@@ -104,7 +104,7 @@ TEST_F(DosTest, NestedSearchesAreIndependent) {
   dir.write("n/b/2", "");
   dos::FindRecord outer;
   Names seen;
-  for (int e = dos.find_first("A:\\N\\*.*", dos::kDirectory, outer); e == kOk;
+  for (dos::Status e = dos.find_first("A:\\N\\*.*", dos::kDirectory, outer); e == kOk;
        e = dos.find_next(outer)) {
     if (outer.name[0] == '.') continue;
     for (const std::string& inner :

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <random>
 
-#include "dos/host/name_table.hpp"
+#include "dos/name_table.hpp"
+#include "text/host/iconv_converter.hpp"
 #include "dos_test_util.hpp"
 
 namespace qx::test {
@@ -40,7 +41,7 @@ TEST_F(DosTest, HostNamesMapToTheirDosNames) {
   for (const Case& c : cases) {
     std::string host;
     std::string path = std::string("A:\\") + c.dos;
-    ASSERT_EQ(dos.host_path(path.c_str(), host), kOk) << c.host;
+    ASSERT_EQ(dos.process().host_path(path.c_str(), host), kOk) << c.host;
     EXPECT_EQ(host, this->host(c.host)) << c.dos;
   }
 }
@@ -49,7 +50,7 @@ TEST_F(DosTest, SjisNameWithBackslashTrailByteIsOneComponent) {
   dir.mkdir("\xE8\xA1\xA8");  // 表 is 0x95 0x5C in Shift-JIS
   dir.write("\xE8\xA1\xA8/in.txt", "x");
   std::string host;
-  ASSERT_EQ(dos.host_path("A:\\\x95\x5C\\IN.TXT", host), kOk);
+  ASSERT_EQ(dos.process().host_path("A:\\\x95\x5C\\IN.TXT", host), kOk);
   EXPECT_EQ(host, this->host("\xE8\xA1\xA8/in.txt"));
 }
 
@@ -69,7 +70,7 @@ TEST_F(DosTest, MappingDependsOnlyOnTheSetOfNames) {
     for (const std::string& n : names) {
       for (const std::string& d : list(("A:\\" + sub + "\\*.*").c_str())) {
         std::string host;
-        (void)dos.host_path(("A:\\" + sub + "\\" + d).c_str(), host);
+        (void)dos.process().host_path(("A:\\" + sub + "\\" + d).c_str(), host);
         if (host == this->host(sub + "/" + n)) pairs.push_back(n + "=" + d);
       }
     }

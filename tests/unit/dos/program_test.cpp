@@ -30,7 +30,7 @@ class ProgramTest : public DosTest {
   }
   dos::ProgramResult run(const char* name, std::vector<std::string> args = {},
                          int deadline_ms = dos::kCapturedDeadlineMs) {
-    return dos.run_captured(name, args, output, {}, 0, deadline_ms);
+    return dos.process().run_captured(name, args, output, {}, 0, deadline_ms);
   }
   std::string output;
 };
@@ -44,7 +44,7 @@ TEST_F(ProgramTest, SearchTriesTheNameThenComThenExeAlongPath) {
   set_path(host("bin") + ":" + host("bin2") + ":/usr/bin:/bin");
   struct Case {
     const char* name;
-    int error;
+    dos::Status error;
     std::uint16_t code;
   };
   const Case cases[] = {
@@ -84,7 +84,7 @@ TEST_F(ProgramTest, TheCurrentDirectoryIsNeverSearched) {
   EXPECT_EQ(run("A:TRAP").return_code, 9);
   EXPECT_EQ(run("A:TOOL").error, dos::kFileNotFound);  // a drive names its directory only
   EXPECT_EQ(run("A:\\TREE\\TRAP").return_code, 9);
-  EXPECT_EQ(dos.run_program("TRAP", {}).error, dos::kFileNotFound);  // on the terminal alike
+  EXPECT_EQ(dos.process().run_program("TRAP", {}).error, dos::kFileNotFound);  // on the terminal alike
   // Relative and empty PATH entries, which a shell takes as the current directory, do not count.
   std::filesystem::remove(host("ran"));  // left by the runs by a directory part
   set_path(".:" + host("bin") + "::tree:/usr/bin:/bin:");
@@ -110,7 +110,7 @@ TEST_F(ProgramTest, HostNamesAreTheFallback) {
 
 TEST_F(ProgramTest, RunProgramInheritsTheTerminalStreams) {
   std::vector<std::string> args = {"-c", "exit 4"};
-  dos::ProgramResult r = dos.run_program("SH", args);
+  dos::ProgramResult r = dos.process().run_program("SH", args);
   EXPECT_EQ(r.error, kOk);
   EXPECT_EQ(r.return_code, 4);
 }
@@ -217,15 +217,16 @@ TEST_F(ProgramTest, ACapturedProgramStopsWhenItsCallerAsks) {
   script("bin/SLOW", "sleep 1000 & echo $! > " + pids + "; echo working; exec sleep 1000");
   int asked = 0;
   std::vector<std::string> none;
-  dos::ProgramResult r = dos.run_captured("SLOW", none, output, [&] {
+  dos::ProgramResult r = dos.process().run_captured("SLOW", none, output, [&] {
     return ++asked > 1 && std::filesystem::exists(pids) && !dir.read("pids").empty();
   });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(output, "");
   EXPECT_TRUE(process_gone(dir.read("pids")));
 
-  r = dos.run_captured("SLOW", none, output, [] { return false; }, 0,  // never asked to stop
-                       kShortDeadlineMs);
+  // Never asked to stop.
+  r = dos.process().run_captured("SLOW", none, output, [] { return false; }, 0,
+                                 kShortDeadlineMs);
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.return_code, 0x0200);  // the deadline
 }
@@ -269,8 +270,8 @@ TEST_F(ProgramTest, CapturedProgramsEndWholeWhateverTheyStarted) {
       std::vector<std::string> none;
       dos::ProgramResult r =
           end == End::by_itself
-              ? dos.run_captured("LEAVE", none, output)
-              : dos.run_captured("LEAVE", none, output, [&] {
+              ? dos.process().run_captured("LEAVE", none, output)
+              : dos.process().run_captured("LEAVE", none, output, [&] {
                   return std::filesystem::exists(pids) && !dir.read("pids").empty();
                 });
       EXPECT_EQ(r.error, kOk) << what;
@@ -302,12 +303,12 @@ TEST_F(ProgramTest, ACapturedProgramWritesNoFileBeyondItsLimit) {
   script("bin/FILL", "echo \"limit $QX_FILE_BYTES\"; head -c 5000 /dev/zero > " + host("big") +
                          "; sh -c 'head -c 5000 /dev/zero > " + host("child") + "'; exit 0");
   std::vector<std::string> none;
-  dos::ProgramResult r = dos.run_captured("FILL", none, output, {}, 1024);
+  dos::ProgramResult r = dos.process().run_captured("FILL", none, output, {}, 1024);
   EXPECT_EQ(r.error, kOk);
   EXPECT_EQ(output.substr(0, 11), "limit 1024\n");
   EXPECT_EQ(std::filesystem::file_size(host("big")), 1024u);
   EXPECT_EQ(std::filesystem::file_size(host("child")), 1024u);
-  r = dos.run_captured("FILL", none, output);  // without a limit: the value given stays
+  r = dos.process().run_captured("FILL", none, output);  // without a limit: the value given stays
   EXPECT_EQ(output.substr(0, 9), "limit 99\n");
   EXPECT_EQ(std::filesystem::file_size(host("big")), 5000u);
 }
@@ -330,7 +331,7 @@ TEST_F(ProgramTest, LeftoversOfEndedExtractionsAreRemoved) {
   std::filesystem::create_symlink(host("victim"), host("tmp/" + kept.back()));  // a link stays
   dir.write("victim", "keep");
   dir.mkdir("tmp/.qxlha-" + dead + "-4");  // a directory stays
-  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), kOk);
+  ASSERT_EQ(dos.process().remove_leftovers("A:\\TMP\\"), kOk);
   for (const std::string& name : removed) {
     EXPECT_FALSE(std::filesystem::exists(host("tmp/" + name))) << name;
   }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "dos/host/image_copies.hpp"
+#include "dos/host/image/image_copies.hpp"
 #include "dos_test_util.hpp"
 
 namespace qx::test {
@@ -26,7 +26,7 @@ class StartDirTest : public DosTest {
     chmod(host("bin/" + name).c_str(), 0755);
   }
   dos::ProgramResult run(const char* name, std::vector<std::string> args = {}) {
-    return dos.run_captured(name, args, output);
+    return dos.process().run_captured(name, args, output);
   }
   // Holds `path` as a pane does and makes it the current directory.
   void enter(const char* path) {
@@ -92,7 +92,7 @@ TEST_F(StartDirTest, AProgramStartsInTheDirectoryHeldNotWhereItsPathLeads) {
   ASSERT_EQ(run("HERE").error, kOk);
   EXPECT_EQ(output.substr(0, output.find('\n')), host("tree.old"));
   dos::DirIdentity id;
-  ASSERT_EQ(dos.working_dir_identity(id), kOk);
+  ASSERT_EQ(dos.process().working_dir_identity(id), kOk);
   struct stat st {};
   ASSERT_EQ(stat(host("tree.old").c_str(), &st), 0);
   EXPECT_EQ(id.inode, st.st_ino);  // what the hand-off file checks is the root held
@@ -124,7 +124,7 @@ TEST_F(StartDirTest, AChangedPrivateCopyGoesBackOntoTheFile) {
     EXPECT_EQ(getxattr(host("work/notes.txt").c_str(), "user.DOSATTRIB", attr, sizeof attr), 4);
     EXPECT_STREQ(attr, "0x22");
   }
-  EXPECT_TRUE(dos.kept_copies().empty());
+  EXPECT_TRUE(dos.process().kept_copies().empty());
   EXPECT_TRUE(copies_in_tmp().empty());
   EXPECT_EQ(list("A:\\WORK\\*.*", dos::kHidden), std::vector<std::string>{"NOTES.TXT"});
 }
@@ -154,7 +154,7 @@ TEST_F(StartDirTest, AChangedCopyThatCannotGoBackIsKeptAndNamed) {
     script("EDIT", c.during + "; printf 'typed' > \"$1\"");
     ASSERT_EQ(run("EDIT", {private_copy("A:\\WORK\\F.TXT")}).error, kOk) << c.what;
     EXPECT_EQ(dir.read("victim.txt"), "the victim's own") << c.what;
-    const std::vector<std::string> kept = dos.kept_copies();
+    const std::vector<std::string> kept = dos.process().kept_copies();
     ASSERT_EQ(kept.size(), 1u) << c.what;
     EXPECT_TRUE(kept[0].starts_with(host("tmp") + "/qx-copies-")) << kept[0];
     EXPECT_EQ(dir.read(fs::relative(kept[0], dir.path()).string()), "typed") << c.what;
@@ -179,7 +179,7 @@ TEST_F(StartDirTest, TheNextStartSweepsUnchangedCopiesOfARunThatEnded) {
     std::shared_ptr<dos::DirHandle> h;
     if (dos.hold_dir("A:\\WORK", h) != kOk || dos.change_dir("A:\\WORK") != kOk) _exit(1);
     script("STOP", "printf changed > \"$2\"; kill -KILL $PPID");
-    (void)dos.run_program("STOP", std::vector<std::string>{private_copy("A:\\WORK\\A.TXT"),
+    (void)dos.process().run_program("STOP", std::vector<std::string>{private_copy("A:\\WORK\\A.TXT"),
                                                            private_copy("A:\\WORK\\B.TXT")});
     _exit(2);
   }
@@ -190,7 +190,7 @@ TEST_F(StartDirTest, TheNextStartSweepsUnchangedCopiesOfARunThatEnded) {
   const std::string left = host("tmp/" + copies_in_tmp()[0]);
   fs::create_directory_symlink(host("victim"), host("tmp/qx-copies-1-ABCDEF"));
   dir.write("tmp/qx-copies-" + std::to_string(getpid()) + "-ABCDEF/0/.qx-copied", "new\n");
-  ASSERT_EQ(dos.remove_leftovers("A:\\TMP\\"), kOk);  // as a start does
+  ASSERT_EQ(dos.process().remove_leftovers("A:\\TMP\\"), kOk);  // as a start does
   EXPECT_FALSE(fs::exists(left + "/0"));              // the unchanged copy of A.TXT
   EXPECT_EQ(dir.read(fs::relative(left + "/1/b.txt", dir.path()).string()), "changed");
   EXPECT_TRUE(fs::exists(host("victim/keep")));

@@ -27,7 +27,7 @@ class WalkServicesTest : public DosTest {
     std::map<std::string, std::string> seen;
     dos::FindRecord r;
     r.detail = detail;
-    for (int e = dos.find_first("A:\\TREE\\*.*", 0xFF, r); e == dos::kOk; e = dos.find_next(r)) {
+    for (dos::Status e = dos.find_first("A:\\TREE\\*.*", 0xFF, r); e == dos::kOk; e = dos.find_next(r)) {
       seen[r.name] =
           std::to_string(r.attr) + (r.link ? "+link" : "") + " " + std::to_string(r.size);
     }
@@ -38,7 +38,7 @@ class WalkServicesTest : public DosTest {
     dos::FindRecord r;
     r.detail = dos::FindDetail::kinds;
     r.no_links = true;
-    for (int e = dos.find_first("A:\\TREE\\*.*", 0xFF, r); e == dos::kOk; e = dos.find_next(r)) {
+    for (dos::Status e = dos.find_first("A:\\TREE\\*.*", 0xFF, r); e == dos::kOk; e = dos.find_next(r)) {
       if (r.name == name) return dos.remove_found(r);
     }
     return dos::kFileNotFound;

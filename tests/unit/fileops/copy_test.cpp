@@ -150,7 +150,7 @@ TEST_F(CopyTest, AFullDiskLeavesNoPartOfTheCopyAndTheOldTargetWhole) {
   FaultyDos kernel(fx.environment({{"QX_DRIVES", drives()}}));
   kernel.kernel_copy = true;
   kernel.disk_room = 5;
-  for (dos::Dos* dos : {static_cast<dos::Dos*>(&full), static_cast<dos::Dos*>(&kernel)}) {
+  for (dos::Dos* dos : {&full.table, &kernel.table}) {
     rebuild_on(*dos, clock);
     EXPECT_EQ(run("co A:\\DOC\\BIG.BIN B:\\"), Flow::drop_rest);
     EXPECT_TRUE(says(msg::kErrWrite)) << messages();

@@ -127,7 +127,7 @@ class FileOpsTest : public PaneTest {
   }
   // Whether the text was written since the last start.
   bool says(const std::string& text) const { return out.log.find(text) != std::string::npos; }
-  std::string report(const char* message, int error) const {
+  std::string report(const char* message, dos::Status error) const {
     return std::string(message) + ": " + dos::error_text(error);
   }
 };

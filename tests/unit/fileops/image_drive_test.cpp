@@ -30,7 +30,7 @@ class ImageFileOpsTest : public FileOpsTest {
   std::string image_names(const char* pattern) {
     std::string text;
     dos::FindRecord r;
-    for (int e = qx->dos.find_first(pattern, dos::kHidden | dos::kSystem | dos::kDirectory, r);
+    for (dos::Status e = qx->dos.find_first(pattern, dos::kHidden | dos::kSystem | dos::kDirectory, r);
          e == dos::kOk; e = qx->dos.find_next(r)) {
       if (r.name[0] != '.') text += (text.empty() ? "" : " ") + std::string(r.name);
     }

@@ -8,6 +8,7 @@
 
 #include "core/messages.hpp"
 #include "header_fixture.hpp"
+#include "support/faulty_dos.hpp"
 #include "support/fixture_files.hpp"
 #include "support/lzh_writer.hpp"
 
@@ -71,14 +72,12 @@ TEST_F(ArchiveTest, UnpacksTheDocumentAndFiltersIt) {
 }
 
 // Records the header of the archive while the extraction program runs.
-class ObservingDos : public dos::HostDos {
+class ObservingDos : public test::FaultyDos {
  public:
-  using HostDos::HostDos;
-  dos::ProgramResult run_captured(std::string_view name, std::span<const std::string> args,
-                                  std::string& output, const std::function<bool()>& stop,
-                                  std::uint64_t file_bytes, int deadline_ms) override {
-    if (watched) seen = watched->data();
-    return HostDos::run_captured(name, args, output, stop, file_bytes, deadline_ms);
+  explicit ObservingDos(dos::HostEnvironment env) : FaultyDos(std::move(env)) {
+    on_run_captured = [this] {
+      if (watched) seen = watched->data();
+    };
   }
   const HeaderText* watched = nullptr;
   std::string seen;

@@ -234,7 +234,7 @@ TEST_F(DescriptionsTest, DescriptionsStayWithTheirFilesWhileOtherFilesComeAndGo)
   auto host_of = [&](int i) {
     const FileEntry& e = qx->file_table[0][i];
     std::string host;
-    EXPECT_EQ(qx->dos.host_path(("A:\\" + std::string(e.name) + e.ext).c_str(), host), dos::kOk);
+    EXPECT_EQ(qx->dos.process().host_path(("A:\\" + std::string(e.name) + e.ext).c_str(), host), dos::kOk);
     return host.substr(host.rfind('/') + 1);
   };
   for (int i = 0; i < qx->pane[0].entry_count; ++i) {
@@ -446,8 +446,8 @@ TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgramARefusedOne
   struct Case {
     const char* fault;
     int writes_left;
-    int create_error;
-    int rename_error;
+    dos::Status create_error;
+    dos::Status rename_error;
     const char* fatal;    // the fatal error, or null
     const char* refusal;  // else the message
   };
@@ -481,7 +481,7 @@ TEST_F(DescriptionsTest, AFailedWriteKeepsTheOldFileAndEndsTheProgramARefusedOne
     }
     EXPECT_EQ(fx.dir.read("DIR_HEAD.QX"), old);
     std::uint8_t attr = 0;
-    EXPECT_EQ(dos.get_attributes("A:\\DIR_HEAD.QX", attr), dos::kOk);
+    EXPECT_EQ(dos.table.get_attributes("A:\\DIR_HEAD.QX", attr), dos::kOk);
     EXPECT_EQ(attr & 0x1F, kHiddenSystem);
     EXPECT_EQ(host_names(), "DIR_HEAD.QX MEMO.DOC README.TXT SUB tmp");  // nothing left behind
   }

@@ -146,16 +146,14 @@ TEST_F(ReaderTest, SizesAndTotalsBeyond4GiB) {
 }
 
 // The real services, reporting disk-free figures of a large drive instead of the host's.
-class ReportingDos : public dos::HostDos {
+class ReportingDos : public FaultyDos {
  public:
-  using HostDos::HostDos;
-  dos::Status disk_free(const char* path, dos::DiskFree& out) override {
-    int error = HostDos::disk_free(path, out);
-    if (error == dos::kOk && free_clusters != 0) {
+  explicit ReportingDos(dos::HostEnvironment env) : FaultyDos(std::move(env)) {
+    on_disk_free = [this](dos::DiskFree& out) {
+      if (free_clusters == 0) return;
       out.sectors_per_cluster = 64;
       out.free_clusters = free_clusters;
-    }
-    return error;
+    };
   }
   std::uint64_t free_clusters = 0;
 };

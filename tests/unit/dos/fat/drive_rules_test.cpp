@@ -57,8 +57,8 @@ TEST_P(DriveRulesTest, TheTableRefusesAlikeOnEveryKindOfDrive) {
   const std::string r1 = path(d, "R1.TXT");
   struct Case {
     const char* what;
-    int result;
-    int expected;
+    dos::Status result;
+    dos::Status expected;
   };
   std::uint8_t attr = 0;
   const Case cases[] = {

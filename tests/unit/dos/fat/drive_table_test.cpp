@@ -27,15 +27,15 @@ class ImageDriveTest : public ::testing::Test, public DosFixture {
   std::vector<std::string> list(const char* pattern, std::uint8_t mask = 0xFF) {
     std::vector<std::string> names;
     dos::FindRecord r;
-    for (int e = dos.find_first(pattern, mask, r); e == kOk; e = dos.find_next(r)) {
+    for (dos::Status e = dos.find_first(pattern, mask, r); e == kOk; e = dos.find_next(r)) {
       names.emplace_back(r.name);
     }
     return names;
   }
   // Copies as the copy command does: blocks of 65,535 bytes, then the date and time.
-  int copy(const char* from, const char* to) {
+  dos::Status copy(const char* from, const char* to) {
     int in = -1, out = -1;
-    int error = dos.open(from, dos::ShareMode::deny_write, in);
+    dos::Status error = dos.open(from, dos::ShareMode::deny_write, in);
     if (error != kOk) return error;
     std::uint8_t attr = 0;
     if ((error = dos.get_attributes(from, attr)) != kOk) return error;
@@ -50,8 +50,8 @@ class ImageDriveTest : public ::testing::Test, public DosFixture {
     if (error == kOk && (error = dos.get_file_time(in, date, time)) == kOk) {
       error = dos.set_file_time(out, date, time);
     }
-    int closed_in = dos.close(in);
-    int closed_out = dos.close(out);
+    dos::Status closed_in = dos.close(in);
+    dos::Status closed_out = dos.close(out);
     return error != kOk ? error : closed_in != kOk ? closed_in : closed_out;
   }
   std::string image_volume() {
@@ -125,7 +125,7 @@ TEST_F(ImageDriveTest, ProgramsWorkOnHostCopies) {
   rebuild({{"QX_DRIVES", "A=" + dir.path().string() + ";F=" + image}});
   std::vector<std::string> args = {"F:\\README.TXT", "F:\\NEW.TXT", "F:\\README.TXT"};
   std::string output;
-  dos::ProgramResult r = dos.run_captured("EDIT", args, output);
+  dos::ProgramResult r = dos.process().run_captured("EDIT", args, output);
   ASSERT_EQ(r.error, kOk);
   EXPECT_EQ(output, "read me\r\nedited");
   int h = -1;
@@ -149,15 +149,15 @@ TEST_F(ImageDriveTest, ProgramsWorkOnHostCopies) {
 TEST_F(ImageDriveTest, AFileInsideAnImageHasNoHostPathOfItsOwn) {
   // A hand-off line runs after qx, when no copy is left: the word stays as written.
   std::string host_name;
-  EXPECT_EQ(dos.host_path("F:\\README.TXT", host_name), dos::kAccessDenied);
+  EXPECT_EQ(dos.process().host_path("F:\\README.TXT", host_name), dos::kAccessDenied);
   std::vector<std::string> words;
-  EXPECT_FALSE(dos.host_arguments("F:\\README.TXT", words));
-  EXPECT_FALSE(dos.host_arguments("F:\\*.TXT", words));
+  EXPECT_FALSE(dos.process().host_arguments("F:\\README.TXT", words));
+  EXPECT_FALSE(dos.process().host_arguments("F:\\*.TXT", words));
   EXPECT_EQ(words, (std::vector<std::string>{"F:\\README.TXT", "F:\\*.TXT"}));
   EXPECT_TRUE(std::filesystem::is_empty(host("tmp")));
   // A file readable by the user alone cannot be made where there are no owners.
   int h = -1;
-  EXPECT_EQ(dos.create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
+  EXPECT_EQ(dos.process().create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
 }
 
 TEST_F(ImageDriveTest, DataIsCopiedBetweenHandlesOfAnImageAndOfTheHost) {

@@ -11,7 +11,7 @@
 #include "dos/errors.hpp"
 #include "dos/fat/disk.hpp"
 #include "dos/fat/fat_table.hpp"
-#include "dos/fat/memory_image.hpp"
+#include "dos/memory_image.hpp"
 #include "dos/fat/volume.hpp"
 #include "dos/fat/volume_location.hpp"
 #include "support/temp_dir.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dos/dos.hpp"
-#include "dos/host/image_drive.hpp"
+#include "dos/host/image/image_drive.hpp"
 #include "support/temp_dir.hpp"
 #include "text/host/iconv_converter.hpp"
 #include "unit/dos/fat/image_builder.hpp"
@@ -28,7 +28,7 @@ class FatTest : public ::testing::Test {
   std::vector<std::string> list(const char* pattern, std::uint8_t mask = 0xFF) {
     std::vector<std::string> names;
     dos::FindRecord r;
-    for (int e = drive->find_first(pattern, mask, r); e == dos::kOk; e = drive->find_next(r)) {
+    for (dos::Status e = drive->find_first(pattern, mask, r); e == dos::kOk; e = drive->find_next(r)) {
       names.emplace_back(r.name);
     }
     return names;
@@ -44,17 +44,17 @@ class FatTest : public ::testing::Test {
     return out;
   }
   // Creates the file with these bytes (in blocks as a copy writes them); the DOS error.
-  int write_file(const char* file, const std::string& bytes, std::uint8_t attr = 0,
+  dos::Status write_file(const char* file, const std::string& bytes, std::uint8_t attr = 0,
                  std::size_t block = 65535) {
     int h = -1;
-    int error = drive->create(file, attr, h);
+    dos::Status error = drive->create(file, attr, h);
     if (error != dos::kOk) return error;
     for (std::size_t at = 0; at < bytes.size() && error == dos::kOk; at += block) {
       std::size_t n = std::min(block, bytes.size() - at), written = 0;
       error = drive->write(h, bytes.data() + at, n, written);
       if (error == dos::kOk && written != n) error = dos::kDiskFull;
     }
-    int closed = drive->close(h);
+    dos::Status closed = drive->close(h);
     return error != dos::kOk ? error : closed;
   }
   std::string image_2hd(const std::string& label = "") {

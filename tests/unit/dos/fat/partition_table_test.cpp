@@ -3,10 +3,10 @@
 // the listing of `qx --partitions` shows them all.
 #include <algorithm>
 
-#include "dos/fat/memory_image.hpp"
+#include "dos/memory_image.hpp"
 #include "dos/fat/partition_table.hpp"
-#include "dos/host/image_drive.hpp"
-#include "dos/host/partition_listing.hpp"
+#include "dos/host/image/image_drive.hpp"
+#include "dos/host/image/partition_listing.hpp"
 #include "unit/dos/fat/fat_test_util.hpp"
 #include "unit/dos/fat/partitioned_images.hpp"
 
@@ -31,18 +31,18 @@ class PartitionTest : public FatTest {
   std::vector<std::string> names(dos::Drive& d, const std::string& pattern) {
     std::vector<std::string> out;
     dos::FindRecord r;
-    for (int e = d.find_first(pattern.c_str(), 0xFF, r); e == kOk; e = d.find_next(r)) {
+    for (dos::Status e = d.find_first(pattern.c_str(), 0xFF, r); e == kOk; e = d.find_next(r)) {
       out.emplace_back(r.name);
     }
     return out;
   }
-  int put(dos::Drive& d, const std::string& file, const std::string& bytes) {
+  dos::Status put(dos::Drive& d, const std::string& file, const std::string& bytes) {
     int h = -1;
     std::size_t n = 0;
-    int error = d.create(file.c_str(), 0, h);
+    dos::Status error = d.create(file.c_str(), 0, h);
     if (error == kOk) error = d.write(h, bytes.data(), bytes.size(), n);
     if (error == kOk && n != bytes.size()) error = dos::kDiskFull;
-    int closed = kOk;
+    dos::Status closed = kOk;
     if (h >= 0) closed = d.close(h);
     return error != kOk ? error : closed;
   }

@@ -99,7 +99,7 @@ TEST_F(ServicesTest, ASearchRemovesWhatItFound) {
   ASSERT_EQ(drive->change_dir("F:\\DIR\\CWD", false), kOk);
   struct Expect {
     const char* name;
-    int result;
+    dos::Status result;
   };
   const Expect expected[] = {{".", dos::kAccessDenied},
                              {"..", dos::kAccessDenied},
@@ -110,7 +110,7 @@ TEST_F(ServicesTest, ASearchRemovesWhatItFound) {
   dos::FindRecord r;
   r.detail = dos::FindDetail::kinds;
   std::size_t i = 0;
-  for (int e = drive->find_first("F:\\DIR\\*.*", 0x16, r); e == kOk; e = drive->find_next(r)) {
+  for (dos::Status e = drive->find_first("F:\\DIR\\*.*", 0x16, r); e == kOk; e = drive->find_next(r)) {
     ASSERT_LT(i, std::size(expected));
     EXPECT_STREQ(r.name, expected[i].name);
     EXPECT_EQ(drive->remove_found(r), expected[i].result) << r.name;

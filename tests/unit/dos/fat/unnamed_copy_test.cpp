@@ -122,7 +122,7 @@ TEST_F(UnnamedCopyTest, ACopyThatFindsTheDiskFullGivesEverythingBack) {
   int h = -1;
   ASSERT_EQ(drive->create_unique("F:\\DIR\\", dos::kNewFileBits, h, temp), kOk);
   const std::string block(64 * 1024, 'f');
-  int error = kOk;
+  dos::Status error = kOk;
   std::size_t n = block.size();
   while (error == kOk && n == block.size()) error = drive->write(h, block.data(), block.size(), n);
   EXPECT_EQ(free_clusters(), 0u);

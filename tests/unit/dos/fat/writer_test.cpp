@@ -132,15 +132,15 @@ TEST_F(WriterTest, AFullDiskLeavesACleanFileSystem) {
 }
 
 // As the tree removal walks: each entry deleted while the search of its directory goes on.
-int remove_tree(dos::Drive& d, const std::string& dir) {
+dos::Status remove_tree(dos::Drive& d, const std::string& dir) {
   dos::FindRecord r;
   std::string pattern = dir + "\\*.*";
-  for (int e = d.find_first(pattern.c_str(), 0xFF, r); e == kOk; e = d.find_next(r)) {
+  for (dos::Status e = d.find_first(pattern.c_str(), 0xFF, r); e == kOk; e = d.find_next(r)) {
     std::string path = dir + "\\" + r.name;
     if (r.name[0] == '.') continue;
     if ((r.attr & dos::kDirectory) != 0) {
-      if (int error = remove_tree(d, path); error != kOk) return error;
-    } else if (int error = d.set_attributes(path.c_str(), dos::kArchive); error != kOk) {
+      if (dos::Status error = remove_tree(d, path); error != kOk) return error;
+    } else if (dos::Status error = d.set_attributes(path.c_str(), dos::kArchive); error != kOk) {
       return error;
     } else if ((error = d.remove_file(path.c_str())) != kOk) {
       return error;
