@@ -1,6 +1,7 @@
 #include "dos/name_table.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "dos/dos_name.hpp"
@@ -36,6 +37,19 @@ std::uint32_t hash_name(std::string_view name) {
   return h ^ (h >> 16);
 }
 
+// The first 8 bytes of a name as a number that sorts as they do, the bytes from its NUL on as
+// 0 (they may belong to the next record); `ends` tells that the name ends within them.
+std::uint64_t head8(const char* p, bool& ends) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  // The lowest byte that is 0 (bytes above it may be flagged falsely, never below).
+  const std::uint64_t zero = (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+  ends = zero != 0;
+  if (ends) v &= (std::uint64_t{1} << (std::countr_zero(zero) & ~7)) - 1;
+  return __builtin_bswap64(v);
+}
+
 }  // namespace
 
 std::string host_name_to_sjis(std::string_view host, cp932::Converter& conv) {
@@ -50,8 +64,8 @@ std::string_view NameTable::StoredName::view() const {
 }
 
 bool NameTable::add(std::string_view host, unsigned char type) {
-  const std::size_t need = host.size() + 2;
-  if (block_used_ + need > kBlock) {
+  const std::size_t need = host.size() + 2;  // and 8 bytes set after it, read by the sort
+  if (block_used_ + need + 8 > kBlock) {
     if (blocks_.size() == (std::size_t{1} << 16)) return false;
     blocks_.emplace_back(new char[kBlock]);  // left as it is: only what is written is touched
     block_used_ = 0;
@@ -59,7 +73,7 @@ bool NameTable::add(std::string_view host, unsigned char type) {
   char* at = blocks_.back().get() + block_used_;
   at[0] = static_cast<char>(type & kTypeBits);
   std::memcpy(at + 1, host.data(), host.size());
-  at[1 + host.size()] = '\0';
+  std::memset(at + 1 + host.size(), 0, 9);  // its NUL, and what the sort reads past it
   order_.push_back(static_cast<std::uint32_t>((blocks_.size() - 1) << 16 | block_used_));
   block_used_ += need;
   return true;
@@ -195,7 +209,14 @@ void NameTable::sort_stored() {
 
 void NameTable::assign(const NameTable* previous, cp932::Converter& conv) {
   std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::strcmp(record(a) + 1, record(b) + 1) < 0;  // as unsigned bytes
+    const char* x = record(a) + 1;
+    const char* y = record(b) + 1;
+    bool x_ends = false;
+    bool y_ends = false;
+    const std::uint64_t hx = head8(x, x_ends);
+    const std::uint64_t hy = head8(y, y_ends);
+    if (hx != hy) return hx < hy;
+    return !x_ends && std::strcmp(x + 8, y + 8) < 0;  // as unsigned bytes
   });
   order_.shrink_to_fit();
   const std::size_t n = size();

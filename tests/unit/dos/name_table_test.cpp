@@ -91,5 +91,18 @@ TEST(NameTableBlocks, ARebuiltTableKeepsEveryNameItGave) {
   EXPECT_EQ(fresh.dos(static_cast<std::size_t>(fresh.find_host("F1.TXT"))), "F1.TXT");
 }
 
+TEST(NameTableBlocks, NamesAreInByteOrderWhereTheyShareTheirFirstBytes) {
+  cp932::IconvConverter conv;
+  std::vector<std::string> hosts = {"abcdefgh",  "abcdefg",         "abcdefghi", "abcdefgh\xff",
+                                    "\xff",      "a",               "ab\x01",    "ab",
+                                    "abcdefgha", "abcdefghabcdefgh", "\x80" "a",     "abcdefgh\x01"};
+  NameTable table;
+  for (const std::string& h : hosts) ASSERT_TRUE(table.add(h, DT_REG));
+  table.assign(nullptr, conv);
+  std::sort(hosts.begin(), hosts.end());
+  ASSERT_EQ(table.size(), hosts.size());
+  for (std::size_t i = 0; i < hosts.size(); ++i) EXPECT_EQ(table.host(i), hosts[i]) << i;
+}
+
 }  // namespace
 }  // namespace qx::test
