@@ -5,7 +5,8 @@
 // the DOS rules that no file system changes: a rename or a replacement across drives is refused
 // (17), a rename onto an existing name, or a replacement of a directory, too (5); a drive letter
 // without a drive is 15. Each path goes to the drive of its letter (the current drive's when it
-// names none), each handle to the drive that gave it, each search to the drive it began on.
+// names none), each search to the drive it began on; the table keeps the open files under their
+// handles.
 // The host's table is built by dos/table/ from the environment; faults are injected by a
 // decorator around a real drive.
 //
@@ -24,6 +25,7 @@
 
 #include "dos/drive.hpp"
 #include "dos/errors.hpp"
+#include "dos/file_table.hpp"
 #include "dos/process.hpp"
 
 namespace qx::dos {
@@ -179,7 +181,10 @@ class Dos final {
   Status get_attributes(const char* path, std::uint8_t& attr);
   Status set_attributes(const char* path, std::uint8_t attr);
 
-  // Files, as Drive's; a handle goes to the drive that gave it (6 when none did).
+  // Files, as Drive's; a handle is a number of the table's open files (6 for none), and reaches
+  // the file as file.hpp tells.
+  // The process services' private file (ProcessServices::create_private), kept by the table.
+  Status create_private(const char* path, int& handle);
   Status open(const char* path, ShareMode share, int& handle);
   Status open_listed(const char* path, ShareMode share, const ListedFile& listed, int& handle);
   Status create(const char* path, std::uint8_t attr, int& handle);
@@ -192,7 +197,7 @@ class Dos final {
   Status close(int handle);
   Status commit(int handle);
   Status commit_dir(const char* path);
-  // As Drive's; between two drives, blocks read from one and written to the other.
+  // As File::copy_to, from the file of `from` to that of `to`.
   Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
   Status file_length(int handle, std::uint32_t& length);
   Status get_permissions(int handle, std::uint16_t& bits);
@@ -219,15 +224,15 @@ class Dos final {
   // when it has one of the `refused` attributes, and a target on the same drive (17 otherwise).
   Status route_pair(const char* from, const char* to, std::uint8_t refused, Routed& src,
                     Routed& dst, std::uint8_t& attr) const;
-  Drive* drive_of_handle(int handle) const;
   Status wrap(Drive& drive, Status status, FindRecord& record);
-  // Blocks read from one handle and written to the other (copy_data.cpp).
-  Status copy_across(int from, int to, std::uint64_t size, std::uint64_t& count);
+  // A file just opened (`status` 0) is kept under `handle`.
+  Status keep(Status status, std::unique_ptr<File>& file, int& handle);
 
   std::unique_ptr<cp932::Converter> converter_;  // first in, last out
   std::vector<std::unique_ptr<Drive>> owned_;
   std::array<Drive*, 26> drives_{};
-  std::unique_ptr<ProcessServices> process_;  // goes first: it may still reach the drives
+  std::unique_ptr<ProcessServices> process_;  // goes before the drives: it may reach them
+  FileTable files_;                           // before the drives that made them
   DriveSetup setup_;
   int current_ = 0;
   bool started_off_drives_ = false;  // the starting directory lay on no drive

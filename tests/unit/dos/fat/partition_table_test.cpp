@@ -26,7 +26,7 @@ class PartitionTest : public FatTest {
   std::unique_ptr<dos::Drive> open_on(dos::host::ImageDrives& drives, int letter,
                                     const std::string& image, int number,
                                     dos::RefusedDrive& refusal) {
-    return drives.open(letter, image, number, 1000 + letter * 64, conv, refusal);
+    return drives.open(letter, image, number, conv, refusal);
   }
   std::vector<std::string> names(dos::Drive& d, const std::string& pattern) {
     std::vector<std::string> out;
@@ -37,13 +37,13 @@ class PartitionTest : public FatTest {
     return out;
   }
   dos::Status put(dos::Drive& d, const std::string& file, const std::string& bytes) {
-    int h = -1;
+    std::unique_ptr<dos::File> h;
     std::size_t n = 0;
     dos::Status error = d.create(file.c_str(), 0, h);
-    if (error == kOk) error = d.write(h, bytes.data(), bytes.size(), n);
+    if (error == kOk) error = h->write(bytes.data(), bytes.size(), n);
     if (error == kOk && n != bytes.size()) error = dos::kDiskFull;
     dos::Status closed = kOk;
-    if (h >= 0) closed = d.close(h);
+    if (h) closed = h->close();
     return error != kOk ? error : closed;
   }
   // fsck.fat of the partition at `offset` of the PC-9801 disk.
