@@ -30,25 +30,27 @@
 
 namespace qx::dos {
 
-// A drive of the drive table that names a partition of an image that cannot be a drive.
+// A drive of the drive table whose source (a file that holds a disk, or a numbered part of
+// one) holds no drive. The reason is told in words of no kind; the kind that refused says
+// which applies, and the messages above the DOS layer name it.
 struct RefusedDrive {
   enum class Why {
-    unreadable,    // the image cannot be opened or read
-    no_volume,     // it holds no FAT volume at all
-    no_table,      // a partition is named, but the image has no partition table
-    no_partition,  // the table has no partition of that number
-    not_fat,       // the partition holds no FAT volume (`type` says what it is)
-    past_end,      // the partition reaches past the end of the image
-    too_large,     // the whole image's volume declares more than the file holds
-    damaged,       // the whole image's boot sector gives sizes no FAT volume has
+    unreadable,         // the source cannot be opened or read
+    no_file_system,     // it holds no file system the kind reads
+    not_divided,        // a part is named, but the source is not divided into parts
+    no_such_part,       // the source has no part of that number
+    other_file_system,  // the part holds something else (`type` says what)
+    past_end,           // the part reaches past the end of the source
+    too_large,          // the whole source's file system declares more than the source holds
+    damaged,            // the whole source's file system describes sizes none can have
   };
   int drive = 0;      // 0 = A
-  int partition = 0;  // as named, from 1; 0 when none was
-  std::string type;   // the table's type of the partition ("FreeBSD", "empty"), ASCII
+  int partition = 0;  // the part as named, from 1; 0 when none was
+  std::string type;   // what the part holds, as the source's list of parts names it, ASCII
   Why why = Why::unreadable;
 };
 
-// A drive on a partition of an image that is only read, whatever the image allows: the
+// A drive on a part of a disk that is only read, whatever its source allows: the
 // partition shares bytes with another partition (`overlapped`, its number) or with the
 // partition table (`overlapped` 0), and a change there would destroy the other.
 struct ReadOnlyPartition {
@@ -75,14 +77,14 @@ struct DriveTrouble {
     no_entry,              // the drive table has no entry for the letter
     missing,               // the entry's host path does not exist (a removable disk, a typo)
     blank_at_end,          // the entry's path ends in a blank and names nothing
-    bad_partition_number,  // an image's path is followed by ':' and no number 1-999
-    not_a_directory,       // it names neither a directory nor an image file
+    bad_partition_number,  // a disk file's path is followed by ':' and no number 1-999
+    not_a_directory,       // it names neither a directory nor a file that holds a disk
     no_access,             // a directory that cannot be read
-    refused,               // an image, or a partition of one, that holds no drive (`refused`)
+    refused,               // a disk file, or a part of one, that holds no drive (`refused`)
   };
   Why why = Why::none;
-  std::string path;    // the entry's host path as given (UTF-8); for an image, the image's
-  std::string number;  // the text after the image's ':' (bad_partition_number)
+  std::string path;    // the entry's host path as given (UTF-8); for a part, its disk file's
+  std::string number;  // the text after the disk file's ':' (bad_partition_number)
   RefusedDrive refused;
 };
 
@@ -91,7 +93,7 @@ class Dos;
 // What the set-up of a table found out, for the messages of the program's start and of a drive
 // that cannot be used.
 struct DriveSetup {
-  // The drives that name a partition of an image that cannot be a drive; each is unusable.
+  // The drives whose source holds no drive; each is unusable.
   std::vector<RefusedDrive> refused;
   // The drives on partitions that are only read because they overlap.
   std::vector<ReadOnlyPartition> read_only;
@@ -166,8 +168,8 @@ class Dos final {
   Status rename(const char* from, const char* to);
   Status remove_file(const char* path);
   Status replace_file(const char* from, const char* to);
-  // The file that holds `path`'s drive (an image), for messages (Shift-JIS); empty when the
-  // drive is a host directory or there is none.
+  // The file that holds `path`'s drive (Drive::source_name), for messages (Shift-JIS); empty
+  // when the drive is a host directory or there is none.
   std::string source_name(const char* path);
   // The place of a copy of the file `original` in the directory `dir` (ending in a backslash):
   // the entry there that has original's real name (the long name its 8.3 name may stand for)

@@ -22,7 +22,7 @@ constexpr int kMaxPartitionNumber = 999;
 // Why partition `number` of the disk is no volume.
 void describe_refusal(fat::Disk& disk, int number, RefusedDrive& refusal) {
   refusal.partition = number;
-  refusal.why = RefusedDrive::Why::no_volume;
+  refusal.why = RefusedDrive::Why::no_file_system;
   if (number == 0) {
     // A boot sector that is one, but gives a volume the image cannot hold.
     std::array<std::uint8_t, 512> boot{};
@@ -37,13 +37,13 @@ void describe_refusal(fat::Disk& disk, int number, RefusedDrive& refusal) {
   fat::PartitionTable table = fat::read_partition_table(disk);
   const fat::Partition* p = fat::find_partition(table, number);
   if (table.kind == fat::TableKind::none) {
-    refusal.why = RefusedDrive::Why::no_table;
+    refusal.why = RefusedDrive::Why::not_divided;
   } else if (p == nullptr) {
-    refusal.why = RefusedDrive::Why::no_partition;
+    refusal.why = RefusedDrive::Why::no_such_part;
   } else {
     refusal.type = p->type;
     refusal.why = p->use == fat::PartitionUse::past_end ? RefusedDrive::Why::past_end
-                                                        : RefusedDrive::Why::not_fat;
+                                                        : RefusedDrive::Why::other_file_system;
   }
 }
 

@@ -161,7 +161,7 @@ TEST_F(VolumeKindTest, AnImageThatGivesNoDriveSaysWhy) {
   const Case cases[] = {
       {"zeros", [](const std::string& image) { ASSERT_EQ(::truncate(image.c_str(), 0), 0);
                                                 ASSERT_EQ(::truncate(image.c_str(), 1 << 20), 0); },
-       Problem::no_volume},
+       Problem::no_file_system},
       {"cut short", [](const std::string& image) { ASSERT_EQ(::truncate(image.c_str(), 8 << 20), 0); },
        Problem::too_large},
       {"no sectors per cluster", [](const std::string& image) { patch(image, 13, 0); },
