@@ -90,36 +90,36 @@ int list(qx::dos::Drive& dos) {
 // Out of the image as qx copies between an image and a host drive: blocks of 1 MiB read through
 // the image's services (Dos::copy_data) and written to the host file.
 bool copy_out(qx::dos::Drive& dos, const std::string& target) {
-  int h = -1;
+  std::unique_ptr<qx::dos::File> h;
   if (dos.open("F:\\BIG.DAT", qx::dos::ShareMode::deny_write, h) != qx::dos::kOk) return false;
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::vector<char> buffer(1 << 20);
   std::size_t n = 0, total = 0;
-  while (dos.read(h, buffer.data(), buffer.size(), n) == qx::dos::kOk && n > 0) {
+  while (h->read(buffer.data(), buffer.size(), n) == qx::dos::kOk && n > 0) {
     if (::write(fd, buffer.data(), n) != static_cast<ssize_t>(n)) break;
     total += n;
   }
   ::close(fd);
-  return dos.close(h) == qx::dos::kOk && total == kBigBytes;
+  return h->close() == qx::dos::kOk && total == kBigBytes;
 }
 
 // Into the image as qx copies over an existing file: an unnamed copy written in blocks of
 // 1 MiB, put on the disk, and put in the old file's place in one step.
 bool copy_in(qx::dos::Drive& dos, const std::string& source) {
   int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  int h = -1;
+  std::unique_ptr<qx::dos::File> h;
   std::string temp;
   if (fd < 0 || !dos.create_unique("F:\\", qx::dos::kNewFileBits, h, temp).ok()) return false;
   std::vector<char> buffer(1 << 20);
   bool ok = true;
   for (ssize_t n = 0; ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
     std::size_t written = 0;
-    ok = dos.write(h, buffer.data(), static_cast<std::size_t>(n), written) == qx::dos::kOk &&
+    ok = h->write(buffer.data(), static_cast<std::size_t>(n), written) == qx::dos::kOk &&
          written == static_cast<std::size_t>(n);
   }
   ::close(fd);
-  ok = ok && dos.commit(h) == qx::dos::kOk;
-  ok = dos.close(h) == qx::dos::kOk && ok;
+  ok = ok && h->commit() == qx::dos::kOk;
+  ok = h->close() == qx::dos::kOk && ok;
   return ok && dos.replace_file(temp.c_str(), "F:\\COPY.DAT") == qx::dos::kOk;
 }
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   std::vector<double> listed, mounted, mdir, copied, mcopied, copied_in, mcopied_in,
       mcopied_synced_in;
   qx::cp932::IconvConverter conv;
-  std::unique_ptr<qx::dos::Drive> drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
+  std::unique_ptr<qx::dos::Drive> drive = qx::dos::host::open_image_drive(5, image, conv);
   if (!drive || list(*drive) != kEntries + 2) return 1;
   for (int i = 0; i < kRuns; ++i) {
     auto t = Clock::now();
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     listed.push_back(ms_since(t));
     t = Clock::now();
     {
-      auto fresh = qx::dos::host::open_image_drive(6, image, 2000, conv);
+      auto fresh = qx::dos::host::open_image_drive(6, image, conv);
       if (!fresh) return 1;
       list(*fresh);
     }
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     mdir.push_back(ms_since(t));
   }
   drive.reset();
-  drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
+  drive = qx::dos::host::open_image_drive(5, image, conv);
   for (int i = 0; i < kRuns; ++i) {
     auto t = Clock::now();
     if (!copy_out(*drive, dir + "/out.dat")) return 1;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     // mcopy leaves its writes to the kernel; qx's copy is on the disk when it is placed.
     if (!run({"sync", "--data", image})) return 1;
     mcopied_synced_in.push_back(ms_since(t));
-    drive = qx::dos::host::open_image_drive(5, image, 1000, conv);
+    drive = qx::dos::host::open_image_drive(5, image, conv);
     if (!drive) return 1;
   }
   drive.reset();

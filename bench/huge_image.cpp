@@ -95,7 +95,7 @@ long long bytes_read() {
 void reads_of(const std::string& name, const std::string& image, const std::string& dir) {
   qx::cp932::IconvConverter conv;
   long long before = bytes_read();
-  std::unique_ptr<qx::dos::Drive> drive = qx::dos::host::open_image_drive(1, image, 1000, conv);
+  std::unique_ptr<qx::dos::Drive> drive = qx::dos::host::open_image_drive(1, image, conv);
   if (!drive) {
     std::fprintf(stderr, "huge_image: %s gives no drive\n", image.c_str());
     std::exit(1);
@@ -114,17 +114,17 @@ void reads_of(const std::string& name, const std::string& image, const std::stri
   std::printf("huge_image_%s_free_space_read: %lld KiB\n", name.c_str(),
               (bytes_read() - before) / 1024);
   before = bytes_read();
-  int h = -1;
+  std::unique_ptr<qx::dos::File> h;
   std::vector<char> block(1 << 20, 'x');
   std::size_t written = 0;
   bool ok = drive->create("B:\\ONE.DAT", 0, h).ok() &&
-            drive->write(h, block.data(), block.size(), written).ok() && drive->close(h).ok();
+            h->write(block.data(), block.size(), written).ok() && h->close().ok();
   if (!ok) std::fprintf(stderr, "huge_image: the copy into %s failed\n", image.c_str());
   std::printf("huge_image_%s_first_copy_read: %lld KiB\n", name.c_str(),
               (bytes_read() - before) / 1024);
   before = bytes_read();
   ok = drive->create("B:\\TWO.DAT", 0, h).ok() &&
-       drive->write(h, block.data(), block.size(), written).ok() && drive->close(h).ok();
+       h->write(block.data(), block.size(), written).ok() && h->close().ok();
   std::printf("huge_image_%s_next_copy_read: %lld KiB\n", name.c_str(),
               (bytes_read() - before) / 1024);
   (void)dir;

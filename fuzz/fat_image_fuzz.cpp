@@ -45,19 +45,18 @@ std::unique_ptr<dos::fat::FatDos> mount(std::vector<std::uint8_t> bytes,
                                         dos::fat::MemoryImage*& image, cp932::Converter& conv) {
   auto file = std::make_unique<dos::fat::MemoryImage>(std::move(bytes));
   image = file.get();
-  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), dos::kOk, 1000,
-                                 conv);
+  return dos::fat::FatDos::mount(0, std::move(file), std::make_unique<FixedClock>(), dos::kOk, conv);
 }
 
 // Two entries may show one name (bytes no name may hold are shown as '_'): the first opens.
 void read_file(dos::Drive& dos, const std::string& path) {
-  int h = -1;
+  std::unique_ptr<dos::File> h;
   if (dos.open(path.c_str(), dos::ShareMode::compatible, h) != dos::kOk) return;
   std::vector<char> buffer(kReadBytes);
   std::size_t n = 0;
-  require(dos.read(h, buffer.data(), buffer.size(), n) == dos::kOk || n == 0);
+  require(h->read(buffer.data(), buffer.size(), n) == dos::kOk || n == 0);
   require(n <= buffer.size());
-  require(dos.close(h) == dos::kOk);
+  require(h->close() == dos::kOk);
 }
 
 void walk(dos::Drive& dos, const std::string& dir, int depth, int& budget) {
@@ -96,20 +95,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Changes: where the writer takes them, the result mounts again and reads back.
   const std::string first = "written by the fuzz target";
   const std::string second = "and put in its place";
-  int h = -1;
+  std::unique_ptr<dos::File> h;
   bool made = drive->make_dir("A:\\FUZZDIR") == dos::kOk;
   bool wrote = drive->create("A:\\FUZZDIR\\NEW.TXT", 0, h) == dos::kOk;
   std::size_t n = 0;
   if (wrote) {
-    wrote = drive->write(h, first.data(), first.size(), n) == dos::kOk && n == first.size();
-    fuzz::require(drive->close(h) == dos::kOk);
+    wrote = h->write(first.data(), first.size(), n) == dos::kOk && n == first.size();
+    fuzz::require(h->close() == dos::kOk);
+    h.reset();
   }
   // A second file made under a unique name replaces the first in one step.
   std::string temp;
   bool replaced = false;
   if (wrote && drive->create_unique("A:\\FUZZDIR\\", dos::kNewFileBits, h, temp) == dos::kOk) {
-    replaced = drive->write(h, second.data(), second.size(), n) == dos::kOk && n == second.size();
-    fuzz::require(drive->close(h) == dos::kOk);
+    replaced = h->write(second.data(), second.size(), n) == dos::kOk && n == second.size();
+    fuzz::require(h->close() == dos::kOk);
+    h.reset();
     replaced = replaced && drive->replace_file(temp.c_str(), "A:\\FUZZDIR\\NEW.TXT") == dos::kOk;
   }
   const std::string& text = replaced ? second : first;
@@ -122,9 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (made && wrote) {
     if (again->open("A:\\FUZZDIR\\NEW.TXT", dos::ShareMode::compatible, h) == dos::kOk) {
       char buffer[64];
-      fuzz::require(again->read(h, buffer, sizeof buffer, n) == dos::kOk);
+      fuzz::require(h->read(buffer, sizeof buffer, n) == dos::kOk);
       fuzz::require(std::string(buffer, n) == text);
-      fuzz::require(again->close(h) == dos::kOk);
+      fuzz::require(h->close() == dos::kOk);
+      h.reset();
     } else {
       std::abort();
     }

@@ -159,7 +159,7 @@ std::string shell_line(Qx& qx, ShellContext& shell, const char* line) {
 class HandOffFile {
  public:
   explicit HandOffFile(Qx& qx) : qx_(qx), path_(std::string(qx.tmp_dir) + kHandOffName) {
-    if (!qx_.dos.process().create_private(path_.c_str(), handle_).ok())
+    if (!qx_.dos.create_private(path_.c_str(), handle_).ok())
       fatal_error(qx_, msg::kErrHandOffOpen);
   }
   void write(std::string_view text) {

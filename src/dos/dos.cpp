@@ -28,6 +28,7 @@ Dos::Dos(Dos&& other) noexcept
       owned_(std::move(other.owned_)),
       drives_(other.drives_),
       process_(std::move(other.process_)),
+      files_(std::move(other.files_)),
       setup_(std::move(other.setup_)),
       current_(other.current_),
       started_off_drives_(other.started_off_drives_) {
@@ -38,12 +39,14 @@ Dos::Dos(Dos&& other) noexcept
 Dos& Dos::operator=(Dos&& other) noexcept {
   if (this == &other) return *this;
   process_.reset();  // the services go first, as in the destructor
+  files_.clear();
   owned_.clear();
   converter_ = std::move(other.converter_);
   owned_ = std::move(other.owned_);
   drives_ = other.drives_;
   other.drives_ = {};
   process_ = std::move(other.process_);
+  files_ = std::move(other.files_);
   setup_ = std::move(other.setup_);
   current_ = other.current_;
   started_off_drives_ = other.started_off_drives_;
@@ -118,13 +121,6 @@ Status Dos::route(const char* path, Routed& out) const {
     out.path = path;
   }
   return kOk;
-}
-
-Drive* Dos::drive_of_handle(int handle) const {
-  for (const auto& d : owned_) {
-    if (d->owns_handle(handle)) return d.get();
-  }
-  return nullptr;
 }
 
 Status Dos::wrap(Drive& drive, Status status, FindRecord& record) {
@@ -347,63 +343,79 @@ Status Dos::set_attributes(const char* path, std::uint8_t attr) {
   return status.ok() ? r.drive->set_attributes(r.path.c_str(), attr) : status;
 }
 
+Status Dos::keep(Status status, std::unique_ptr<File>& file, int& handle) {
+  return status.ok() ? files_.add(std::move(file), handle) : status;
+}
+
+Status Dos::create_private(const char* path, int& handle) {
+  std::unique_ptr<File> file;
+  return keep(process_->create_private(path, file), file, handle);
+}
+
 Status Dos::open(const char* path, ShareMode share, int& handle) {
   Routed r;
+  std::unique_ptr<File> file;
   const Status status = route(path, r);
-  return status.ok() ? r.drive->open(r.path.c_str(), share, handle) : status;
+  return status.ok() ? keep(r.drive->open(r.path.c_str(), share, file), file, handle) : status;
 }
 
 Status Dos::open_listed(const char* path, ShareMode share, const ListedFile& listed,
-                           int& handle) {
+                        int& handle) {
   Routed r;
+  std::unique_ptr<File> file;
   const Status status = route(path, r);
-  return status.ok() ? r.drive->open_listed(r.path.c_str(), share, listed, handle) : status;
+  return status.ok()
+             ? keep(r.drive->open_listed(r.path.c_str(), share, listed, file), file, handle)
+             : status;
 }
 
 Status Dos::create(const char* path, std::uint8_t attr, int& handle) {
   Routed r;
+  std::unique_ptr<File> file;
   const Status status = route(path, r);
-  return status.ok() ? r.drive->create(r.path.c_str(), attr, handle) : status;
+  return status.ok() ? keep(r.drive->create(r.path.c_str(), attr, file), file, handle) : status;
 }
 
 Status Dos::create_new(const char* path, std::uint8_t attr, int& handle) {
   Routed r;
+  std::unique_ptr<File> file;
   const Status status = route(path, r);
-  return status.ok() ? r.drive->create_new(r.path.c_str(), attr, handle) : status;
+  return status.ok() ? keep(r.drive->create_new(r.path.c_str(), attr, file), file, handle)
+                     : status;
 }
 
 Status Dos::create_unique(const char* dir, std::uint16_t permissions, int& handle,
-                             std::string& path) {
+                          std::string& path) {
   Routed r;
+  std::unique_ptr<File> file;
   const Status status = route(dir, r);
-  return status.ok() ? r.drive->create_unique(r.path.c_str(), permissions, handle, path) : status;
+  return status.ok()
+             ? keep(r.drive->create_unique(r.path.c_str(), permissions, file, path), file, handle)
+             : status;
 }
 
 Status Dos::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->read(handle, buffer, size, count) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->read(buffer, size, count) : Status(kInvalidHandle);
 }
 
 Status Dos::write(int handle, const void* data, std::size_t size, std::size_t& count) {
   count = 0;
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->write(handle, data, size, count) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->write(data, size, count) : Status(kInvalidHandle);
 }
 
 Status Dos::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->seek(handle, offset, origin, position) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->seek(offset, origin, position) : Status(kInvalidHandle);
 }
 
-Status Dos::close(int handle) {
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->close(handle) : Status(kInvalidHandle);
-}
+Status Dos::close(int handle) { return files_.close(handle); }
 
 Status Dos::commit(int handle) {
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->commit(handle) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->commit() : Status(kInvalidHandle);
 }
 
 Status Dos::commit_dir(const char* path) {
@@ -414,31 +426,30 @@ Status Dos::commit_dir(const char* path) {
 
 Status Dos::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
   count = 0;
-  Drive* a = drive_of_handle(from);
-  Drive* b = drive_of_handle(to);
+  File* a = files_.at(from);
+  File* b = files_.at(to);
   if (a == nullptr || b == nullptr) return kInvalidHandle;
-  if (a == b) return a->copy_data(from, to, size, count);
-  return copy_across(from, to, size, count);
+  return a->copy_to(*b, size, count);
 }
 
 Status Dos::file_length(int handle, std::uint32_t& length) {
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->file_length(handle, length) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->length(length) : Status(kInvalidHandle);
 }
 
 Status Dos::get_permissions(int handle, std::uint16_t& bits) {
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->get_permissions(handle, bits) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->get_permissions(bits) : Status(kInvalidHandle);
 }
 
 Status Dos::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->get_file_time(handle, date, time) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->get_time(date, time) : Status(kInvalidHandle);
 }
 
 Status Dos::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
-  Drive* d = drive_of_handle(handle);
-  return d != nullptr ? d->set_file_time(handle, date, time) : Status(kInvalidHandle);
+  File* f = files_.at(handle);
+  return f != nullptr ? f->set_time(date, time) : Status(kInvalidHandle);
 }
 
 }  // namespace qx::dos

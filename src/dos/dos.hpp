@@ -5,7 +5,8 @@
 // the DOS rules that no file system changes: a rename or a replacement across drives is refused
 // (17), a rename onto an existing name, or a replacement of a directory, too (5); a drive letter
 // without a drive is 15. Each path goes to the drive of its letter (the current drive's when it
-// names none), each handle to the drive that gave it, each search to the drive it began on.
+// names none), each search to the drive it began on; the table keeps the open files under their
+// handles.
 // The host's table is built by dos/table/ from the environment; faults are injected by a
 // decorator around a real drive.
 //
@@ -24,29 +25,32 @@
 
 #include "dos/drive.hpp"
 #include "dos/errors.hpp"
+#include "dos/file_table.hpp"
 #include "dos/process.hpp"
 
 namespace qx::dos {
 
-// A drive of the drive table that names a partition of an image that cannot be a drive.
+// A drive of the drive table whose source (a file that holds a disk, or a numbered part of
+// one) holds no drive. The reason is told in words of no kind; the kind that refused says
+// which applies, and the messages above the DOS layer name it.
 struct RefusedDrive {
   enum class Why {
-    unreadable,    // the image cannot be opened or read
-    no_volume,     // it holds no FAT volume at all
-    no_table,      // a partition is named, but the image has no partition table
-    no_partition,  // the table has no partition of that number
-    not_fat,       // the partition holds no FAT volume (`type` says what it is)
-    past_end,      // the partition reaches past the end of the image
-    too_large,     // the whole image's volume declares more than the file holds
-    damaged,       // the whole image's boot sector gives sizes no FAT volume has
+    unreadable,         // the source cannot be opened or read
+    no_file_system,     // it holds no file system the kind reads
+    not_divided,        // a part is named, but the source is not divided into parts
+    no_such_part,       // the source has no part of that number
+    other_file_system,  // the part holds something else (`type` says what)
+    past_end,           // the part reaches past the end of the source
+    too_large,          // the whole source's file system declares more than the source holds
+    damaged,            // the whole source's file system describes sizes none can have
   };
   int drive = 0;      // 0 = A
-  int partition = 0;  // as named, from 1; 0 when none was
-  std::string type;   // the table's type of the partition ("FreeBSD", "empty"), ASCII
+  int partition = 0;  // the part as named, from 1; 0 when none was
+  std::string type;   // what the part holds, as the source's list of parts names it, ASCII
   Why why = Why::unreadable;
 };
 
-// A drive on a partition of an image that is only read, whatever the image allows: the
+// A drive on a part of a disk that is only read, whatever its source allows: the
 // partition shares bytes with another partition (`overlapped`, its number) or with the
 // partition table (`overlapped` 0), and a change there would destroy the other.
 struct ReadOnlyPartition {
@@ -73,14 +77,14 @@ struct DriveTrouble {
     no_entry,              // the drive table has no entry for the letter
     missing,               // the entry's host path does not exist (a removable disk, a typo)
     blank_at_end,          // the entry's path ends in a blank and names nothing
-    bad_partition_number,  // an image's path is followed by ':' and no number 1-999
-    not_a_directory,       // it names neither a directory nor an image file
+    bad_partition_number,  // a disk file's path is followed by ':' and no number 1-999
+    not_a_directory,       // it names neither a directory nor a file that holds a disk
     no_access,             // a directory that cannot be read
-    refused,               // an image, or a partition of one, that holds no drive (`refused`)
+    refused,               // a disk file, or a part of one, that holds no drive (`refused`)
   };
   Why why = Why::none;
-  std::string path;    // the entry's host path as given (UTF-8); for an image, the image's
-  std::string number;  // the text after the image's ':' (bad_partition_number)
+  std::string path;    // the entry's host path as given (UTF-8); for a part, its disk file's
+  std::string number;  // the text after the disk file's ':' (bad_partition_number)
   RefusedDrive refused;
 };
 
@@ -89,7 +93,7 @@ class Dos;
 // What the set-up of a table found out, for the messages of the program's start and of a drive
 // that cannot be used.
 struct DriveSetup {
-  // The drives that name a partition of an image that cannot be a drive; each is unusable.
+  // The drives whose source holds no drive; each is unusable.
   std::vector<RefusedDrive> refused;
   // The drives on partitions that are only read because they overlap.
   std::vector<ReadOnlyPartition> read_only;
@@ -164,8 +168,8 @@ class Dos final {
   Status rename(const char* from, const char* to);
   Status remove_file(const char* path);
   Status replace_file(const char* from, const char* to);
-  // The file that holds `path`'s drive (an image), for messages (Shift-JIS); empty when the
-  // drive is a host directory or there is none.
+  // The file that holds `path`'s drive (Drive::source_name), for messages (Shift-JIS); empty
+  // when the drive is a host directory or there is none.
   std::string source_name(const char* path);
   // The place of a copy of the file `original` in the directory `dir` (ending in a backslash):
   // the entry there that has original's real name (the long name its 8.3 name may stand for)
@@ -179,7 +183,10 @@ class Dos final {
   Status get_attributes(const char* path, std::uint8_t& attr);
   Status set_attributes(const char* path, std::uint8_t attr);
 
-  // Files, as Drive's; a handle goes to the drive that gave it (6 when none did).
+  // Files, as Drive's; a handle is a number of the table's open files (6 for none), and reaches
+  // the file as file.hpp tells.
+  // The process services' private file (ProcessServices::create_private), kept by the table.
+  Status create_private(const char* path, int& handle);
   Status open(const char* path, ShareMode share, int& handle);
   Status open_listed(const char* path, ShareMode share, const ListedFile& listed, int& handle);
   Status create(const char* path, std::uint8_t attr, int& handle);
@@ -192,7 +199,7 @@ class Dos final {
   Status close(int handle);
   Status commit(int handle);
   Status commit_dir(const char* path);
-  // As Drive's; between two drives, blocks read from one and written to the other.
+  // As File::copy_to, from the file of `from` to that of `to`.
   Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
   Status file_length(int handle, std::uint32_t& length);
   Status get_permissions(int handle, std::uint16_t& bits);
@@ -219,15 +226,15 @@ class Dos final {
   // when it has one of the `refused` attributes, and a target on the same drive (17 otherwise).
   Status route_pair(const char* from, const char* to, std::uint8_t refused, Routed& src,
                     Routed& dst, std::uint8_t& attr) const;
-  Drive* drive_of_handle(int handle) const;
   Status wrap(Drive& drive, Status status, FindRecord& record);
-  // Blocks read from one handle and written to the other (copy_data.cpp).
-  Status copy_across(int from, int to, std::uint64_t size, std::uint64_t& count);
+  // A file just opened (`status` 0) is kept under `handle`.
+  Status keep(Status status, std::unique_ptr<File>& file, int& handle);
 
   std::unique_ptr<cp932::Converter> converter_;  // first in, last out
   std::vector<std::unique_ptr<Drive>> owned_;
   std::array<Drive*, 26> drives_{};
-  std::unique_ptr<ProcessServices> process_;  // goes first: it may still reach the drives
+  std::unique_ptr<ProcessServices> process_;  // goes before the drives: it may reach them
+  FileTable files_;                           // before the drives that made them
   DriveSetup setup_;
   int current_ = 0;
   bool started_off_drives_ = false;  // the starting directory lay on no drive

@@ -13,6 +13,7 @@
 
 #include "dos/dos_path.hpp"
 #include "dos/errors.hpp"
+#include "dos/file.hpp"
 #include "dos/listed_file.hpp"
 
 namespace qx::dos {
@@ -85,7 +86,6 @@ struct DiskFree {
 };
 
 enum class ShareMode { compatible, deny_write };
-enum class SeekOrigin { start, current, end };
 
 // The name a copy of a file takes: its 8.3 name and, when the file system keeps a longer real
 // name behind it, that name in host text. `own` tells that the 8.3 name is the real name.
@@ -165,45 +165,27 @@ class Drive {
 
   // Files (regular files only; anything else is refused with 5). Reading follows a symbolic
   // link; writing never does: a link at the name is refused with 5, and so is a file that is
-  // not the user's own. Handles are numbers of the drive's own range (owns_handle).
-  [[nodiscard]] virtual bool owns_handle(int handle) const = 0;
-  virtual Status open(const char* path, ShareMode share, int& handle) = 0;      // for reading
+  // not the user's own. An open file is an object of the drive's kind (file.hpp); it lives no
+  // longer than its drive.
+  virtual Status open(const char* path, ShareMode share, std::unique_ptr<File>& file) = 0;
   // Opens for reading the file that a listing showed under `path`'s name, and no other: a name
   // listed as no link is opened without following one; a name listed as a link only when it
   // still leads to the file listed. Anything else is kNotAsListed, and nothing is opened. By
   // default a plain open (a file system without links).
   virtual Status open_listed(const char* path, ShareMode share, const ListedFile& listed,
-                             int& handle);
-  virtual Status create(const char* path, std::uint8_t attr, int& handle) = 0;  // new or emptied
+                             std::unique_ptr<File>& file);
+  // New or emptied.
+  virtual Status create(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) = 0;
   // A new file only: 80 when the name is taken (by anything, a link included).
-  virtual Status create_new(const char* path, std::uint8_t attr, int& handle) = 0;
+  virtual Status create_new(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) = 0;
   // A new file with a name that nothing in the directory `dir` (ending in a backslash) has,
   // never replacing anything; its DOS path in `path`. It gets the permission bits
   // `permissions` (kNewFileBits, or its source's), less what the host forbids, where the drive
   // keeps any.
-  virtual Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
-                               std::string& path) = 0;
-  virtual Status read(int handle, void* buffer, std::size_t size, std::size_t& count) = 0;
-  virtual Status write(int handle, const void* data, std::size_t size, std::size_t& count) = 0;
-  virtual Status seek(int handle, std::int64_t offset, SeekOrigin origin,
-                      std::uint32_t& position) = 0;
-  virtual Status close(int handle) = 0;
-  // Writes the file's data and length through to the disk.
-  virtual Status commit(int handle) = 0;
+  virtual Status create_unique(const char* dir, std::uint16_t permissions,
+                               std::unique_ptr<File>& file, std::string& path) = 0;
   // Writes the entries of the directory (names made, replaced or removed) through to the disk.
   virtual Status commit_dir(const char* path) = 0;
-  // Copies up to `size` bytes from the position of handle `from` to the position of handle
-  // `to` (both of this drive), both moving on; `count` the bytes copied, fewer only at the end
-  // of `from`. A failed read is kReadFault; a failed or short write is the write's error
-  // (kDiskFull when the disk is full); kNotEnoughMemory when no buffer can be had. Reads and
-  // writes blocks by default.
-  virtual Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count);
-  virtual Status file_length(int handle, std::uint32_t& length) = 0;
-  // The permission bits of an open file, for a copy of it to take (on an image drive, the
-  // image file's own: who may read the image may read its files). kNewFileBits by default.
-  virtual Status get_permissions(int handle, std::uint16_t& bits);
-  virtual Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) = 0;
-  virtual Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) = 0;
 };
 
 }  // namespace qx::dos

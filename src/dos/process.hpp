@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dos/errors.hpp"
+#include "dos/file.hpp"
 #include "text/cp932.hpp"
 
 namespace qx::dos {
@@ -59,8 +61,9 @@ class ProcessServices {
   virtual Status check_private_dir_of(std::string_view name) = 0;
   // A new file for writing, readable and writable by the user alone (the hand-off file, on a
   // drive of the host); refused (80) when the name exists in any form, a symbolic link
-  // included, which is never followed; 5 on a drive that keeps no owners.
-  virtual Status create_private(const char* path, int& handle) = 0;
+  // included, which is never followed; 5 on a drive that keeps no owners. The table keeps it
+  // (Dos::create_private).
+  virtual Status create_private(const char* path, std::unique_ptr<File>& file) = 0;
 
   // The environment in its DOS view (PATH and host paths translated, text in Shift-JIS).
   [[nodiscard]] virtual std::optional<std::string> get_env(std::string_view name) = 0;

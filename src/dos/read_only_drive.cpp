@@ -18,24 +18,28 @@ Status ReadOnlyDrive::copy_place(const CopyName&, const char*, std::string& plac
 
 Status ReadOnlyDrive::place_copy(const char*, const CopyName&) { return kWriteProtected; }
 Status ReadOnlyDrive::set_attributes(const char*, std::uint8_t) { return kWriteProtected; }
-Status ReadOnlyDrive::create(const char*, std::uint8_t, int&) { return kWriteProtected; }
-Status ReadOnlyDrive::create_new(const char*, std::uint8_t, int&) { return kWriteProtected; }
+Status ReadOnlyDrive::create(const char*, std::uint8_t, std::unique_ptr<File>&) {
+  return kWriteProtected;
+}
 
-Status ReadOnlyDrive::create_unique(const char*, std::uint16_t, int&, std::string& path) {
+Status ReadOnlyDrive::create_new(const char*, std::uint8_t, std::unique_ptr<File>&) {
+  return kWriteProtected;
+}
+
+Status ReadOnlyDrive::create_unique(const char*, std::uint16_t, std::unique_ptr<File>&,
+                                    std::string& path) {
   path.clear();
   return kWriteProtected;
 }
 
-Status ReadOnlyDrive::write(int, const void*, std::size_t, std::size_t& count) {
+Status ReadOnlyDrive::commit_dir(const char*) { return kOk; }
+
+Status ReadOnlyFile::write(const void*, std::size_t, std::size_t& count) {
   count = 0;
   return kWriteProtected;
 }
 
-Status ReadOnlyDrive::set_file_time(int, std::uint16_t, std::uint16_t) {
-  return kWriteProtected;
-}
-
-Status ReadOnlyDrive::commit(int handle) { return owns_handle(handle) ? kOk : kInvalidHandle; }
-Status ReadOnlyDrive::commit_dir(const char*) { return kOk; }
+Status ReadOnlyFile::set_time(std::uint16_t, std::uint16_t) { return kWriteProtected; }
+Status ReadOnlyFile::commit() { return kOk; }
 
 }  // namespace qx::dos

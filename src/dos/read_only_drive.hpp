@@ -1,6 +1,6 @@
 // The base of the drive kinds that are only ever read (an archive, a CD-ROM image): every
 // operation that would write answers 19 (write-protected), here, once. A kind derived from it
-// writes only how its entries are found and read.
+// writes only how its entries are found and read, and its open files derive from ReadOnlyFile.
 #pragma once
 
 #include "dos/drive.hpp"
@@ -19,15 +19,20 @@ class ReadOnlyDrive : public Drive {
                     bool& exists) final;
   Status place_copy(const char* from, const CopyName& name) final;
   Status set_attributes(const char* path, std::uint8_t attr) final;
-  Status create(const char* path, std::uint8_t attr, int& handle) final;
-  Status create_new(const char* path, std::uint8_t attr, int& handle) final;
-  Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+  Status create(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) final;
+  Status create_new(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) final;
+  Status create_unique(const char* dir, std::uint16_t permissions, std::unique_ptr<File>& file,
                        std::string& path) final;
-  Status write(int handle, const void* data, std::size_t size, std::size_t& count) final;
-  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) final;
   // Nothing is ever waiting to be written.
-  Status commit(int handle) final;
   Status commit_dir(const char* path) final;
+};
+
+// An open file of such a drive: writing answers 19, committing 0.
+class ReadOnlyFile : public File {
+ public:
+  Status write(const void* data, std::size_t size, std::size_t& count) final;
+  Status set_time(std::uint16_t date, std::uint16_t time) final;
+  Status commit() final;
 };
 
 }  // namespace qx::dos

@@ -38,17 +38,17 @@ void report_refused(Qx& qx, char letter, const dos::RefusedDrive& r) {
     return;
   }
   switch (r.why) {
-    case Why::not_fat:
+    case Why::other_file_system:
       qx.con.print_formatted(msg::kFmtPartitionNotFat, letter, r.partition, r.type.c_str());
       break;
     case Why::past_end:
       qx.con.print_formatted(msg::kFmtPartitionPastEnd, letter, r.partition, r.type.c_str());
       break;
-    case Why::no_partition:
+    case Why::no_such_part:
       qx.con.print_formatted(msg::kFmtPartitionMissing, letter, r.partition);
       break;
-    case Why::no_table:
-    case Why::no_volume:
+    case Why::not_divided:
+    case Why::no_file_system:
     case Why::too_large:
     case Why::damaged:
       qx.con.print_formatted(msg::kFmtPartitionNoTable, letter, r.partition);

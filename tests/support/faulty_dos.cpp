@@ -4,62 +4,76 @@
 
 namespace qx::test {
 
-dos::Status FaultyDrive::open(const char* path, dos::ShareMode share, int& handle) {
+namespace {
+
+// A file opened by the real drive comes with the faults.
+dos::Status wrap(dos::Status status, std::unique_ptr<dos::File>& file, Faults& faults) {
+  if (status.ok()) file = std::make_unique<FaultyFile>(std::move(file), faults);
+  return status;
+}
+
+}  // namespace
+
+dos::Status FaultyDrive::open(const char* path, dos::ShareMode share, std::unique_ptr<dos::File>& file) {
   if (faults_.fail_open.strikes()) return faults_.fail_open.status;
-  return real_->open(path, share, handle);
+  return wrap(real_->open(path, share, file), file, faults_);
 }
 
-dos::Status FaultyDrive::create(const char* path, std::uint8_t attr, int& handle) {
+dos::Status FaultyDrive::create(const char* path, std::uint8_t attr, std::unique_ptr<dos::File>& file) {
   if (faults_.fail_create.strikes()) return faults_.fail_create.status;
-  return real_->create(path, attr, handle);
+  return wrap(real_->create(path, attr, file), file, faults_);
 }
 
-dos::Status FaultyDrive::create_new(const char* path, std::uint8_t attr, int& handle) {
+dos::Status FaultyDrive::create_new(const char* path, std::uint8_t attr, std::unique_ptr<dos::File>& file) {
   if (faults_.fail_create.strikes()) return faults_.fail_create.status;
-  return real_->create_new(path, attr, handle);
+  return wrap(real_->create_new(path, attr, file), file, faults_);
 }
 
 dos::Status FaultyDrive::open_listed(const char* path, dos::ShareMode share,
-                                   const dos::ListedFile& listed, int& handle) {
+                                   const dos::ListedFile& listed, std::unique_ptr<dos::File>& file) {
   if (faults_.fail_open.strikes()) return faults_.fail_open.status;
-  return real_->open_listed(path, share, listed, handle);
+  return wrap(real_->open_listed(path, share, listed, file), file, faults_);
 }
 
-dos::Status FaultyDrive::create_unique(const char* dir, std::uint16_t permissions, int& handle,
+dos::Status FaultyProcess::create_private(const char* path, std::unique_ptr<dos::File>& file) {
+  return wrap(real_->create_private(path, file), file, faults_);
+}
+
+dos::Status FaultyDrive::create_unique(const char* dir, std::uint16_t permissions, std::unique_ptr<dos::File>& file,
                                      std::string& path) {
   if (faults_.fail_create.strikes()) return faults_.fail_create.status;
-  return real_->create_unique(dir, permissions, handle, path);
+  return wrap(real_->create_unique(dir, permissions, file, path), file, faults_);
 }
 
-dos::Status FaultyDrive::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
+dos::Status FaultyFile::read(void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   if (faults_.fail_read.strikes()) return faults_.fail_read.status;
-  if (!faults_.readable_bytes) return real_->read(handle, buffer, size, count);
+  if (!faults_.readable_bytes) return real_->read(buffer, size, count);
   if (*faults_.readable_bytes == 0) {
     if (faults_.bad_read_claims_count) count = size;
     return faults_.bad_read_status;
   }
   const auto part =
       static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.readable_bytes));
-  const dos::Status status = real_->read(handle, buffer, part, count);
+  const dos::Status status = real_->read(buffer, part, count);
   *faults_.readable_bytes -= count;
   return status;
 }
 
-dos::Status FaultyDrive::write(int handle, const void* data, std::size_t size, std::size_t& count) {
+dos::Status FaultyFile::write(const void* data, std::size_t size, std::size_t& count) {
   count = 0;
   if (faults_.on_write) faults_.on_write();
   if (faults_.fail_write.strikes()) return faults_.fail_write.status;
-  if (!faults_.disk_room) return real_->write(handle, data, size, count);
+  if (!faults_.disk_room) return real_->write(data, size, count);
   const auto fits = static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.disk_room));
-  const dos::Status status = real_->write(handle, data, fits, count);
+  const dos::Status status = real_->write(data, fits, count);
   *faults_.disk_room -= count;
   return status;
 }
 
-dos::Status FaultyDrive::commit(int handle) {
+dos::Status FaultyFile::commit() {
   if (faults_.fail_commit.strikes()) return faults_.fail_commit.status;
-  return real_->commit(handle);
+  return real_->commit();
 }
 
 dos::Status FaultyDrive::commit_dir(const char* path) {
@@ -99,12 +113,14 @@ dos::Status FaultyDrive::set_attributes(const char* path, std::uint8_t attr) {
   return real_->set_attributes(path, attr);
 }
 
-dos::Status FaultyDrive::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
-  if (!faults_.kernel_copy) return Drive::copy_data(from, to, size, count);  // read and write
+dos::Status FaultyFile::copy_to(dos::File& to, std::uint64_t size, std::uint64_t& count) {
+  if (!faults_.kernel_copy) return File::copy_to(to, size, count);  // read and write
+  auto* faulty = dynamic_cast<FaultyFile*>(&to);
+  dos::File& target = faulty != nullptr ? *faulty->real_ : to;
   if (!faults_.disk_room || size <= *faults_.disk_room) {
-    return real_->copy_data(from, to, size, count);
+    return real_->copy_to(target, size, count);
   }
-  const dos::Status status = real_->copy_data(from, to, *faults_.disk_room, count);
+  const dos::Status status = real_->copy_to(target, *faults_.disk_room, count);
   *faults_.disk_room -= std::min(count, *faults_.disk_room);
   return status.ok() ? dos::Status(dos::kDiskFull) : status;
 }

@@ -68,6 +68,37 @@ struct Faults {
   std::function<void()> on_run_captured;
 };
 
+// A real open file with the faults of `faults` injected.
+class FaultyFile final : public dos::File {
+ public:
+  FaultyFile(std::unique_ptr<dos::File> real, Faults& faults)
+      : real_(std::move(real)), faults_(faults) {}
+
+  dos::Status read(void* buffer, std::size_t size, std::size_t& count) override;
+  dos::Status write(const void* data, std::size_t size, std::size_t& count) override;
+  dos::Status seek(std::int64_t offset, dos::SeekOrigin origin,
+                   std::uint32_t& position) override {
+    return real_->seek(offset, origin, position);
+  }
+  dos::Status close() override { return real_->close(); }
+  dos::Status commit() override;
+  dos::Status length(std::uint32_t& length) override { return real_->length(length); }
+  dos::Status get_permissions(std::uint16_t& bits) override {
+    return real_->get_permissions(bits);
+  }
+  dos::Status get_time(std::uint16_t& date, std::uint16_t& time) override {
+    return real_->get_time(date, time);
+  }
+  dos::Status set_time(std::uint16_t date, std::uint16_t time) override {
+    return real_->set_time(date, time);
+  }
+  dos::Status copy_to(dos::File& to, std::uint64_t size, std::uint64_t& count) override;
+
+ private:
+  std::unique_ptr<dos::File> real_;
+  Faults& faults_;
+};
+
 // A real drive with the faults of `faults` injected.
 class FaultyDrive final : public dos::Drive {
  public:
@@ -117,36 +148,17 @@ class FaultyDrive final : public dos::Drive {
     return real_->get_attributes(path, attr);
   }
   dos::Status set_attributes(const char* path, std::uint8_t attr) override;
-  bool owns_handle(int handle) const override { return real_->owns_handle(handle); }
-  dos::Status open(const char* path, dos::ShareMode share, int& handle) override;
+  dos::Status open(const char* path, dos::ShareMode share,
+                   std::unique_ptr<dos::File>& file) override;
   dos::Status open_listed(const char* path, dos::ShareMode share, const dos::ListedFile& listed,
-                          int& handle) override;
-  dos::Status create(const char* path, std::uint8_t attr, int& handle) override;
-  dos::Status create_new(const char* path, std::uint8_t attr, int& handle) override;
-  dos::Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
-                            std::string& path) override;
-  dos::Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
-  dos::Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
-  dos::Status seek(int handle, std::int64_t offset, dos::SeekOrigin origin,
-                   std::uint32_t& position) override {
-    return real_->seek(handle, offset, origin, position);
-  }
-  dos::Status close(int handle) override { return real_->close(handle); }
-  dos::Status commit(int handle) override;
+                          std::unique_ptr<dos::File>& file) override;
+  dos::Status create(const char* path, std::uint8_t attr,
+                     std::unique_ptr<dos::File>& file) override;
+  dos::Status create_new(const char* path, std::uint8_t attr,
+                         std::unique_ptr<dos::File>& file) override;
+  dos::Status create_unique(const char* dir, std::uint16_t permissions,
+                            std::unique_ptr<dos::File>& file, std::string& path) override;
   dos::Status commit_dir(const char* path) override;
-  dos::Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override;
-  dos::Status file_length(int handle, std::uint32_t& length) override {
-    return real_->file_length(handle, length);
-  }
-  dos::Status get_permissions(int handle, std::uint16_t& bits) override {
-    return real_->get_permissions(handle, bits);
-  }
-  dos::Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override {
-    return real_->get_file_time(handle, date, time);
-  }
-  dos::Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override {
-    return real_->set_file_time(handle, date, time);
-  }
 
  private:
   std::unique_ptr<dos::Drive> real_;
@@ -163,9 +175,7 @@ class FaultyProcess final : public dos::ProcessServices {
   dos::Status check_private_dir_of(std::string_view name) override {
     return real_->check_private_dir_of(name);
   }
-  dos::Status create_private(const char* path, int& handle) override {
-    return real_->create_private(path, handle);
-  }
+  dos::Status create_private(const char* path, std::unique_ptr<dos::File>& file) override;
   std::optional<std::string> get_env(std::string_view name) override {
     return real_->get_env(name);
   }

@@ -19,14 +19,12 @@ namespace qx::dos::fat {
 
 class FatDos : public Drive {
  public:
-  // The drive `drive` (0 = A) on the volume of `file`. Handles are numbered from
-  // `first_handle`. `write_error` is the DOS error of every change (0: writable). `converter`
+  // The drive `drive` (0 = A) on the volume of `file`. `write_error` is the DOS error of every change (0: writable). `converter`
   // is the host boundary's, which outlives the drive.
   // `partition` chooses the volume as Volume::mount does.
   static std::unique_ptr<FatDos> mount(int drive, std::unique_ptr<ImageFile> file,
                                        std::unique_ptr<Clock> clock, Status write_error,
-                                       int first_handle, cp932::Converter& converter,
-                                       int partition = 0);
+                                       cp932::Converter& converter, int partition = 0);
   ~FatDos() override;
 
   static constexpr int kMaxFiles = 64;  // open at once
@@ -61,33 +59,24 @@ class FatDos : public Drive {
   Status get_attributes(const char* path, std::uint8_t& attr) override;
   Status set_attributes(const char* path, std::uint8_t attr) override;
 
-  bool owns_handle(int handle) const override;
-  Status open(const char* path, ShareMode share, int& handle) override;
-  Status create(const char* path, std::uint8_t attr, int& handle) override;
-  Status create_new(const char* path, std::uint8_t attr, int& handle) override;
+  // Open files see each other (sharing, a copy's writer): each is a slot of the drive.
+  Status open(const char* path, ShareMode share, std::unique_ptr<File>& file) override;
+  Status create(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) override;
+  Status create_new(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) override;
   // The copy's file has no entry until it is placed: its path names it for the services that
   // follow (attributes, placing, removal) and it is listed nowhere; its clusters are held in
   // memory only. A copy cut short, by anything up to SIGKILL, leaves the volume as it was.
   // A FAT volume keeps no permission bits: `permissions` counts for nothing.
-  Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+  Status create_unique(const char* dir, std::uint16_t permissions, std::unique_ptr<File>& file,
                        std::string& path) override;
-  Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
-  Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
-  Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
-  Status close(int handle) override;
-  // Every change is flushed at its end already: these flush the image once more.
-  Status commit(int handle) override;
+  // Every change is flushed at its end already: this flushes the image once more.
   Status commit_dir(const char* path) override;
-  Status file_length(int handle, std::uint32_t& length) override;
-  // The image file's own bits.
-  Status get_permissions(int handle, std::uint16_t& bits) override;
-  Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
-  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
 
  private:
   struct SearchState;
   struct OpenFile;
   struct Unnamed;
+  class FatFile;
 
   // A DOS path resolved in the volume: the directory that holds it and its entry there.
   struct Node {
@@ -104,7 +93,7 @@ class FatDos : public Drive {
   enum class Want { existing, parent };
 
   FatDos(int drive, std::unique_ptr<ImageFile> file, std::unique_ptr<Volume> volume,
-         std::unique_ptr<Clock> clock, int first_handle, cp932::Converter& converter);
+         std::unique_ptr<Clock> clock, cp932::Converter& converter);
 
   // Paths (fat_dos_paths.cpp).
   Status parse(const char* path, std::vector<std::string>& parts, std::string& given,
@@ -126,7 +115,19 @@ class FatDos : public Drive {
   Stamp now();
   bool is_open(std::uint64_t offset) const;
 
-  // Files (fat_dos_files.cpp).
+  // Files (fat_dos_files.cpp), by their slots.
+  Status opened(Status status, int slot, std::unique_ptr<File>& file);
+  Status open_slot(const char* path, ShareMode share, int& handle);
+  Status read(int handle, void* buffer, std::size_t size, std::size_t& count);
+  Status write(int handle, const void* data, std::size_t size, std::size_t& count);
+  Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position);
+  Status close(int handle);
+  Status commit(int handle);
+  Status file_length(int handle, std::uint32_t& length);
+  // The image file's own bits.
+  Status get_permissions(int handle, std::uint16_t& bits);
+  Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time);
+  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time);
   OpenFile* file_of(int handle);
   Status create_file(const char* path, std::uint8_t attr, bool only_new, int& handle);
   Status add_file(const Node& node, bool writable, ShareMode share, int& handle);
@@ -151,7 +152,6 @@ class FatDos : public Drive {
   std::unique_ptr<ImageFile> file_;
   std::unique_ptr<Volume> volume_;
   std::unique_ptr<Clock> clock_;
-  int first_handle_;
   std::vector<std::string> cwd_;
   std::vector<OpenFile> files_;
   cp932::Converter& converter_;

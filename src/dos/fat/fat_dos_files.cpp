@@ -1,4 +1,4 @@
-// Files through handles: open, create, read, write, seek, close, length and time. Every write
+// Files: open and create, and each open file's read, write, seek, close, length and time. Every write
 // is one change of the volume: the data, then the FAT and the entry with its new size.
 #include <algorithm>
 #include <array>
@@ -15,13 +15,55 @@ constexpr std::uint8_t kFileBits = kReadOnly | kHidden | kSystem | kArchive;
 
 }  // namespace
 
-bool FatDos::owns_handle(int handle) const {
-  return handle >= first_handle_ && handle < first_handle_ + kMaxFiles;
+// An open file of the drive: its slot, closed with the object at the latest.
+class FatDos::FatFile final : public File {
+ public:
+  FatFile(FatDos& drive, int slot) : drive_(drive), slot_(slot) {}
+  ~FatFile() override {
+    if (slot_ >= 0) (void)drive_.close(slot_);
+  }
+  FatFile(const FatFile&) = delete;
+  FatFile& operator=(const FatFile&) = delete;
+
+  Status read(void* buffer, std::size_t size, std::size_t& count) override {
+    return drive_.read(slot_, buffer, size, count);
+  }
+  Status write(const void* data, std::size_t size, std::size_t& count) override {
+    return drive_.write(slot_, data, size, count);
+  }
+  Status seek(std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override {
+    return drive_.seek(slot_, offset, origin, position);
+  }
+  Status close() override {
+    const Status status = drive_.close(slot_);
+    slot_ = -1;
+    return status;
+  }
+  Status commit() override { return drive_.commit(slot_); }
+  Status length(std::uint32_t& length) override { return drive_.file_length(slot_, length); }
+  Status get_permissions(std::uint16_t& bits) override {
+    return drive_.get_permissions(slot_, bits);
+  }
+  Status get_time(std::uint16_t& date, std::uint16_t& time) override {
+    return drive_.get_file_time(slot_, date, time);
+  }
+  Status set_time(std::uint16_t date, std::uint16_t time) override {
+    return drive_.set_file_time(slot_, date, time);
+  }
+
+ private:
+  FatDos& drive_;
+  int slot_;
+};
+
+Status FatDos::opened(Status status, int slot, std::unique_ptr<File>& file) {
+  if (status.ok()) file = std::make_unique<FatFile>(*this, slot);
+  return status;
 }
 
 FatDos::OpenFile* FatDos::file_of(int handle) {
-  std::size_t i = static_cast<std::size_t>(handle - first_handle_);
-  if (handle < first_handle_ || i >= files_.size() || !files_[i].used) return nullptr;
+  std::size_t i = static_cast<std::size_t>(handle);
+  if (handle < 0 || i >= files_.size() || !files_[i].used) return nullptr;
   return &files_[i];
 }
 
@@ -42,18 +84,24 @@ Status FatDos::add_file(const Node& node, bool writable, ShareMode share, int& h
   bool sound = volume_->chain(cluster_of(node.entry), f.chain);
   (void)sound;
   *slot = std::move(f);
-  handle = first_handle_ + static_cast<int>(slot - files_.begin());
+  handle = static_cast<int>(slot - files_.begin());
   return kOk;
 }
 
-Status FatDos::open(const char* path, ShareMode share, int& handle) {
+Status FatDos::open(const char* path, ShareMode share, std::unique_ptr<File>& file) {
+  int slot = -1;
+  const Status status = open_slot(path, share, slot);
+  return opened(status, slot, file);
+}
+
+Status FatDos::open_slot(const char* path, ShareMode share, int& handle) {
   if (Unnamed* u = unnamed_at(path)) {
     if (u->writer >= 0) return kSharingViolation;  // its clusters are the writer's still
     Node node;
     node.entry = u->entry;
     const Status error = add_file(node, false, share, handle);
     if (error != kOk) return error;
-    OpenFile& f = files_[static_cast<std::size_t>(handle - first_handle_)];
+    OpenFile& f = files_[static_cast<std::size_t>(handle)];
     f.unnamed = u;
     f.chain = u->chain;
     return kOk;
@@ -71,12 +119,16 @@ Status FatDos::open(const char* path, ShareMode share, int& handle) {
   return add_file(node, false, share, handle);
 }
 
-Status FatDos::create(const char* path, std::uint8_t attr, int& handle) {
-  return create_file(path, attr, false, handle);
+Status FatDos::create(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) {
+  int slot = -1;
+  const Status status = create_file(path, attr, false, slot);
+  return opened(status, slot, file);
 }
 
-Status FatDos::create_new(const char* path, std::uint8_t attr, int& handle) {
-  return create_file(path, attr, true, handle);
+Status FatDos::create_new(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) {
+  int slot = -1;
+  const Status status = create_file(path, attr, true, slot);
+  return opened(status, slot, file);
 }
 
 Status FatDos::create_file(const char* path, std::uint8_t attr, bool only_new, int& handle) {

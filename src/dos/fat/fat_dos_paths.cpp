@@ -11,22 +11,20 @@ namespace qx::dos::fat {
 
 std::unique_ptr<FatDos> FatDos::mount(int drive, std::unique_ptr<ImageFile> file,
                                       std::unique_ptr<Clock> clock, Status write_error,
-                                      int first_handle, cp932::Converter& converter,
-                                      int partition) {
+                                      cp932::Converter& converter, int partition) {
   if (!file || !clock || drive < 0 || drive >= 26) return nullptr;
   std::unique_ptr<Volume> volume = Volume::mount(*file, write_error, partition);
   if (!volume) return nullptr;
   return std::unique_ptr<FatDos>(new FatDos(drive, std::move(file), std::move(volume),
-                                            std::move(clock), first_handle, converter));
+                                            std::move(clock), converter));
 }
 
 FatDos::FatDos(int drive, std::unique_ptr<ImageFile> file, std::unique_ptr<Volume> volume,
-               std::unique_ptr<Clock> clock, int first_handle, cp932::Converter& converter)
+               std::unique_ptr<Clock> clock, cp932::Converter& converter)
     : drive_(drive),
       file_(std::move(file)),
       volume_(std::move(volume)),
       clock_(std::move(clock)),
-      first_handle_(first_handle),
       converter_(converter) {}
 
 FatDos::~FatDos() = default;

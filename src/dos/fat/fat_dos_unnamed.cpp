@@ -17,8 +17,8 @@ namespace {
 
 }  // namespace
 
-Status FatDos::create_unique(const char* dir, std::uint16_t /*permissions*/, int& handle,
-                             std::string& path) {
+Status FatDos::create_unique(const char* dir, std::uint16_t /*permissions*/,
+                             std::unique_ptr<File>& file, std::string& path) {
   if (dir == nullptr) return kPathNotFound;
   if (unnamed_.size() >= kMaxFiles) return kTooManyOpenFiles;
   const DateTime t = clock_->now();
@@ -41,13 +41,14 @@ Status FatDos::create_unique(const char* dir, std::uint16_t /*permissions*/, int
     u->reservations = volume_->reservations();
     node.entry = u->entry;
     node.offset = 0;
+    int handle = -1;
     if ((error = add_file(node, true, ShareMode::compatible, handle)) != kOk) return error;
-    const auto slot = static_cast<std::size_t>(handle - first_handle_);
+    const auto slot = static_cast<std::size_t>(handle);
     files_[slot].unnamed = u.get();
     u->writer = static_cast<int>(slot);
     path = dos_path_text(drive_, u->parts);
     unnamed_.push_back(std::move(u));
-    return kOk;
+    return opened(kOk, handle, file);
   }
   return kCannotMake;
 }

@@ -64,29 +64,18 @@ class HostDrive : public Drive {
   Status get_attributes(const char* path, std::uint8_t& attr) override;
   Status set_attributes(const char* path, std::uint8_t attr) override;
 
-  bool owns_handle(int handle) const override;
-  Status open(const char* path, ShareMode share, int& handle) override;
+  Status open(const char* path, ShareMode share, std::unique_ptr<File>& file) override;
   Status open_listed(const char* path, ShareMode share, const ListedFile& listed,
-                     int& handle) override;
-  Status create(const char* path, std::uint8_t attr, int& handle) override;
-  Status create_new(const char* path, std::uint8_t attr, int& handle) override;
-  Status create_unique(const char* dir, std::uint16_t permissions, int& handle,
+                     std::unique_ptr<File>& file) override;
+  Status create(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) override;
+  Status create_new(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) override;
+  Status create_unique(const char* dir, std::uint16_t permissions, std::unique_ptr<File>& file,
                        std::string& path) override;
-  Status read(int handle, void* buffer, std::size_t size, std::size_t& count) override;
-  Status write(int handle, const void* data, std::size_t size, std::size_t& count) override;
-  Status seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
-  Status close(int handle) override;
-  Status commit(int handle) override;
   Status commit_dir(const char* path) override;
-  Status copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) override;
-  Status file_length(int handle, std::uint32_t& length) override;
-  Status get_permissions(int handle, std::uint16_t& bits) override;
-  Status get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) override;
-  Status set_file_time(int handle, std::uint16_t date, std::uint16_t time) override;
 
   // For the process services, which reach the host through these drives.
   // A new file readable and writable by the user alone (see ProcessServices::create_private).
-  Status create_private(const char* path, int& handle);
+  Status create_private(const char* path, std::unique_ptr<File>& file);
   // The host path of an existing entry, or the one a new name would get.
   Status host_path(const char* path, std::string& host);
   // An existing regular file: its host path, its stat, its DOS path written out in full.
@@ -194,21 +183,20 @@ class HostDrive : public Drive {
   // temporary file (recorded for its removal at an end: copy_temps.hpp).
   enum class Creation { replace, only_new, only_new_private, copy_temp };
   // `permissions`: the bits a new file gets (less the umask), read-only taking the write bits.
-  Status create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
-                  std::uint16_t permissions = kNewFileBits);
+  Status create_file(const char* path, std::uint8_t attr, Creation creation,
+                     std::unique_ptr<File>& file, std::uint16_t permissions = kNewFileBits);
   // Unnamed files (host_unnamed_file.cpp): a file of create_unique made with O_TMPFILE, known
   // by the path create_unique gave until it is linked into its place. kInvalidFunction where
   // the file system cannot make one.
   struct Unnamed;
-  Status create_unnamed(const char* dir, std::uint16_t permissions, int& handle, std::string& path);
+  Status create_unnamed(const char* dir, std::uint16_t permissions, std::unique_ptr<File>& file,
+                        std::string& path);
   Unnamed* unnamed_at(const char* path);
   // Links the unnamed file `u` in as `target` of the directory `dir`, over a file there when
   // `replace`; the file is then no longer unnamed.
   Status link_unnamed(Unnamed& u, int dir, const std::string& target, bool replace);
   void forget_unnamed(const Unnamed& u);
   Status place_unnamed(Unnamed& u, const CopyName& name);
-  Status add_handle(host::UniqueFd fd, int& handle);
-  int fd_of(int handle);
 
   cp932::Converter& conv_;
   host::Drives drives_;
@@ -217,11 +205,13 @@ class HostDrive : public Drive {
   std::vector<std::weak_ptr<Anchor>> anchors_;  // every held directory, oldest first
   int entered_ = -1;  // the drive whose current directory the process is in, or -1
   host::DirCache cache_;
-  std::vector<host::UniqueFd> files_;
   unsigned unique_serial_ = 0;  // names tried by create_unique
   bool unnamed_files_ = true;
   std::vector<std::unique_ptr<Unnamed>> unnamed_;
 };
+
+// An open file of the host on the descriptor `fd` (host_drive_files.cpp).
+Status give_file(host::UniqueFd fd, std::unique_ptr<File>& file);
 
 // A held directory: its path as it was held and the directory itself.
 struct HostDrive::Anchor : DirHandle {

@@ -1,5 +1,5 @@
-// Files through handles: open (regular files only), create, read, write, seek, close, length
-// and time.
+// Files: open (regular files only) and create, and the open file of the host: read, write,
+// seek, close, length and time.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +21,6 @@
 namespace qx::dos {
 namespace {
 
-constexpr int kFirstHandle = 5;        // after the five standard handles
-constexpr std::size_t kMaxFiles = 64;  // open at once
 constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr std::size_t kCopyStep = std::size_t{1} << 30;  // one copy_file_range call at most
 
@@ -66,36 +64,38 @@ Status open_written(int dir, const std::string& name, int flags, mode_t mode, St
 
 }  // namespace
 
-Status HostDrive::add_handle(host::UniqueFd fd, int& handle) {
-  auto free_slot =
-      std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.valid(); });
-  if (free_slot == files_.end()) {
-    if (files_.size() >= kMaxFiles) return kTooManyOpenFiles;
-    files_.emplace_back();
-    free_slot = files_.end() - 1;
-  }
-  *free_slot = std::move(fd);
-  handle = kFirstHandle + static_cast<int>(free_slot - files_.begin());
+// An open regular file of the host.
+class HostFile final : public File {
+ public:
+  explicit HostFile(host::UniqueFd fd) : fd_(std::move(fd)) {}
+
+  Status read(void* buffer, std::size_t size, std::size_t& count) override;
+  Status write(const void* data, std::size_t size, std::size_t& count) override;
+  Status seek(std::int64_t offset, SeekOrigin origin, std::uint32_t& position) override;
+  Status close() override;
+  Status commit() override;
+  Status length(std::uint32_t& length) override;
+  Status get_permissions(std::uint16_t& bits) override;
+  Status get_time(std::uint16_t& date, std::uint16_t& time) override;
+  Status set_time(std::uint16_t date, std::uint16_t time) override;
+  Status copy_to(File& to, std::uint64_t size, std::uint64_t& count) override;
+
+ private:
+  host::UniqueFd fd_;
+};
+
+Status give_file(host::UniqueFd fd, std::unique_ptr<File>& file) {
+  file = std::make_unique<HostFile>(std::move(fd));
   return kOk;
 }
 
-bool HostDrive::owns_handle(int handle) const {
-  return handle >= kFirstHandle && handle < kFirstHandle + static_cast<int>(kMaxFiles);
-}
-
-int HostDrive::fd_of(int handle) {
-  std::size_t i = static_cast<std::size_t>(handle - kFirstHandle);
-  if (handle < kFirstHandle || i >= files_.size() || !files_[i].valid()) return -1;
-  return files_[i].get();
-}
-
-Status HostDrive::open(const char* path, ShareMode /*share*/, int& handle) {
+Status HostDrive::open(const char* path, ShareMode /*share*/, std::unique_ptr<File>& file) {
   // The host has no deny-write mode: `share` counts on image drives only.
   if (const Unnamed* u = unnamed_at(path)) {
     host::UniqueFd fd;
     const Status error =
         open_regular(AT_FDCWD, host::descriptor_path(u->file.get()), O_RDONLY, 0, fd);
-    return error != kOk ? error : add_handle(std::move(fd), handle);
+    return error != kOk ? error : give_file(std::move(fd), file);
   }
   Located loc;
   Status error = locate(path, Want::existing, loc);
@@ -104,12 +104,12 @@ Status HostDrive::open(const char* path, ShareMode /*share*/, int& handle) {
   host::UniqueFd fd;
   error = open_regular(loc.dir_fd.valid() ? loc.dir_fd.get() : AT_FDCWD,
                        loc.dir_fd.valid() ? loc.name : loc.host, O_RDONLY, 0, fd);
-  return error != kOk ? error : add_handle(std::move(fd), handle);
+  return error != kOk ? error : give_file(std::move(fd), file);
 }
 
 Status HostDrive::open_listed(const char* path, ShareMode share, const ListedFile& listed,
-                              int& handle) {
-  if (unnamed_at(path) != nullptr) return open(path, share, handle);  // no listing shows one
+                              std::unique_ptr<File>& file) {
+  if (unnamed_at(path) != nullptr) return open(path, share, file);  // no listing shows one
   Located loc;
   Status error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
@@ -125,7 +125,7 @@ Status HostDrive::open_listed(const char* path, ShareMode share, const ListedFil
     errno = 0;
     error = open_regular(dir.get(), name, O_RDONLY | O_NOFOLLOW, 0, fd);
     if (error != kOk) return errno == ELOOP ? kNotAsListed : error;
-    return add_handle(std::move(fd), handle);
+    return give_file(std::move(fd), file);
   }
   // Listed as a link: followed only to the file it showed, which is looked at before it is
   // opened (nothing else is even opened) and opened as the very file looked at.
@@ -140,18 +140,18 @@ Status HostDrive::open_listed(const char* path, ShareMode share, const ListedFil
   if (fstat(fd.get(), &st) != 0 || FileIdentity{st.st_dev, st.st_ino} != listed.id) {
     return kNotAsListed;
   }
-  return add_handle(std::move(fd), handle);
+  return give_file(std::move(fd), file);
 }
 
-Status HostDrive::create(const char* path, std::uint8_t attr, int& handle) {
-  return create_file(path, attr, Creation::replace, handle);
+Status HostDrive::create(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) {
+  return create_file(path, attr, Creation::replace, file);
 }
 
-Status HostDrive::create_new(const char* path, std::uint8_t attr, int& handle) {
-  return create_file(path, attr, Creation::only_new, handle);
+Status HostDrive::create_new(const char* path, std::uint8_t attr, std::unique_ptr<File>& file) {
+  return create_file(path, attr, Creation::only_new, file);
 }
 
-Status HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, int& handle,
+Status HostDrive::create_file(const char* path, std::uint8_t attr, Creation creation, std::unique_ptr<File>& file,
                            std::uint16_t permissions) {
   const bool only_new = creation != Creation::replace;
   Located loc;
@@ -193,31 +193,30 @@ Status HostDrive::create_file(const char* path, std::uint8_t attr, Creation crea
     if (error != kOk) return error;
   }
   if (loc.exists && ftruncate(fd.get(), 0) != 0) return host::dos_error(errno);
-  return add_handle(std::move(fd), handle);
+  return give_file(std::move(fd), file);
 }
 
-Status HostDrive::create_unique(const char* dir, std::uint16_t permissions, int& handle,
+Status HostDrive::create_unique(const char* dir, std::uint16_t permissions, std::unique_ptr<File>& file,
                                 std::string& path) {
   if (dir == nullptr) return kPathNotFound;
   // A file without a name where the file system makes one: nothing is left of it, however
   // qx ends, until it is put in its place whole.
-  const Status unnamed = create_unnamed(dir, permissions, handle, path);
+  const Status unnamed = create_unnamed(dir, permissions, file, path);
   if (unnamed != kInvalidFunction) return unnamed;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   for (int i = 0; i < kUniqueTries; ++i) {
     path = std::string(dir) +
            unique_name(static_cast<unsigned>(now.tv_nsec / 1000), unique_serial_++);
-    const Status error = create_file(path.c_str(), 0, Creation::copy_temp, handle, permissions);
+    const Status error = create_file(path.c_str(), 0, Creation::copy_temp, file, permissions);
     if (error != kFileExists) return error;
   }
   return kCannotMake;
 }
 
-Status HostDrive::read(int handle, void* buffer, std::size_t size, std::size_t& count) {
+Status HostFile::read(void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
-  int fd = fd_of(handle);
-  if (fd < 0) return kInvalidHandle;
+  const int fd = fd_.get();
   while (count < size) {
     ssize_t n = ::read(fd, static_cast<char*>(buffer) + count, size - count);
     if (n < 0 && errno == EINTR) continue;
@@ -228,10 +227,9 @@ Status HostDrive::read(int handle, void* buffer, std::size_t size, std::size_t& 
   return kOk;
 }
 
-Status HostDrive::write(int handle, const void* data, std::size_t size, std::size_t& count) {
+Status HostFile::write(const void* data, std::size_t size, std::size_t& count) {
   count = 0;
-  int fd = fd_of(handle);
-  if (fd < 0) return kInvalidHandle;
+  const int fd = fd_.get();
   while (count < size) {
     ssize_t n = ::write(fd, static_cast<const char*>(data) + count, size - count);
     if (n < 0 && errno == EINTR) continue;
@@ -242,9 +240,8 @@ Status HostDrive::write(int handle, const void* data, std::size_t size, std::siz
   return kOk;
 }
 
-Status HostDrive::seek(int handle, std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
-  int fd = fd_of(handle);
-  if (fd < 0) return kInvalidHandle;
+Status HostFile::seek(std::int64_t offset, SeekOrigin origin, std::uint32_t& position) {
+  const int fd = fd_.get();
   int whence = origin == SeekOrigin::start     ? SEEK_SET
                : origin == SeekOrigin::current ? SEEK_CUR
                                                : SEEK_END;
@@ -254,18 +251,15 @@ Status HostDrive::seek(int handle, std::int64_t offset, SeekOrigin origin, std::
   return kOk;
 }
 
-Status HostDrive::close(int handle) {
-  int fd = fd_of(handle);
-  if (fd < 0) return kInvalidHandle;
-  int result = ::close(files_[static_cast<std::size_t>(handle - kFirstHandle)].release());
+Status HostFile::close() {
+  if (!fd_.valid()) return kInvalidHandle;
+  int result = ::close(fd_.release());
   if (result != 0 && errno != EINTR) return host::dos_error(errno);
   return kOk;
 }
 
-Status HostDrive::commit(int handle) {
-  int fd = fd_of(handle);
-  if (fd < 0) return kInvalidHandle;
-  return fsync(fd) == 0 ? kOk : host::dos_error(errno);
+Status HostFile::commit() {
+  return fsync(fd_.get()) == 0 ? kOk : host::dos_error(errno);
 }
 
 Status HostDrive::commit_dir(const char* path) {
@@ -280,11 +274,12 @@ Status HostDrive::commit_dir(const char* path) {
 
 // In the kernel where it can (copy_file_range); blocks through the handles where it cannot
 // (another file system, an old kernel, a file the kernel reports as empty).
-Status HostDrive::copy_data(int from, int to, std::uint64_t size, std::uint64_t& count) {
+Status HostFile::copy_to(File& to, std::uint64_t size, std::uint64_t& count) {
   count = 0;
-  const int in = fd_of(from);
-  const int out = fd_of(to);
-  if (in < 0 || out < 0) return kInvalidHandle;
+  auto* target = dynamic_cast<HostFile*>(&to);
+  if (target == nullptr) return File::copy_to(to, size, count);  // a file of another kind
+  const int in = fd_.get();
+  const int out = target->fd_.get();
   while (count < size) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - count, kCopyStep));
     const ssize_t n = copy_file_range(in, nullptr, out, nullptr, want, 0);
@@ -293,7 +288,7 @@ Status HostDrive::copy_data(int from, int to, std::uint64_t size, std::uint64_t&
                                        errno == EOPNOTSUPP || errno == EBADF);
     if (unsupported || (n == 0 && count == 0)) {
       std::uint64_t rest = 0;
-      const Status status = Drive::copy_data(from, to, size - count, rest);
+      const Status status = File::copy_to(to, size - count, rest);
       count += rest;
       return status;
     }
@@ -304,45 +299,37 @@ Status HostDrive::copy_data(int from, int to, std::uint64_t size, std::uint64_t&
   return kOk;
 }
 
-Status HostDrive::file_length(int handle, std::uint32_t& length) {
-  int fd = fd_of(handle);
+Status HostFile::length(std::uint32_t& length) {
   struct stat st {};
-  if (fd < 0) return kInvalidHandle;
-  if (fstat(fd, &st) != 0) return host::dos_error(errno);
+  if (fstat(fd_.get(), &st) != 0) return host::dos_error(errno);
   length = saturate(static_cast<std::uint64_t>(st.st_size));
   return kOk;
 }
 
-Status HostDrive::get_permissions(int handle, std::uint16_t& bits) {
-  const int fd = fd_of(handle);
+Status HostFile::get_permissions(std::uint16_t& bits) {
   struct stat st {};
-  if (fd < 0) return kInvalidHandle;
-  if (fstat(fd, &st) != 0) return host::dos_error(errno);
+  if (fstat(fd_.get(), &st) != 0) return host::dos_error(errno);
   bits = static_cast<std::uint16_t>(st.st_mode & 0777);
   return kOk;
 }
 
-Status HostDrive::get_file_time(int handle, std::uint16_t& date, std::uint16_t& time) {
-  int fd = fd_of(handle);
+Status HostFile::get_time(std::uint16_t& date, std::uint16_t& time) {
   struct stat st {};
-  if (fd < 0) return kInvalidHandle;
-  if (fstat(fd, &st) != 0) return host::dos_error(errno);
+  if (fstat(fd_.get(), &st) != 0) return host::dos_error(errno);
   host::DosStamp stamp = host::pack_time(st.st_mtim.tv_sec);
   date = stamp.date;
   time = stamp.time;
   return kOk;
 }
 
-Status HostDrive::set_file_time(int handle, std::uint16_t date, std::uint16_t time) {
-  int fd = fd_of(handle);
-  if (fd < 0) return kInvalidHandle;
+Status HostFile::set_time(std::uint16_t date, std::uint16_t time) {
   timespec times[2] = {{0, UTIME_OMIT}, {host::unpack_time({date, time}), 0}};
-  if (futimens(fd, times) != 0) return host::dos_error(errno);
+  if (futimens(fd_.get(), times) != 0) return host::dos_error(errno);
   return kOk;
 }
 
-Status HostDrive::create_private(const char* path, int& handle) {
-  return create_file(path, 0, Creation::only_new_private, handle);
+Status HostDrive::create_private(const char* path, std::unique_ptr<File>& file) {
+  return create_file(path, 0, Creation::only_new_private, file);
 }
 
 }  // namespace qx::dos

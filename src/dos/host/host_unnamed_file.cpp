@@ -26,7 +26,7 @@ namespace {
 
 }  // namespace
 
-Status HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int& handle,
+Status HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, std::unique_ptr<File>& file,
                               std::string& path) {
   int drive = 0;
   std::vector<std::string> parts;
@@ -63,7 +63,7 @@ Status HostDrive::create_unnamed(const char* dir, std::uint16_t permissions, int
     u->file.reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     u->dir = std::move(dir_fd);
     if (!u->file.valid()) return kTooManyOpenFiles;
-    const Status error = add_handle(std::move(fd), handle);
+    const Status error = give_file(std::move(fd), file);
     if (error != kOk) return error;
     path = dos_path_text(drive, u->parts);
     unnamed_.push_back(std::move(u));

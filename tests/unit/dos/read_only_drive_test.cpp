@@ -15,7 +15,6 @@ namespace qx::dos {
 namespace {
 
 constexpr int kLetter = 17;  // R:
-constexpr int kHandle = 500;
 const std::string kText = "read me";
 
 class OneFileDrive final : public ReadOnlyDrive {
@@ -53,40 +52,46 @@ class OneFileDrive final : public ReadOnlyDrive {
     attr = is_root(path) ? kDirectory : kReadOnly;
     return kOk;
   }
-  bool owns_handle(int handle) const override { return handle == kHandle; }
-  Status open(const char* path, ShareMode, int& handle) override {
-    if (!is_file(path)) return kFileNotFound;
-    handle = kHandle;
-    at_ = 0;
-    return kOk;
-  }
-  Status read(int, void* buffer, std::size_t size, std::size_t& count) override {
+  Status open(const char* path, ShareMode, std::unique_ptr<File>& file) override;
+
+ private:
+  static bool is_root(const char* path) { return std::strcmp(path, "R:\\") == 0; }
+  static bool is_file(const char* path) { return std::strcmp(path, "R:\\README.TXT") == 0; }
+};
+
+class OneFile final : public ReadOnlyFile {
+ public:
+  Status read(void* buffer, std::size_t size, std::size_t& count) override {
     count = std::min(size, kText.size() - at_);
     std::memcpy(buffer, kText.data() + at_, count);
     at_ += count;
     return kOk;
   }
-  Status seek(int, std::int64_t offset, SeekOrigin, std::uint32_t& position) override {
+  Status seek(std::int64_t offset, SeekOrigin, std::uint32_t& position) override {
     at_ = static_cast<std::size_t>(offset);
     position = static_cast<std::uint32_t>(at_);
     return kOk;
   }
-  Status close(int) override { return kOk; }
-  Status file_length(int, std::uint32_t& length) override {
+  Status close() override { return kOk; }
+  Status length(std::uint32_t& length) override {
     length = static_cast<std::uint32_t>(kText.size());
     return kOk;
   }
-  Status get_file_time(int, std::uint16_t& date, std::uint16_t& time) override {
+  Status get_time(std::uint16_t& date, std::uint16_t& time) override {
     date = 0x21;  // 1980-01-01
     time = 0;
     return kOk;
   }
 
  private:
-  static bool is_root(const char* path) { return std::strcmp(path, "R:\\") == 0; }
-  static bool is_file(const char* path) { return std::strcmp(path, "R:\\README.TXT") == 0; }
   std::size_t at_ = 0;
 };
+
+Status OneFileDrive::open(const char* path, ShareMode, std::unique_ptr<File>& file) {
+  if (!is_file(path)) return kFileNotFound;
+  file = std::make_unique<OneFile>();
+  return kOk;
+}
 
 TEST(ReadOnlyDrive, ReadsWhatItsKindReadsAndRefusesEveryWriteWithWriteProtected) {
   Dos table;

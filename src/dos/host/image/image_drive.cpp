@@ -22,7 +22,7 @@ constexpr int kMaxPartitionNumber = 999;
 // Why partition `number` of the disk is no volume.
 void describe_refusal(fat::Disk& disk, int number, RefusedDrive& refusal) {
   refusal.partition = number;
-  refusal.why = RefusedDrive::Why::no_volume;
+  refusal.why = RefusedDrive::Why::no_file_system;
   if (number == 0) {
     // A boot sector that is one, but gives a volume the image cannot hold.
     std::array<std::uint8_t, 512> boot{};
@@ -37,13 +37,13 @@ void describe_refusal(fat::Disk& disk, int number, RefusedDrive& refusal) {
   fat::PartitionTable table = fat::read_partition_table(disk);
   const fat::Partition* p = fat::find_partition(table, number);
   if (table.kind == fat::TableKind::none) {
-    refusal.why = RefusedDrive::Why::no_table;
+    refusal.why = RefusedDrive::Why::not_divided;
   } else if (p == nullptr) {
-    refusal.why = RefusedDrive::Why::no_partition;
+    refusal.why = RefusedDrive::Why::no_such_part;
   } else {
     refusal.type = p->type;
     refusal.why = p->use == fat::PartitionUse::past_end ? RefusedDrive::Why::past_end
-                                                        : RefusedDrive::Why::not_fat;
+                                                        : RefusedDrive::Why::other_file_system;
   }
 }
 
@@ -87,7 +87,7 @@ std::shared_ptr<SharedImage> ImageDrives::image_of(const std::string& host) {
 }
 
 std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host, int partition,
-                                              int first_handle, cp932::Converter& converter,
+                                              cp932::Converter& converter,
                                               RefusedDrive& refusal) {
   refusal = RefusedDrive{drive, partition, {}, RefusedDrive::Why::unreadable};
   std::shared_ptr<SharedImage> image = image_of(host);
@@ -113,7 +113,7 @@ std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host
   view->set_name(host_name_to_sjis(host, converter));
   std::unique_ptr<dos::Drive> mounted =
       fat::FatDos::mount(drive, std::move(view), std::make_unique<HostClock>(), write_error,
-                         first_handle, converter, place->partition);
+                         converter, place->partition);
   if (mounted) mounted_.push_back({image, place->offset});
   if (mounted && overlaps) {
     read_only_.push_back({drive, place->partition,
@@ -122,11 +122,11 @@ std::unique_ptr<dos::Drive> ImageDrives::open(int drive, const std::string& host
   return mounted;
 }
 
-std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host, int first_handle,
+std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host,
                                              cp932::Converter& converter) {
   ImageDrives drives;
   RefusedDrive refusal;
-  return drives.open(drive, host, 0, first_handle, converter, refusal);
+  return drives.open(drive, host, 0, converter, refusal);
 }
 
 }  // namespace qx::dos::host

@@ -35,10 +35,9 @@ class ImageDrives {
 
   // The drive (0 = A) on partition `partition` of the image at `host` (0: the whole disk or
   // its first FAT partition), or null, with `refusal` saying why when the image could be read.
-  // Its handles are numbered from `first_handle`; `converter` (which outlives the drive) is
-  // the one it gives.
-  std::unique_ptr<dos::Drive> open(int drive, const std::string& host, int partition, int first_handle,
-                            cp932::Converter& converter, RefusedDrive& refusal);
+  // `converter` (which outlives the drive) is the one it gives.
+  std::unique_ptr<dos::Drive> open(int drive, const std::string& host, int partition,
+                                   cp932::Converter& converter, RefusedDrive& refusal);
 
   // The drives opened on partitions that overlap another or the table: only read.
   const std::vector<ReadOnlyPartition>& read_only() const { return read_only_; }
@@ -56,7 +55,7 @@ class ImageDrives {
 };
 
 // One drive on the image (its whole disk or first FAT partition), or null.
-std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host, int first_handle,
-                                      cp932::Converter& converter);
+std::unique_ptr<dos::Drive> open_image_drive(int drive, const std::string& host,
+                                             cp932::Converter& converter);
 
 }  // namespace qx::dos::host

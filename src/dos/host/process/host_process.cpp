@@ -88,11 +88,11 @@ Status HostProcess::on_table(const char* path) const {
   return table_ != nullptr ? table_->drive_of(path, drive) : Status(kInvalidDrive);
 }
 
-Status HostProcess::create_private(const char* path, int& handle) {
+Status HostProcess::create_private(const char* path, std::unique_ptr<File>& file) {
   if (const Status status = on_table(path); !status.ok()) return status;
   std::string qualified;
   if (!on_host(path, qualified)) return kAccessDenied;  // a disk without owners keeps nothing
-  return drives_.create_private(qualified.c_str(), handle);
+  return drives_.create_private(qualified.c_str(), file);
 }
 
 Status HostProcess::host_path(const char* path, std::string& host) {

@@ -38,7 +38,7 @@ class HostProcess : public ProcessServices {
   const std::string* variable(std::string_view name) const;
 
   Status check_private_dir_of(std::string_view name) override;
-  Status create_private(const char* path, int& handle) override;
+  Status create_private(const char* path, std::unique_ptr<File>& file) override;
   std::optional<std::string> get_env(std::string_view name) override;
   std::optional<std::string> find_on_path(std::string_view name) override;
   bool break_checking() override;

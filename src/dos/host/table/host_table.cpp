@@ -10,10 +10,6 @@
 namespace qx::dos {
 namespace {
 
-// Handles of image drives follow the host's: each drive has its own range.
-constexpr int kFirstImageHandle = 1000;
-constexpr int kImageHandles = 64;
-
 const std::string* find_variable(const HostEnvironment& env, std::string_view name) {
   for (const auto& [key, value] : env.variables) {
     if (key == name) return &value;
@@ -55,8 +51,7 @@ bool probe_image(Setup& setup, int drive, const std::string& value) {
     }
   }
   RefusedDrive refusal;
-  auto made = setup.images.open(drive, image, partition,
-                                kFirstImageHandle + drive * kImageHandles, setup.conv, refusal);
+  auto made = setup.images.open(drive, image, partition, setup.conv, refusal);
   if (!made) setup.found.refused.push_back(refusal);
   if (made && setup.first_image < 0) setup.first_image = drive;
   setup.table.add_drive(std::move(made), {drive});

@@ -134,6 +134,7 @@ TEST_F(ContainerTest, EachContainerIsListedReadAndWrittenCleanly) {
     ASSERT_EQ(drive->make_dir("F:\\DOC\\NEW"), kOk);
     ASSERT_EQ(write_file("F:\\DOC\\NEW\\DATA.BIN", data), kOk);
     ASSERT_EQ(drive->remove_file("F:\\README.TXT"), kOk);
+    files.clear();
     drive.reset();  // the image is closed and unlocked
 
     std::string volume = extract(c.kind, image);

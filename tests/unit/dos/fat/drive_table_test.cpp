@@ -157,7 +157,7 @@ TEST_F(ImageDriveTest, AFileInsideAnImageHasNoHostPathOfItsOwn) {
   EXPECT_TRUE(std::filesystem::is_empty(host("tmp")));
   // A file readable by the user alone cannot be made where there are no owners.
   int h = -1;
-  EXPECT_EQ(dos.process().create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
+  EXPECT_EQ(dos.create_private("F:\\HAND.OFF", h), dos::kAccessDenied);
 }
 
 TEST_F(ImageDriveTest, DataIsCopiedBetweenHandlesOfAnImageAndOfTheHost) {

@@ -18,7 +18,7 @@ TEST_F(LockReleaseTest, AnImageLetGoIsWrittenAtOnceOnWhatItsHolderWrote) {
   const std::string image = image_2hd();
   mcopy_in(image, host_file("A.TXT", "a"), "::/A.TXT");
   // The holder: another drive on the image, opened first, as a second qx would.
-  std::unique_ptr<dos::Drive> holder = dos::host::open_image_drive(6, image, 2000, conv);
+  std::unique_ptr<dos::Drive> holder = dos::host::open_image_drive(6, image, conv);
   ASSERT_NE(holder, nullptr);
   open_drive(image);
   EXPECT_EQ(drive->remove_file("F:\\A.TXT"), dos::kSharingViolation);
@@ -28,11 +28,12 @@ TEST_F(LockReleaseTest, AnImageLetGoIsWrittenAtOnceOnWhatItsHolderWrote) {
   // tells the drive that the image is another now.
   struct stat before {};
   ASSERT_EQ(::stat(image.c_str(), &before), 0);
-  int h = -1;
+  std::unique_ptr<dos::File> h;
   std::size_t n = 0;
   ASSERT_EQ(holder->create("G:\\THEIRS.TXT", 0, h), kOk);
-  ASSERT_EQ(holder->write(h, std::string(3000, 't').data(), 3000, n), kOk);
-  ASSERT_EQ(holder->close(h), kOk);
+  ASSERT_EQ(h->write(std::string(3000, 't').data(), 3000, n), kOk);
+  ASSERT_EQ(h->close(), kOk);
+  h.reset();
   const timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, image.c_str(), times, 0), 0);
   holder.reset();

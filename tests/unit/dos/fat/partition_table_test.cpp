@@ -26,7 +26,7 @@ class PartitionTest : public FatTest {
   std::unique_ptr<dos::Drive> open_on(dos::host::ImageDrives& drives, int letter,
                                     const std::string& image, int number,
                                     dos::RefusedDrive& refusal) {
-    return drives.open(letter, image, number, 1000 + letter * 64, conv, refusal);
+    return drives.open(letter, image, number, conv, refusal);
   }
   std::vector<std::string> names(dos::Drive& d, const std::string& pattern) {
     std::vector<std::string> out;
@@ -37,13 +37,13 @@ class PartitionTest : public FatTest {
     return out;
   }
   dos::Status put(dos::Drive& d, const std::string& file, const std::string& bytes) {
-    int h = -1;
+    std::unique_ptr<dos::File> h;
     std::size_t n = 0;
     dos::Status error = d.create(file.c_str(), 0, h);
-    if (error == kOk) error = d.write(h, bytes.data(), bytes.size(), n);
+    if (error == kOk) error = h->write(bytes.data(), bytes.size(), n);
     if (error == kOk && n != bytes.size()) error = dos::kDiskFull;
     dos::Status closed = kOk;
-    if (h >= 0) closed = d.close(h);
+    if (h) closed = h->close();
     return error != kOk ? error : closed;
   }
   // fsck.fat of the partition at `offset` of the PC-9801 disk.
@@ -69,17 +69,17 @@ TEST_F(PartitionTest, EachFatPartitionIsADriveAndTheOthersAreRefusedWithTheirTyp
       {"PC-9801 without a number: the first FAT partition", true, 0, {"FIRST", "ONE.TXT"}, {}, ""},
       {"PC-9801 partition 1", true, 1, {"FIRST", "ONE.TXT"}, {}, ""},
       {"PC-9801 partition 2", true, 2, {"SECOND", "TWO.TXT"}, {}, ""},
-      {"PC-9801 FreeBSD", true, 3, {}, Why::not_fat, "FreeBSD"},
+      {"PC-9801 FreeBSD", true, 3, {}, Why::other_file_system, "FreeBSD"},
       {"PC-9801 past the end", true, 4, {}, Why::past_end, "MS-DOS"},
-      {"PC-9801 empty slot", true, 5, {}, Why::not_fat, "empty"},
-      {"PC-9801 beyond the table", true, 17, {}, Why::no_partition, ""},
+      {"PC-9801 empty slot", true, 5, {}, Why::other_file_system, "empty"},
+      {"PC-9801 beyond the table", true, 17, {}, Why::no_such_part, ""},
       {"IBM PC without a number", false, 0, {"PRIMARY", "PRIMARY.TXT"}, {}, ""},
       {"IBM PC primary", false, 1, {"PRIMARY", "PRIMARY.TXT"}, {}, ""},
-      {"IBM PC extended", false, 2, {}, Why::not_fat, "extended"},
-      {"IBM PC Linux", false, 3, {}, Why::not_fat, "Linux"},
-      {"IBM PC empty slot", false, 4, {}, Why::not_fat, "empty"},
+      {"IBM PC extended", false, 2, {}, Why::other_file_system, "extended"},
+      {"IBM PC Linux", false, 3, {}, Why::other_file_system, "Linux"},
+      {"IBM PC empty slot", false, 4, {}, Why::other_file_system, "empty"},
       {"IBM PC logical", false, 5, {"LOGICAL", "LOGICAL.TXT"}, {}, ""},
-      {"IBM PC no sixth", false, 6, {}, Why::no_partition, ""},
+      {"IBM PC no sixth", false, 6, {}, Why::no_such_part, ""},
   };
   for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +101,7 @@ TEST_F(PartitionTest, EachFatPartitionIsADriveAndTheOthersAreRefusedWithTheirTyp
   dos::host::ImageDrives drives;
   dos::RefusedDrive refusal;
   EXPECT_EQ(open_on(drives, 5, image_2hd(), 1, refusal), nullptr);
-  EXPECT_EQ(refusal.why, Why::no_table);
+  EXPECT_EQ(refusal.why, Why::not_divided);
 }
 
 // A partition that shares sectors with another or with a link of the table is a drive that is

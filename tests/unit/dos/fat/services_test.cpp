@@ -20,28 +20,28 @@ class ServicesTest : public SmallImageTest {
   std::string unique_file(const char* in, const std::string& bytes) {
     int h = -1;
     std::string path;
-    EXPECT_EQ(drive->create_unique(in, dos::kNewFileBits, h, path), kOk);
+    EXPECT_EQ(files.create_unique(in, dos::kNewFileBits, h, path), kOk);
     std::size_t n = 0;
-    EXPECT_EQ(drive->write(h, bytes.data(), bytes.size(), n), kOk);
-    EXPECT_EQ(drive->commit(h), kOk);
-    EXPECT_EQ(drive->close(h), kOk);
+    EXPECT_EQ(files.write(h, bytes.data(), bytes.size(), n), kOk);
+    EXPECT_EQ(files.commit(h), kOk);
+    EXPECT_EQ(files.close(h), kOk);
     return path;
   }
 };
 
 TEST_F(ServicesTest, NewFilesOnlyAndUniqueNames) {
   int h = -1;
-  EXPECT_EQ(drive->create_new("F:\\OLD.TXT", 0, h), dos::kFileExists);
-  EXPECT_EQ(drive->create_new("F:\\DIR", 0, h), dos::kFileExists);
-  ASSERT_EQ(drive->create_new("F:\\NEW.TXT", 0, h), kOk);
-  ASSERT_EQ(drive->close(h), kOk);
+  EXPECT_EQ(files.create_new("F:\\OLD.TXT", 0, h), dos::kFileExists);
+  EXPECT_EQ(files.create_new("F:\\DIR", 0, h), dos::kFileExists);
+  ASSERT_EQ(files.create_new("F:\\NEW.TXT", 0, h), kOk);
+  ASSERT_EQ(files.close(h), kOk);
   const std::string a = unique_file("F:\\DIR\\", "a");
   const std::string b = unique_file("F:\\DIR\\", "b");
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind("F:\\DIR\\QX", 0), 0u) << a;
   EXPECT_EQ(read_all(a.c_str()), "a");
   std::string none;
-  EXPECT_EQ(drive->create_unique("F:\\NONE\\", dos::kNewFileBits, h, none), dos::kPathNotFound);
+  EXPECT_EQ(files.create_unique("F:\\NONE\\", dos::kNewFileBits, h, none), dos::kPathNotFound);
   expect_clean();
 }
 
@@ -62,9 +62,9 @@ TEST_F(ServicesTest, AFileIsReplacedInOneStepAndTheOldClustersAreFreed) {
   EXPECT_EQ(read_all("F:\\DIR\\MOVED.TXT"), "other");
   // An open file is neither replaced nor the replacement.
   int h = -1;
-  ASSERT_EQ(drive->open("F:\\OLD.TXT", dos::ShareMode::compatible, h), kOk);
+  ASSERT_EQ(files.open("F:\\OLD.TXT", dos::ShareMode::compatible, h), kOk);
   EXPECT_EQ(drive->replace_file("F:\\DIR\\MOVED.TXT", "F:\\OLD.TXT"), dos::kSharingViolation);
-  ASSERT_EQ(drive->close(h), kOk);
+  ASSERT_EQ(files.close(h), kOk);
   EXPECT_EQ(list("F:\\*.*", dos::kDirectory), (std::vector<std::string>{"OLD.TXT", "DIR"}));
   expect_clean();
 }
@@ -128,10 +128,10 @@ TEST_F(ServicesTest, ASearchRemovesWhatItFound) {
 
 TEST_F(ServicesTest, CommitsFlushWhatIsOnTheDisk) {
   int h = -1;
-  ASSERT_EQ(drive->open("F:\\OLD.TXT", dos::ShareMode::compatible, h), kOk);
-  EXPECT_EQ(drive->commit(h), kOk);
-  ASSERT_EQ(drive->close(h), kOk);
-  EXPECT_EQ(drive->commit(h), dos::kInvalidHandle);
+  ASSERT_EQ(files.open("F:\\OLD.TXT", dos::ShareMode::compatible, h), kOk);
+  EXPECT_EQ(files.commit(h), kOk);
+  ASSERT_EQ(files.close(h), kOk);
+  EXPECT_EQ(files.commit(h), dos::kInvalidHandle);
   EXPECT_EQ(drive->commit_dir("F:\\DIR"), kOk);
   EXPECT_EQ(drive->commit_dir("F:\\"), kOk);
   EXPECT_EQ(drive->commit_dir("F:\\OLD.TXT"), dos::kPathNotFound);

@@ -18,9 +18,9 @@ class UnnamedCopyTest : public SmallImageTest {
   // A copy begun in `dir` with these bytes, its handle still open.
   int begin(const char* in, const std::string& bytes, std::string& path) {
     int h = -1;
-    EXPECT_EQ(drive->create_unique(in, dos::kNewFileBits, h, path), kOk);
+    EXPECT_EQ(files.create_unique(in, dos::kNewFileBits, h, path), kOk);
     std::size_t n = 0;
-    EXPECT_EQ(drive->write(h, bytes.data(), bytes.size(), n), kOk);
+    EXPECT_EQ(files.write(h, bytes.data(), bytes.size(), n), kOk);
     EXPECT_EQ(n, bytes.size());
     return h;
   }
@@ -41,7 +41,7 @@ TEST_F(UnnamedCopyTest, ACopyKilledHalfWayLeavesTheImageAsItWas) {
       std::string temp;
       const int h = begin("F:\\DIR\\", std::string(600 * 1024, 'h'), temp);
       if (list("F:\\DIR\\*.*", 0x16).size() != 2) return 1;  // "." and ".." alone
-      if (stage > 0 && drive->close(h) != kOk) return 2;
+      if (stage > 0 && files.close(h) != kOk) return 2;
       if (stage > 1 && drive->set_attributes(temp.c_str(), dos::kArchive | dos::kHidden) != kOk) {
         return 3;
       }
@@ -49,6 +49,7 @@ TEST_F(UnnamedCopyTest, ACopyKilledHalfWayLeavesTheImageAsItWas) {
       return 4;
     });
     EXPECT_EQ(end, -SIGKILL) << stage;
+    files.clear();
     drive.reset();
     open_drive(image);
     EXPECT_EQ(everything(), before) << stage;
@@ -67,10 +68,10 @@ TEST_F(UnnamedCopyTest, AnUnplacedCopyIsNowhereButUnderItsPath) {
   // Its clusters count as taken while they are held.
   EXPECT_EQ(free_clusters(), free_before - 5);
   int r = -1;
-  EXPECT_EQ(drive->open(temp.c_str(), dos::ShareMode::compatible, r), dos::kSharingViolation);
+  EXPECT_EQ(files.open(temp.c_str(), dos::ShareMode::compatible, r), dos::kSharingViolation);
   EXPECT_EQ(drive->remove_file(temp.c_str()), dos::kSharingViolation);
-  ASSERT_EQ(drive->set_file_time(h, 0x2A21, 0x6000), kOk);
-  ASSERT_EQ(drive->close(h), kOk);
+  ASSERT_EQ(files.set_file_time(h, 0x2A21, 0x6000), kOk);
+  ASSERT_EQ(files.close(h), kOk);
   EXPECT_EQ(read_all(temp.c_str()), std::string(5000, 'n'));
   ASSERT_EQ(drive->set_attributes(temp.c_str(), dos::kArchive | dos::kReadOnly), kOk);
   std::uint8_t attr = 0;
@@ -82,13 +83,13 @@ TEST_F(UnnamedCopyTest, AnUnplacedCopyIsNowhereButUnderItsPath) {
   EXPECT_EQ(drive->get_attributes(temp.c_str(), attr), dos::kFileNotFound);
   ASSERT_EQ(drive->get_attributes("F:\\DIR\\NEW.TXT", attr), kOk);
   EXPECT_EQ(attr, dos::kArchive | dos::kReadOnly);
-  ASSERT_EQ(drive->open("F:\\DIR\\NEW.TXT", dos::ShareMode::compatible, r), kOk);
+  ASSERT_EQ(files.open("F:\\DIR\\NEW.TXT", dos::ShareMode::compatible, r), kOk);
   std::uint16_t date = 0;
   std::uint16_t time = 0;
-  ASSERT_EQ(drive->get_file_time(r, date, time), kOk);
+  ASSERT_EQ(files.get_file_time(r, date, time), kOk);
   EXPECT_EQ(date, 0x2A21);
   EXPECT_EQ(time, 0x6000);
-  ASSERT_EQ(drive->close(r), kOk);
+  ASSERT_EQ(files.close(r), kOk);
   EXPECT_EQ(read_all("F:\\DIR\\NEW.TXT"), std::string(5000, 'n'));
   EXPECT_EQ(free_clusters(), free_before - 5);
   expect_clean();
@@ -103,9 +104,9 @@ TEST_F(UnnamedCopyTest, HeldClustersAreTakenByNoOtherFile) {
   ASSERT_EQ(drive->make_dir("F:\\DIR\\SUB"), kOk);
   const int hc = begin("F:\\DIR\\", std::string(4000, 'c'), c);
   std::size_t n = 0;
-  ASSERT_EQ(drive->write(ha, std::string(2000, 'A').data(), 2000, n), kOk);  // grows after them
-  ASSERT_EQ(drive->close(ha), kOk);
-  ASSERT_EQ(drive->close(hc), kOk);
+  ASSERT_EQ(files.write(ha, std::string(2000, 'A').data(), 2000, n), kOk);  // grows after them
+  ASSERT_EQ(files.close(ha), kOk);
+  ASSERT_EQ(files.close(hc), kOk);
   ASSERT_EQ(drive->replace_file(a.c_str(), "F:\\OLD.TXT"), kOk);
   ASSERT_EQ(drive->place_copy(c.c_str(), dos::CopyName{"C.TXT", "C.TXT", true}), kOk);
   EXPECT_EQ(read_all("F:\\OLD.TXT"), std::string(4000, 'a') + std::string(2000, 'A'));
@@ -120,18 +121,18 @@ TEST_F(UnnamedCopyTest, ACopyThatFindsTheDiskFullGivesEverythingBack) {
   const std::uint64_t free_before = free_clusters();
   std::string temp;
   int h = -1;
-  ASSERT_EQ(drive->create_unique("F:\\DIR\\", dos::kNewFileBits, h, temp), kOk);
+  ASSERT_EQ(files.create_unique("F:\\DIR\\", dos::kNewFileBits, h, temp), kOk);
   const std::string block(64 * 1024, 'f');
   dos::Status error = kOk;
   std::size_t n = block.size();
-  while (error == kOk && n == block.size()) error = drive->write(h, block.data(), block.size(), n);
+  while (error == kOk && n == block.size()) error = files.write(h, block.data(), block.size(), n);
   EXPECT_EQ(free_clusters(), 0u);
   // A second copy finds no room; the first one removed, every cluster is free again.
   std::string other;
   const int h2 = begin("F:\\", "", other);
-  EXPECT_EQ(drive->write(h2, "x", 1, n), dos::kDiskFull);
-  ASSERT_EQ(drive->close(h2), kOk);
-  ASSERT_EQ(drive->close(h), kOk);
+  EXPECT_EQ(files.write(h2, "x", 1, n), dos::kDiskFull);
+  ASSERT_EQ(files.close(h2), kOk);
+  ASSERT_EQ(files.close(h), kOk);
   ASSERT_EQ(drive->remove_file(temp.c_str()), kOk);
   ASSERT_EQ(drive->remove_file(other.c_str()), kOk);
   EXPECT_EQ(drive->remove_file(temp.c_str()), dos::kFileNotFound);
@@ -143,7 +144,7 @@ TEST_F(UnnamedCopyTest, ACopyThatFindsTheDiskFullGivesEverythingBack) {
 TEST_F(UnnamedCopyTest, AChangeByAnotherProgramEndsTheHold) {
   std::string temp;
   const int h = begin("F:\\", std::string(3000, 'n'), temp);
-  ASSERT_EQ(drive->close(h), kOk);
+  ASSERT_EQ(files.close(h), kOk);
   // An emulator that takes no lock writes a file meanwhile, perhaps into the held clusters.
   mcopy_in(image, host_file("THEIRS.TXT", std::string(5000, 't')), "::/THEIRS.TXT");
   timespec times[2] = {{946684800, 0}, {946684800, 0}};

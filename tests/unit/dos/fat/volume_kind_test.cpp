@@ -78,11 +78,12 @@ class VolumeKindTest : public FatTest {
   std::string make(const Kind& k) {
     std::string image = path("kind.img");
     make_fat(image, k.kib, k.options);
-    drive = dos::host::open_image_drive(5, image, 1000, conv);
+    drive = dos::host::open_image_drive(5, image, conv);
     EXPECT_NE(drive, nullptr) << k.name;
     if (drive) {
       EXPECT_EQ(write_file("F:\\OLD.TXT", "old text"), kOk) << k.name;
     }
+    files.clear();
     drive.reset();
     return image;
   }
@@ -97,6 +98,7 @@ TEST_F(VolumeKindTest, EveryImageThatMtoolsListsOpensAndIsWrittenSoundly) {
     EXPECT_EQ(read_all("F:\\OLD.TXT"), "old text");
     ASSERT_EQ(drive->make_dir("F:\\NEW"), kOk);
     ASSERT_EQ(write_file("F:\\NEW\\BIG.TXT", std::string(70000, 'b')), kOk);
+    files.clear();
     drive.reset();
     std::string report;
     EXPECT_TRUE(fsck_clean(image, &report)) << report;
@@ -139,6 +141,7 @@ TEST_F(VolumeKindTest, DamagedReservedFatEntriesMakeTheImageReadOnly) {
       open_drive(image);
       EXPECT_EQ(read_all("F:\\OLD.TXT"), "old text");
       EXPECT_EQ(drive->make_dir("F:\\NEW"), d.read_only ? dos::kWriteProtected : kOk);
+      files.clear();
       drive.reset();
       const timespec after = modified(image);
       EXPECT_EQ(d.read_only, after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec);
@@ -158,7 +161,7 @@ TEST_F(VolumeKindTest, AnImageThatGivesNoDriveSaysWhy) {
   const Case cases[] = {
       {"zeros", [](const std::string& image) { ASSERT_EQ(::truncate(image.c_str(), 0), 0);
                                                 ASSERT_EQ(::truncate(image.c_str(), 1 << 20), 0); },
-       Problem::no_volume},
+       Problem::no_file_system},
       {"cut short", [](const std::string& image) { ASSERT_EQ(::truncate(image.c_str(), 8 << 20), 0); },
        Problem::too_large},
       {"no sectors per cluster", [](const std::string& image) { patch(image, 13, 0); },
@@ -172,7 +175,7 @@ TEST_F(VolumeKindTest, AnImageThatGivesNoDriveSaysWhy) {
     c.spoil(image);
     dos::host::ImageDrives images;
     dos::RefusedDrive refusal;
-    EXPECT_EQ(images.open(5, image, 0, 1000, conv, refusal), nullptr);
+    EXPECT_EQ(images.open(5, image, 0, conv, refusal), nullptr);
     EXPECT_EQ(refusal.why, c.problem);
     EXPECT_EQ(refusal.drive, 5);
   }

@@ -56,7 +56,7 @@ TEST_F(WriterTest, NamesDirectoriesAndAttributes) {
             (std::vector<std::string>{"\x83\x65\x83\x4C.TXT", "\xE5\x9F.TXT"}));
   EXPECT_EQ(drive->remove_file("F:\\SUB\\DOC\\SHORT.TXT"), dos::kAccessDenied);
   int h = -1;
-  EXPECT_EQ(drive->create("F:\\SUB\\DOC\\SHORT.TXT", 0, h), dos::kAccessDenied);
+  EXPECT_EQ(files.create("F:\\SUB\\DOC\\SHORT.TXT", 0, h), dos::kAccessDenied);
   ASSERT_EQ(drive->get_attributes("F:\\SUB", attr), kOk);
   EXPECT_EQ(attr, dos::kDirectory);
   EXPECT_EQ(drive->set_attributes("F:\\LABEL", 0), dos::kFileNotFound);
@@ -74,19 +74,19 @@ TEST_F(WriterTest, DatesSizesAndHandles) {
   std::string image = image_2hd();
   open_drive(image);
   int h = -1;
-  ASSERT_EQ(drive->create("F:\\A.TXT", dos::kReadOnly, h), kOk);
+  ASSERT_EQ(files.create("F:\\A.TXT", dos::kReadOnly, h), kOk);
   std::size_t n = 0;
-  ASSERT_EQ(drive->write(h, "0123456789", 10, n), kOk);
+  ASSERT_EQ(files.write(h, "0123456789", 10, n), kOk);
   std::uint32_t pos = 0;
-  ASSERT_EQ(drive->seek(h, 4000, dos::SeekOrigin::start, pos), kOk);
-  ASSERT_EQ(drive->write(h, "end", 3, n), kOk);  // past the end: the gap reads as zeros
-  ASSERT_EQ(drive->set_file_time(h, 0x2A21, 0x6000), kOk);
-  ASSERT_EQ(drive->write(h, "!", 1, n), kOk);  // a date given stays after later writes
+  ASSERT_EQ(files.seek(h, 4000, dos::SeekOrigin::start, pos), kOk);
+  ASSERT_EQ(files.write(h, "end", 3, n), kOk);  // past the end: the gap reads as zeros
+  ASSERT_EQ(files.set_file_time(h, 0x2A21, 0x6000), kOk);
+  ASSERT_EQ(files.write(h, "!", 1, n), kOk);  // a date given stays after later writes
   std::uint32_t length = 0;
-  ASSERT_EQ(drive->file_length(h, length), kOk);
+  ASSERT_EQ(files.file_length(h, length), kOk);
   EXPECT_EQ(length, 4004u);
-  ASSERT_EQ(drive->close(h), kOk);
-  EXPECT_EQ(drive->close(h), dos::kInvalidHandle);
+  ASSERT_EQ(files.close(h), kOk);
+  EXPECT_EQ(files.close(h), dos::kInvalidHandle);
   std::string expected = "0123456789" + std::string(3990, '\0') + "end!";
   EXPECT_EQ(read_all("F:\\A.TXT"), expected);
   dos::FindRecord r;
@@ -97,15 +97,15 @@ TEST_F(WriterTest, DatesSizesAndHandles) {
   EXPECT_EQ(r.size, 4004u);
   // Ended at a position by a write of no bytes.
   ASSERT_EQ(drive->set_attributes("F:\\A.TXT", 0), kOk);
-  ASSERT_EQ(drive->open("F:\\A.TXT", dos::ShareMode::deny_write, h), kOk);
-  EXPECT_EQ(drive->write(h, "x", 1, n), dos::kAccessDenied);  // opened for reading
+  ASSERT_EQ(files.open("F:\\A.TXT", dos::ShareMode::deny_write, h), kOk);
+  EXPECT_EQ(files.write(h, "x", 1, n), dos::kAccessDenied);  // opened for reading
   EXPECT_EQ(drive->remove_file("F:\\A.TXT"), dos::kSharingViolation);
-  ASSERT_EQ(drive->close(h), kOk);
-  ASSERT_EQ(drive->create("F:\\A.TXT", 0, h), kOk);
-  ASSERT_EQ(drive->write(h, expected.data(), expected.size(), n), kOk);
-  ASSERT_EQ(drive->seek(h, 5, dos::SeekOrigin::start, pos), kOk);
-  ASSERT_EQ(drive->write(h, "", 0, n), kOk);
-  ASSERT_EQ(drive->close(h), kOk);
+  ASSERT_EQ(files.close(h), kOk);
+  ASSERT_EQ(files.create("F:\\A.TXT", 0, h), kOk);
+  ASSERT_EQ(files.write(h, expected.data(), expected.size(), n), kOk);
+  ASSERT_EQ(files.seek(h, 5, dos::SeekOrigin::start, pos), kOk);
+  ASSERT_EQ(files.write(h, "", 0, n), kOk);
+  ASSERT_EQ(files.close(h), kOk);
   EXPECT_EQ(read_all("F:\\A.TXT"), "01234");
   expect_clean(image);
 }
@@ -154,6 +154,7 @@ TEST_F(WriterTest, ATreeRemovedGivesItsSpaceBack) {
   open_drive(image);
   dos::DiskFree before{};
   ASSERT_EQ(drive->disk_free("F:\\", before), kOk);
+  files.clear();
   drive.reset();
   mmd(image, "::/TREE");
   mmd(image, "::/TREE/SUB");
@@ -211,7 +212,8 @@ TEST_F(WriterTest, ADamagedImageIsReadButNeverWritten) {
   EXPECT_EQ(drive->make_dir("F:\\NEW"), dos::kWriteProtected);
   EXPECT_EQ(drive->remove_file("F:\\B.TXT"), dos::kWriteProtected);
   int h = -1;
-  EXPECT_EQ(drive->create("F:\\C.TXT", 0, h), dos::kWriteProtected);
+  EXPECT_EQ(files.create("F:\\C.TXT", 0, h), dos::kWriteProtected);
+  files.clear();
   drive.reset();
   EXPECT_EQ(read_bytes(image), b);
 }
@@ -235,6 +237,7 @@ TEST_F(WriterTest, ADirectoryWithoutEndAndClustersOutOfRange) {
   EXPECT_EQ(list("F:\\*.*").size(), 192u);
   EXPECT_EQ(list("F:\\D\\*.*"), std::vector<std::string>{});
   EXPECT_EQ(drive->make_dir("F:\\NEW"), dos::kWriteProtected);
+  files.clear();
   drive.reset();
   EXPECT_EQ(read_bytes(image), b);
 }
@@ -244,15 +247,15 @@ TEST_F(WriterTest, AChangeByAnotherProgramIsSeenBeforeTheNextWrite) {
   open_drive(image);
   ASSERT_EQ(write_file("F:\\MINE.TXT", "mine"), kOk);
   int h = -1;
-  ASSERT_EQ(drive->create("F:\\OPEN.TXT", 0, h), kOk);
+  ASSERT_EQ(files.create("F:\\OPEN.TXT", 0, h), kOk);
   // An emulator that takes no lock writes a file meanwhile.
   mcopy_in(image, host_file("THEIRS.TXT", std::string(5000, 't')), "::/THEIRS.TXT");
   // Its time, surely another than the drive's own last write (the clock of file times is coarse).
   timespec times[2] = {{946684800, 0}, {946684800, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, image.c_str(), times, 0), 0);
   std::size_t n = 0;
-  EXPECT_EQ(drive->write(h, "x", 1, n), dos::kAccessDenied);
-  ASSERT_EQ(drive->close(h), kOk);
+  EXPECT_EQ(files.write(h, "x", 1, n), dos::kAccessDenied);
+  ASSERT_EQ(files.close(h), kOk);
   ASSERT_EQ(write_file("F:\\MORE.TXT", std::string(3000, 'm')), kOk);
   EXPECT_EQ(read_all("F:\\THEIRS.TXT"), std::string(5000, 't'));
   expect_clean(image);
@@ -267,6 +270,7 @@ TEST_F(WriterTest, AnImageLockedElsewhereIsReadOnly) {
   EXPECT_EQ(read_all("F:\\A.TXT"), "a");
   EXPECT_EQ(drive->remove_file("F:\\A.TXT"), dos::kSharingViolation);
   ::close(fd);
+  files.clear();
   drive.reset();
   open_drive(image);
   EXPECT_EQ(drive->remove_file("F:\\A.TXT"), kOk);
@@ -299,6 +303,7 @@ TEST_F(WriterTest, Fat32AndLogicalSectorsOf256Bytes) {
   ASSERT_EQ(drive->disk_free("F:\\", free), kOk);
   EXPECT_EQ(free.bytes_per_sector, 256u);
   ASSERT_EQ(write_file("F:\\S.TXT", std::string(3000, 's')), kOk);
+  files.clear();
   drive.reset();
   EXPECT_EQ(mtype(small, "::/S.TXT"), std::string(3000, 's'));
 }
