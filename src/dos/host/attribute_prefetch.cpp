@@ -31,14 +31,16 @@ void read_range(DirTable& table, std::string_view dir_host, int dir_fd, std::siz
   flags.xattr_at_missing = table.xattr_at_missing;
   for (std::size_t k = from; k < to; ++k) {
     const std::size_t i = begin + k;
-    const NamedEntry& e = table.entries[i];
     AheadEntry& a = out[k];
-    a.ok = wanted[k] != 0 && !e.dos.empty() && stat_entry(dir_fd, e.host.c_str(), a.st, a.link);
+    if (wanted[k] == 0 || !table.names.has_dos(i)) continue;
+    const NamedEntry e = table.entry(i);
+    a.ok = stat_entry(dir_fd, e.host.data(), a.st, a.link);
     if (!a.ok) continue;
-    AttrSlot& slot = table.attrs[i];
-    if (slot.ino == a.st.st_ino && slot.ctime_ns == ctime_ns(a.st)) continue;
-    AttrPlace place{dir_host, dir_fd, e.host.c_str(), e.dos, table.fat};
-    slot = {a.st.st_ino, ctime_ns(a.st), read_attributes(place, a.st, flags)};
+    const AttrSlot* slot = table.cached_attr(i);  // the cache is only read while workers run
+    if (slot != nullptr && slot->ino == a.st.st_ino && slot->ctime_ns == ctime_ns(a.st)) continue;
+    AttrPlace place{dir_host, dir_fd, e.host.data(), e.dos, table.fat};
+    a.attr = read_attributes(place, a.st, flags);
+    a.read = true;
   }
   learned = {flags.no_xattr, flags.xattr_at_missing};
 }
@@ -78,6 +80,12 @@ void read_ahead(DirTable& table, std::string_view dir_host, int dir_fd, std::siz
   for (const WorkerFlags& f : learned) {
     table.no_xattr = table.no_xattr || f.no_xattr;
     table.xattr_at_missing = table.xattr_at_missing || f.xattr_at_missing;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const AheadEntry& a = out[k];
+    if (a.read) {
+      table.attrs[static_cast<std::uint32_t>(begin + k)] = {a.st.st_ino, ctime_ns(a.st), a.attr};
+    }
   }
 }
 

@@ -22,10 +22,13 @@ struct AheadEntry {
   struct stat st {};
   bool link = false;  // a symbolic link, `st` what it points to
   bool ok = false;    // wanted and there
+  bool read = false;  // `attr` was read for the table's cache
+  std::uint8_t attr = 0;
 };
 
 // Reads the entries [begin, begin + wanted.size()) of `table` whose `wanted` is set into
-// `out` (indexed from `begin`); `dir_fd` is the open directory.
+// `out` (indexed from `begin`); `dir_fd` is the open directory. The attributes read are put in
+// the table's cache when the workers are done.
 void read_ahead(DirTable& table, std::string_view dir_host, int dir_fd, std::size_t begin,
                 const std::vector<char>& wanted, std::vector<AheadEntry>& out);
 

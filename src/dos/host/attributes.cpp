@@ -136,11 +136,11 @@ std::uint8_t read_attributes(const AttrPlace& place, const struct stat& st, DirT
 
 std::uint8_t entry_attributes(DirTable& table, std::size_t index, const AttrPlace& place,
                               const struct stat& st) {
-  AttrSlot& slot = table.attrs[index];
   std::int64_t changed = ctime_ns(st);
-  if (slot.ino == st.st_ino && slot.ctime_ns == changed) return slot.attr;
+  const AttrSlot* slot = table.cached_attr(index);
+  if (slot != nullptr && slot->ino == st.st_ino && slot->ctime_ns == changed) return slot->attr;
   std::uint8_t attr = read_attributes(place, st, table);
-  slot = {st.st_ino, changed, attr};
+  table.attrs[static_cast<std::uint32_t>(index)] = {st.st_ino, changed, attr};
   return attr;
 }
 

@@ -84,11 +84,11 @@ std::shared_ptr<DirTable> DirCache::rebuild_from(int fd, const Id& id, cp932::Co
 void DirCache::store(const Id& id, std::shared_ptr<DirTable> table) {
   auto it = slots_.find(id);
   if (it != slots_.end()) {
-    entry_count_ -= it->second.table->entries.size();
+    entry_count_ -= it->second.table->size();
     uses_.erase(it->second.use);
     slots_.erase(it);
   }
-  entry_count_ += table->entries.size();
+  entry_count_ += table->size();
   uses_.push_front(id);
   slots_.emplace(id, Slot{std::move(table), uses_.begin(), false});
   evict();
@@ -97,7 +97,7 @@ void DirCache::store(const Id& id, std::shared_ptr<DirTable> table) {
 void DirCache::evict() {
   while (uses_.size() > 1 && (uses_.size() > kMaxTables || entry_count_ > kMaxEntries)) {
     auto it = slots_.find(uses_.back());
-    entry_count_ -= it->second.table->entries.size();
+    entry_count_ -= it->second.table->size();
     slots_.erase(it);
     uses_.pop_back();
   }

@@ -1,14 +1,16 @@
-// The table of one host directory: its entries in host byte order with their DOS names, an
-// index by DOS name, and the cached attribute byte of each entry.
+// The table of one host directory: its entries in host byte order with their DOS names and
+// kinds, an index by DOS name, and the attribute bytes read so far (only those: a listing's
+// first screen reads a few hundred of a huge directory).
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "dos/errors.hpp"
 #include "dos/name_table.hpp"
@@ -40,19 +42,18 @@ struct DirTable {
   bool miss_rebuilt = false;  // rebuilt once after a lookup miss
   bool fat = false;           // on a FAT file system (attributes through its ioctls)
   bool no_xattr = false;      // the file system refuses extended attributes
-  std::vector<NamedEntry> entries;
-  std::vector<AttrSlot> attrs;       // beside `entries`
-  std::vector<unsigned char> types;  // beside `entries`: the kind the directory read gave (DT_*)
-  DosNameIndex by_dos;
+  NameTable names;
+  std::unordered_map<std::uint32_t, AttrSlot> attrs;  // by entry
   bool xattr_at_missing = false;  // the kernel has no getxattrat: paths are used
 
-  // The entry with this upper-case DOS name, or null.
-  const NamedEntry* find_dos(std::string_view dos) const;
-  // The entry with this host name, or null.
-  const NamedEntry* find_host(std::string_view host) const;
-  std::size_t index_of(const NamedEntry* e) const {
-    return static_cast<std::size_t>(e - entries.data());
-  }
+  std::size_t size() const { return names.size(); }
+  NamedEntry entry(std::size_t i) const { return names.entry(i); }
+  // The entry with this upper-case DOS name, or none.
+  std::optional<NamedEntry> find_dos(std::string_view dos) const;
+  // The entry with this host name, or none (nor when it has no DOS name).
+  std::optional<NamedEntry> find_host(std::string_view host) const;
+  // The cached attribute slot of entry `i`, or null.
+  const AttrSlot* cached_attr(std::size_t i) const;
 };
 
 // Reads the directory open as `dirfd` (taken over) into a new table; `previous` (may be null)

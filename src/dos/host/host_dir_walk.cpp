@@ -62,15 +62,15 @@ const HostDrive::Anchor* HostDrive::start_of(int drive, const std::vector<std::s
   return best;
 }
 
-const host::NamedEntry* HostDrive::lookup_at(std::shared_ptr<host::DirTable>& table, int dirfd,
+std::optional<host::NamedEntry> HostDrive::lookup_at(std::shared_ptr<host::DirTable>& table, int dirfd,
                                              std::string_view dos) {
-  if (!is_legal_83(dos)) return nullptr;
-  if (const host::NamedEntry* e = table->find_dos(dos)) return e;
+  if (!is_legal_83(dos)) return std::nullopt;
+  if (auto e = table->find_dos(dos)) return e;
   if (auto rebuilt = cache_.after_miss_at(dirfd, *table, conv_)) {
     table = rebuilt;
     return table->find_dos(dos);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 Status HostDrive::locate_written(const char* path, Want want, Located& out) {
@@ -102,7 +102,7 @@ Status HostDrive::walk(int drive, std::vector<std::string> parts, Want want, Loc
   out.drive = drive;
   out.parts = std::move(parts);
   out.dir.reset();
-  out.entry = nullptr;
+  out.entry.reset();
   out.exists = false;
   out.link = false;
   out.name.clear();
@@ -118,30 +118,30 @@ Status HostDrive::walk(int drive, std::vector<std::string> parts, Want want, Loc
   for (; i < out.parts.size(); ++i) {
     auto table = cache_.get_at(fd.get(), st, conv_, error);
     if (!table) return kPathNotFound;
-    const host::NamedEntry* e = lookup_at(table, fd.get(), out.parts[i]);
+    std::optional<host::NamedEntry> e = lookup_at(table, fd.get(), out.parts[i]);
     if (i + 1 == out.parts.size()) {
       out.dir_host = host;
       out.dir_st = st;
       out.dir = table;
       out.dir_fd = std::move(fd);
       out.entry = e;
-      if (e == nullptr) return want == Want::parent ? kOk : kFileNotFound;
+      if (!e) return want == Want::parent ? kOk : kFileNotFound;
       struct stat lst {};
-      if (fstatat(out.dir_fd.get(), e->host.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
-        out.entry = nullptr;
+      if (fstatat(out.dir_fd.get(), e->host.data(), &lst, AT_SYMLINK_NOFOLLOW) != 0) {
+        out.entry.reset();
         return want == Want::parent ? kOk : kFileNotFound;
       }
       out.name = e->host;
       out.link = S_ISLNK(lst.st_mode);
       out.st = lst;
-      if (out.link && fstatat(out.dir_fd.get(), e->host.c_str(), &out.st, 0) != 0) out.st = lst;
+      if (out.link && fstatat(out.dir_fd.get(), e->host.data(), &out.st, 0) != 0) out.st = lst;
       out.host = host::join_host(host, e->host);
       out.exists = true;
       return kOk;
     }
-    if (e == nullptr) return kPathNotFound;
+    if (!e) return kPathNotFound;
     // A symbolic link on the way, or anything but a directory, ends the walk.
-    host::UniqueFd next(::openat(fd.get(), e->host.c_str(), kWalkFlags));
+    host::UniqueFd next(::openat(fd.get(), e->host.data(), kWalkFlags));
     struct stat next_st {};
     if (!next.valid() || fstat(next.get(), &next_st) != 0 || !S_ISDIR(next_st.st_mode)) {
       return kPathNotFound;

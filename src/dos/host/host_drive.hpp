@@ -112,7 +112,7 @@ class HostDrive : public Drive {
     std::string dir_host;            // the parent's host path (the root's own for a root)
     struct stat dir_st {};
     std::shared_ptr<host::DirTable> dir;  // null for a root
-    const host::NamedEntry* entry = nullptr;
+    std::optional<host::NamedEntry> entry;
     bool exists = false;
     bool link = false;  // the entry is a symbolic link
     std::string host;   // host path (when it exists)
@@ -135,7 +135,7 @@ class HostDrive : public Drive {
   // to 8.3 as DOS cuts it).
   Status parse_path(const char* path, Want want, int& drive, std::vector<std::string>& parts,
                  std::string& given);
-  const host::NamedEntry* lookup_at(std::shared_ptr<host::DirTable>& table, int dirfd,
+  std::optional<host::NamedEntry> lookup_at(std::shared_ptr<host::DirTable>& table, int dirfd,
                                     std::string_view dos);
   // The held directory to start a walk of `parts` from: the deepest above the last part (null:
   // the root). `error` 5 when two held directories of that path differ.
@@ -158,7 +158,7 @@ class HostDrive : public Drive {
   // Resolution (host_drive_paths.cpp).
   Status locate(const char* path, Want want, Located& out);
   Status locate_parts(int drive, std::vector<std::string> parts, Want want, Located& out);
-  const host::NamedEntry* lookup(std::shared_ptr<host::DirTable>& table, const std::string& dir,
+  std::optional<host::NamedEntry> lookup(std::shared_ptr<host::DirTable>& table, const std::string& dir,
                                  std::string_view dos);
   Status host_dir_of(int drive, const std::vector<std::string>& parts, std::string& host,
                   struct stat& st);
@@ -169,7 +169,7 @@ class HostDrive : public Drive {
   void mark_changed(const Located& loc);
   // The entry of `table` (the directory `dir_host`) that a copy named `name` takes, or null.
   // `dirfd` the directory's descriptor, or -1 to read it by its path.
-  const host::NamedEntry* copy_entry(const CopyName& name, std::shared_ptr<host::DirTable>& table,
+  std::optional<host::NamedEntry> copy_entry(const CopyName& name, std::shared_ptr<host::DirTable>& table,
                                      const std::string& dir_host, int dirfd);
 
   // Search (host_drive_find.cpp).

@@ -113,12 +113,12 @@ Status HostDrive::open_listed(const char* path, ShareMode share, const ListedFil
   Located loc;
   Status error = locate(path, Want::existing, loc);
   if (error != kOk) return error;
-  if (loc.is_root() || loc.entry == nullptr) return kAccessDenied;
+  if (loc.is_root() || !loc.entry) return kAccessDenied;
   // The directory as the pane holds it (the walk of locate), else as its path leads now.
   host::UniqueFd dir = std::move(loc.dir_fd);
   if (!dir.valid()) dir.reset(::open(loc.dir_host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return host::dos_error(errno);
-  const char* name = loc.entry->host.c_str();
+  const char* name = loc.entry->host.data();
   host::UniqueFd fd;
   if (!listed.link) {
     // Listed as a file: a link put at its name since is never followed.

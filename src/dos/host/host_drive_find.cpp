@@ -104,7 +104,7 @@ Status HostDrive::find_first(const char* pattern, std::uint8_t attr_mask, FindRe
   s->narrowable = (attr_mask & kSearchBits) == kSearchBits;
   // A listing, not one name; on a FAT file system attributes come through its ioctls, by path.
   s->reads_ahead = last.find_first_of("*?") != std::string::npos &&
-                   s->table->entries.size() >= host::kPrefetchFromEntries && !s->table->fat;
+                   s->table->size() >= host::kPrefetchFromEntries && !s->table->fat;
   s->ahead_next = kFirstStretch;
   s->owner = this;
   s->pattern = Wildcard(last);
@@ -133,7 +133,7 @@ Status HostDrive::remove_found(const FindRecord& record) {
   auto s = std::static_pointer_cast<SearchState>(record.search);
   // Only a walk's own directory: a listing's may have been reached through a link.
   if (!s || s->owner != this || s->last == SearchState::kNone || !s->walked) return kAccessDenied;
-  const char* name = s->table->entries[s->last].host.c_str();
+  const char* name = s->table->names.host(s->last).data();
   const int dir = s->dir_fd.get();
   int result = unlinkat(dir, name, 0);
   if (result != 0 && (errno == EISDIR || errno == EPERM)) {
@@ -152,7 +152,7 @@ Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern
                                  std::uint8_t attr_mask, FindRecord& record) {
   auto p = std::static_pointer_cast<SearchState>(parent.search);
   if (!p || p->owner != this || p->last == SearchState::kNone || !p->walked) return kAccessDenied;
-  const std::string name = p->table->entries[p->last].host;
+  const std::string name(p->table->names.host(p->last));
   const int parent_fd = p->dir_fd.get();
   // Found by its path; then it must be the entry itself, as below.
   record.no_links = false;
@@ -178,12 +178,11 @@ Status HostDrive::find_first_below(const FindRecord& parent, const char* pattern
 
 // The next stretch of entries from `i` on, the ones the pattern takes read ahead.
 void HostDrive::read_ahead_from(SearchState& s, std::size_t i) {
-  const std::size_t end = std::min(s.table->entries.size(), i + s.ahead_next);
+  const std::size_t end = std::min(s.table->size(), i + s.ahead_next);
   s.ahead_next = std::min(s.ahead_next * 2, kLastStretch);
   std::vector<char> wanted(end - i, 0);
   for (std::size_t k = i; k < end; ++k) {
-    const std::string& dos = s.table->entries[k].dos;
-    wanted[k - i] = !dos.empty() && s.pattern.matches(dos);
+    wanted[k - i] = s.table->names.has_dos(k) && s.pattern.matches(s.table->names.dos(k));
   }
   s.ahead_begin = i;
   host::read_ahead(*s.table, s.dir_host, s.dir_fd.get(), i, wanted, s.ahead);
@@ -219,14 +218,14 @@ bool HostDrive::next_match(SearchState& s, FindRecord& record) {
       }
       [[fallthrough]];
     case SearchState::entries:
-      while (!labels_only && s.index < s.table->entries.size()) {
+      while (!labels_only && s.index < s.table->size()) {
         std::size_t i = s.index++;
-        const host::NamedEntry& e = s.table->entries[i];
-        if (e.dos.empty() || !s.pattern.matches(e.dos)) continue;
+        if (!s.table->names.has_dos(i)) continue;
+        const host::NamedEntry e = s.table->entry(i);
+        if (!s.pattern.matches(e.dos)) continue;
         struct stat st {};
         bool link = false;
-        const unsigned char type =
-            i < s.table->types.size() ? s.table->types[i] : static_cast<unsigned char>(DT_UNKNOWN);
+        const unsigned char type = s.table->names.type(i);
         // The detail may be lowered between calls (a reader that counts the rest).
         const FindDetail detail = s.narrowable ? record.detail : FindDetail::everything;
         if (detail == FindDetail::kinds && (type == DT_DIR || type == DT_REG)) {
@@ -241,12 +240,12 @@ bool HostDrive::next_match(SearchState& s, FindRecord& record) {
           if (!a.ok) continue;
           st = a.st;
           link = a.link;
-        } else if (!host::stat_entry(s.dir_fd.get(), e.host.c_str(), st, link)) {
+        } else if (!host::stat_entry(s.dir_fd.get(), e.host.data(), st, link)) {
           continue;
         }
         std::uint8_t attr = 0;
         if (detail == FindDetail::everything) {
-          host::AttrPlace place{s.dir_host, s.dir_fd.get(), e.host.c_str(), e.dos, s.table->fat};
+          host::AttrPlace place{s.dir_host, s.dir_fd.get(), e.host.data(), e.dos, s.table->fat};
           attr = host::entry_attributes(*s.table, i, place, st);
         } else {
           attr = kind_attributes(st);

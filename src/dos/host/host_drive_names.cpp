@@ -86,8 +86,8 @@ Status HostDrive::rename(const char* from, const char* to) {
   // A name taken since the drive table looked, or the one an 8.3 cut of it gives.
   if (dst.exists || dst.is_root()) return kAccessDenied;
   // Moved under its own 8.3 name, a file or directory keeps its real name.
-  const bool own_name = src.entry != nullptr && dst.parts.back() == src.entry->dos;
-  std::string target = own_name ? src.entry->host : new_name(dst, error);
+  const bool own_name = src.entry && dst.parts.back() == src.entry->dos;
+  std::string target = own_name ? std::string(src.entry->host) : new_name(dst, error);
   if (error != kOk) return error;
   error = rename_no_replace(src.dir_fd.get(), src.name, dst.dir_fd.get(), target);
   if (error != kOk) return error;
@@ -125,11 +125,11 @@ Status HostDrive::replace_file(const char* from, const char* to) {
   return kOk;
 }
 
-const host::NamedEntry* HostDrive::copy_entry(const CopyName& name,
+std::optional<host::NamedEntry> HostDrive::copy_entry(const CopyName& name,
                                               std::shared_ptr<host::DirTable>& table,
                                               const std::string& dir_host, int dirfd) {
-  if (const host::NamedEntry* e = table->find_host(name.real)) return e;
-  if (!name.own) return nullptr;  // an alias: only the real name counts
+  if (auto e = table->find_host(name.real)) return e;
+  if (!name.own) return std::nullopt;  // an alias: only the real name counts
   return dirfd >= 0 ? lookup_at(table, dirfd, name.dos) : lookup(table, dir_host, name.dos);
 }
 
@@ -137,9 +137,9 @@ Status HostDrive::copy_name(const char* path, CopyName& name) {
   Located src;
   Status error = locate(path, Want::existing, src);
   if (error != kOk) return error;
-  if (src.entry == nullptr) return kAccessDenied;
+  if (!src.entry) return kAccessDenied;
   name.dos = src.entry->dos;
-  name.real = src.entry->host;
+  name.real = std::string(src.entry->host);
   name.own = upper_dos(host::host_name_to_sjis(src.entry->host, conv_)) == src.entry->dos;
   return kOk;
 }
@@ -154,11 +154,11 @@ Status HostDrive::copy_place(const CopyName& name, const char* dir, std::string&
   if (!S_ISDIR(at.st.st_mode)) return kPathNotFound;
   auto table = cache_.get(at.host, at.st, conv_, error);
   if (!table) return kPathNotFound;
-  const host::NamedEntry* e = copy_entry(name, table, at.host, -1);
+  std::optional<host::NamedEntry> e = copy_entry(name, table, at.host, -1);
   std::vector<std::string> parts = at.parts;
-  parts.push_back(e != nullptr ? e->dos : upper_dos(name.dos));
+  parts.push_back(e ? e->dos : upper_dos(name.dos));
   place = dos_path_text(at.drive, parts);
-  exists = e != nullptr;
+  exists = e.has_value();
   return kOk;
 }
 
@@ -170,19 +170,19 @@ Status HostDrive::place_copy(const char* from, const CopyName& name) {
   if (copy.is_root() || copy.link || !S_ISREG(copy.st.st_mode)) return kAccessDenied;
   if (name.dos.empty() || name.real.empty()) return kFileNotFound;
   const int dir = copy.dir_fd.get();
-  const host::NamedEntry* e = copy_entry(name, copy.dir, copy.dir_host, dir);
-  if (e == nullptr) {
+  std::optional<host::NamedEntry> e = copy_entry(name, copy.dir, copy.dir_host, dir);
+  if (!e) {
     error = rename_no_replace(dir, copy.name, dir, name.real);
   } else {
     // A link there is someone else's pointer, a directory no file's place, and a file the user
     // could not have written is not theirs to replace.
     struct stat st {};
-    if (fstatat(dir, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || !writable_by_user(dir, e->host, st))) {
+    if (fstatat(dir, e->host.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || !writable_by_user(dir, std::string(e->host), st))) {
       return kAccessDenied;
     }
     // rename(2) replaces the name itself: a link put there meanwhile is replaced, never followed.
-    error = renameat(dir, copy.name.c_str(), dir, e->host.c_str()) == 0 ? kOk
+    error = renameat(dir, copy.name.c_str(), dir, e->host.data()) == 0 ? kOk
                                                                          : host::dos_error(errno);
   }
   mark_changed(copy);
@@ -198,14 +198,14 @@ Status HostDrive::place_unnamed(Unnamed& u, const CopyName& name) {
   auto table = cache_.get_at(u.dir.get(), dir_st, conv_, error);
   if (!table) return kPathNotFound;
   const int dir = u.dir.get();
-  const host::NamedEntry* e = copy_entry(name, table, "", dir);
-  if (e == nullptr) return link_unnamed(u, dir, name.real, false);
+  std::optional<host::NamedEntry> e = copy_entry(name, table, "", dir);
+  if (!e) return link_unnamed(u, dir, name.real, false);
   struct stat st {};
-  if (fstatat(dir, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || !writable_by_user(dir, e->host, st))) {
+  if (fstatat(dir, e->host.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || !writable_by_user(dir, std::string(e->host), st))) {
     return kAccessDenied;
   }
-  return link_unnamed(u, dir, e->host, true);
+  return link_unnamed(u, dir, std::string(e->host), true);
 }
 
 Status HostDrive::remove_file(const char* path) {
@@ -259,7 +259,7 @@ Status HostDrive::set_attributes(const char* path, std::uint8_t attr) {
   if (!entry.valid() || fstat(entry.get(), &st) != 0) return kFileNotFound;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return kAccessDenied;
   const std::string own = host::descriptor_path(entry.get());
-  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos, loc.dir->fat,
+  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.data(), loc.entry->dos, loc.dir->fat,
                         own.c_str()};
   return host::write_attributes(place, st, attr);
 }

@@ -31,15 +31,15 @@ bool stat_entry(const std::string& path, struct stat& st, bool& link) {
 
 }  // namespace
 
-const host::NamedEntry* HostDrive::lookup(std::shared_ptr<host::DirTable>& table,
+std::optional<host::NamedEntry> HostDrive::lookup(std::shared_ptr<host::DirTable>& table,
                                         const std::string& dir, std::string_view dos) {
-  if (!is_legal_83(dos)) return nullptr;
-  if (const host::NamedEntry* e = table->find_dos(dos)) return e;
+  if (!is_legal_83(dos)) return std::nullopt;
+  if (auto e = table->find_dos(dos)) return e;
   if (auto rebuilt = cache_.after_miss(dir, *table, conv_)) {
     table = rebuilt;
     return table->find_dos(dos);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 Status HostDrive::parse_path(const char* path, Want want, int& drive,
@@ -76,7 +76,7 @@ Status HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want w
   out.drive = drive;
   out.parts = std::move(parts);
   out.dir.reset();
-  out.entry = nullptr;
+  out.entry.reset();
   out.exists = false;
   out.link = false;
   std::string host = drives_[drive]->root;
@@ -86,7 +86,7 @@ Status HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want w
     Status error;
     auto table = cache_.get(host, st, conv_, error);
     if (!table) return kPathNotFound;
-    const host::NamedEntry* e = lookup(table, host, out.parts[i]);
+    std::optional<host::NamedEntry> e = lookup(table, host, out.parts[i]);
     bool last = i + 1 == out.parts.size();
     if (last) {
       out.dir_host = host;
@@ -94,7 +94,7 @@ Status HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want w
       out.dir = table;
       out.entry = e;
     }
-    if (e == nullptr) {
+    if (!e) {
       if (!last) return kPathNotFound;
       return want == Want::parent ? kOk : kFileNotFound;
     }
@@ -102,7 +102,7 @@ Status HostDrive::locate_parts(int drive, std::vector<std::string> parts, Want w
     bool link = false;
     if (!stat_entry(host, st, link)) {
       if (!last) return kPathNotFound;
-      out.entry = nullptr;
+      out.entry.reset();
       return want == Want::parent ? kOk : kFileNotFound;
     }
     if (!last && !is_dir(st)) return kPathNotFound;
@@ -130,11 +130,11 @@ Status HostDrive::host_dir_of(int drive, const std::vector<std::string>& parts, 
 }
 
 std::uint8_t HostDrive::attributes_of(Located& loc) {
-  if (loc.is_root() || !loc.dir || loc.entry == nullptr) {
+  if (loc.is_root() || !loc.dir || !loc.entry) {
     return static_cast<std::uint8_t>(kDirectory | ((loc.st.st_mode & S_IWUSR) ? 0 : kReadOnly));
   }
-  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.c_str(), loc.entry->dos, loc.dir->fat};
-  return host::entry_attributes(*loc.dir, loc.dir->index_of(loc.entry), place, loc.st);
+  host::AttrPlace place{loc.dir_host, -1, loc.entry->host.data(), loc.entry->dos, loc.dir->fat};
+  return host::entry_attributes(*loc.dir, loc.entry->index, place, loc.st);
 }
 
 std::string HostDrive::new_name(const Located& loc, Status& error) {
@@ -172,14 +172,14 @@ bool HostDrive::translate_host(std::string_view host, bool allow_missing, int& d
   bool missing = false;
   for (const std::string& name : rest) {
     struct stat st {};
-    const host::NamedEntry* e = nullptr;
+    std::optional<host::NamedEntry> e;
     std::shared_ptr<host::DirTable> table;
     Status error;
     if (!missing && stat(dir.c_str(), &st) == 0 && is_dir(st)) {
       table = cache_.get(dir, st, conv_, error);
       if (table) e = table->find_host(name);
     }
-    if (e != nullptr) {
+    if (e) {
       parts.push_back(e->dos);
       dir = host::join_host(dir, name);
       continue;

@@ -54,7 +54,7 @@ bool HostDrive::relative_argument(const char* path, std::string& relative) {
       }()) {
     return false;
   }
-  std::string name = loc.entry != nullptr ? loc.name : std::string();
+  std::string name = loc.entry ? loc.name : std::string();
   if (name.empty()) {
     Status error = kOk;
     name = new_name(loc, error);

@@ -96,7 +96,7 @@ TEST_F(DosTest, AliasesStayWhenASiblingAppears) {
 
 // The alias a host name gets in a directory of its own.
 std::string alias_alone(const std::string& host, cp932::Converter& conv) {
-  return dos::host::assign_dos_names({host}, {}, conv).entries[0].dos;
+  return dos::host::assign_dos_names({host}, {}, conv).dos(0);
 }
 
 TEST(NameTable, AnAliasDependsOnItsHostNameAlone) {
@@ -109,7 +109,8 @@ TEST(NameTable, AnAliasDependsOnItsHostNameAlone) {
   for (int i = 0; i < 300; ++i) crowd.push_back("long_file_" + std::to_string(i) + ".txt");
   for (int i = 0; i < 300; ++i) crowd.push_back("meeting " + std::to_string(i) + ".txt");
   std::sort(crowd.begin(), crowd.end());
-  auto entries = dos::host::assign_dos_names(crowd, {}, conv).entries;
+  const auto table = dos::host::assign_dos_names(crowd, {}, conv);
+  auto entries = table.entries();
   for (const std::string& h : hosts) {
     auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& n) { return n.host == h; });
     ASSERT_NE(e, entries.end());
@@ -145,7 +146,8 @@ TEST(NameTable, ACollisionIsResolvedByTheTwoNamesAloneTheFirstInByteOrderKeepsIt
     hosts.push_back(second);
     std::sort(hosts.begin(), hosts.end());
     hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
-    auto entries = dos::host::assign_dos_names(hosts, {}, conv).entries;
+    const auto table = dos::host::assign_dos_names(hosts, {}, conv);
+  auto entries = table.entries();
     for (const auto& e : entries) {
       if (e.host == first) {
         EXPECT_EQ(e.dos, "NO1DAF~7.TXT") << c.what;
@@ -162,7 +164,8 @@ TEST(NameTable, ManyCollisionsStillGetDistinctNames) {
   std::vector<std::string> hosts;
   for (int i = 0; i < 5000; ++i) hosts.push_back("document_" + std::to_string(i) + ".txt");
   std::sort(hosts.begin(), hosts.end());
-  auto entries = dos::host::assign_dos_names(hosts, {}, conv).entries;
+  const auto table = dos::host::assign_dos_names(hosts, {}, conv);
+  auto entries = table.entries();
   ASSERT_EQ(entries.size(), hosts.size());
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.dos);
