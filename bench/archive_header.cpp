@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_support.hpp"
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/table/host_table.hpp"
@@ -26,10 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 20;
-
-struct FixedClock : qx::dos::Clock {
-  qx::dos::DateTime now() override { return {}; }
-};
 
 // A level-2 member as archivers write it: the header CRC header, then the file name header.
 std::string level2_member(const std::string& name) {
@@ -44,21 +41,6 @@ std::string level2_member(const std::string& name) {
   return qxlha::lzh_header(h).value_or("") + "x";
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-double best_us(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < kRounds; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main() {
@@ -69,18 +51,18 @@ int main() {
   fs::create_symlink(QXLHA_BIN, dir + "/bin/qxlha");
   std::string many;
   for (int i = 0; i < 100; ++i) many += level2_member("M" + std::to_string(i) + ".DAT");
-  write_file(dir + "/MANY.LZH", many + '\0');
+  bench::write_file(dir + "/MANY.LZH", many + '\0');
   std::ifstream real(QX_FIXTURE_DIR "/lzh/level2.lzh", std::ios::binary);
   std::stringstream bytes;
   bytes << real.rdbuf();
-  write_file(dir + "/REAL.LZH", bytes.str());
+  bench::write_file(dir + "/REAL.LZH", bytes.str());
 
   qx::dos::HostEnvironment env;
   env.variables = {{"QX_DRIVES", "A=" + dir}, {"TMP", dir + "/tmp/"}, {"PATH", "/usr/bin:/bin"}};
   env.working_dir = dir;
   qx::dos::Dos dos = qx::dos::host_dos(env);
   qx::MemoryConsole console;
-  FixedClock clock;
+  bench::FixedClock clock;
   qx::Qx qx(dos, console, clock);
   std::strcpy(qx.tmp_dir, "A:\\TMP\\");
   qx::FileEntry entry{};
@@ -90,11 +72,11 @@ int main() {
   std::strcpy(qx.extract_command, "A:\\BIN\\NONE e");
   std::strcpy(entry.name, "MANY");
   const double list_us =
-      best_us([&] { qx::extract_archive_header(qx, entry, "A:\\MANY.LZH", header); });
+      bench::best_us([&] { qx::extract_archive_header(qx, entry, "A:\\MANY.LZH", header); }, kRounds);
   std::strcpy(qx.extract_command, "A:\\BIN\\QXLHA e");
   std::strcpy(entry.name, "REAL");
   const double real_us =
-      best_us([&] { qx::extract_archive_header(qx, entry, "A:\\REAL.LZH", header); });
+      bench::best_us([&] { qx::extract_archive_header(qx, entry, "A:\\REAL.LZH", header); }, kRounds);
 
   std::printf("archive_header_100_members_level2: %.1f us\n", list_us);
   std::printf("archive_header_document_with_qxlha: %.1f us\n", real_us);

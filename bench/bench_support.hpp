@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/clock.hpp"
 #include "e2e/harness/pty_terminal.hpp"
 
 namespace bench {
@@ -131,6 +132,38 @@ inline Usage usage_of(pid_t pid) {
   schedstat >> run_ns;
   u.cpu_s = static_cast<double>(run_ns) / 1e9;
   return u;
+}
+
+// A clock that never moves, for the benchmarks that build a Qx in process.
+struct FixedClock : qx::dos::Clock {
+  qx::dos::DateTime now() override { return {}; }
+};
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Microseconds one run of `run` takes.
+inline double us_of(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// The fastest of `rounds` runs.
+inline double best_us(const std::function<void()>& run, int rounds) {
+  double best = 1e300;
+  for (int i = 0; i < rounds; ++i) best = std::min(best, us_of(run));
+  return best;
+}
+
+// The median of `rounds` runs, so that one interruption by the machine weighs nothing.
+inline double median_us(const std::function<void()>& run, int rounds) {
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) times.push_back(us_of(run));
+  std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
+  return times[static_cast<std::size_t>(rounds / 2)];
 }
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "bench_support.hpp"
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/table/host_table.hpp"
@@ -24,27 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kRounds = 50;
 
-struct FixedClock : qx::dos::Clock {
-  qx::dos::DateTime now() override { return {}; }
-};
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-double us_of(const std::function<void()>& run) {
-  auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double best_us(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < kRounds; ++i) best = std::min(best, us_of(run));
-  return best;
-}
-
 }  // namespace
 
 int main() {
@@ -55,17 +35,17 @@ int main() {
   std::ifstream program("/bin/sh", std::ios::binary);
   std::string elf(4096, '\0');
   program.read(elf.data(), static_cast<std::streamsize>(elf.size()));
-  write_file(dir + "/PROG", elf);
+  bench::write_file(dir + "/PROG", elf);
   std::string text;
   while (text.size() < 4096) text += "A line of text in a file whose header is its first line.\r\n";
-  write_file(dir + "/TEXT", text);
+  bench::write_file(dir + "/TEXT", text);
 
   qx::dos::HostEnvironment env;
   env.variables = {{"QX_DRIVES", "A=" + dir}, {"TMP", dir + "/tmp/"}, {"PATH", "/usr/bin:/bin"}};
   env.working_dir = dir;
   qx::dos::Dos dos = qx::dos::host_dos(env);
   qx::MemoryConsole console;
-  FixedClock clock;
+  bench::FixedClock clock;
   qx::Qx qx(dos, console, clock);
   qx::kinds::MagicDescriber kinds;
   qx.kinds = &kinds;
@@ -78,9 +58,9 @@ int main() {
     qx::extract_header(qx, i);
   };
 
-  const double first_us = us_of([&] { header(0); });
-  const double binary_us = best_us([&] { header(0); });
-  const double text_us = best_us([&] { header(1); });
+  const double first_us = bench::us_of([&] { header(0); });
+  const double binary_us = bench::best_us([&] { header(0); }, kRounds);
+  const double text_us = bench::best_us([&] { header(1); }, kRounds);
   std::printf("binary_header_first_with_database_load: %.1f us\n", first_us);
   std::printf("binary_header_described: %.1f us\n", binary_us);
   std::printf("text_header_anchor: %.1f us\n", text_us);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "console/memory_console.hpp"
 #include "core/qx.hpp"
 #include "dos/host/table/host_table.hpp"
@@ -27,14 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 200;
-
-struct FixedClock : qx::dos::Clock {
-  qx::dos::DateTime now() override { return {}; }
-};
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string encoded(const char* encoding, std::string utf8) {
   iconv_t cd = iconv_open(encoding, "UTF-8");
@@ -49,21 +42,6 @@ std::string encoded(const char* encoding, std::string utf8) {
   return out;
 }
 
-double us_of(const std::function<void()>& run) {
-  auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-// The median of the rounds, so that one interruption by the machine weighs nothing.
-double median_us(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < kRounds; ++i) times.push_back(us_of(run));
-  std::nth_element(times.begin(), times.begin() + kRounds / 2, times.end());
-  return times[kRounds / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -74,18 +52,18 @@ int main() {
   while (text.size() < 4096) {
     text += "昔のニュースグループに投稿された記事の本文です。漢字とかなが混ざっています。\n";
   }
-  write_file(dir + "/EUC.TXT", encoded("EUC-JP", text));
-  write_file(dir + "/SJIS.TXT", encoded("CP932", text));
+  bench::write_file(dir + "/EUC.TXT", encoded("EUC-JP", text));
+  bench::write_file(dir + "/SJIS.TXT", encoded("CP932", text));
   std::string kanji;
   while (kanji.size() < 4096) kanji += "大阪府大阪市北区梅田三丁目\n";
-  write_file(dir + "/KANJI.TXT", encoded("EUC-JP", kanji));
+  bench::write_file(dir + "/KANJI.TXT", encoded("EUC-JP", kanji));
 
   qx::dos::HostEnvironment env;
   env.variables = {{"QX_DRIVES", "A=" + dir}, {"TMP", dir + "/tmp/"}, {"PATH", "/usr/bin:/bin"}};
   env.working_dir = dir;
   qx::dos::Dos dos = qx::dos::host_dos(env);
   qx::MemoryConsole console;
-  FixedClock clock;
+  bench::FixedClock clock;
   qx::Qx qx(dos, console, clock);
   qx::encodings::JapaneseDetector detector;
   std::strcpy(qx.pane[0].path, "A:\\");
@@ -102,14 +80,14 @@ int main() {
   };
 
   qx.encodings = &detector;
-  const double first_us = us_of([&] { header(2); });
-  const double euc_us = median_us([&] { header(0); });
-  const double sjis_us = median_us([&] { header(1); });
-  const double kanji_us = median_us([&] { header(2); });
+  const double first_us = bench::us_of([&] { header(2); });
+  const double euc_us = bench::median_us([&] { header(0); }, kRounds);
+  const double sjis_us = bench::median_us([&] { header(1); }, kRounds);
+  const double kanji_us = bench::median_us([&] { header(2); }, kRounds);
   qx.encodings = nullptr;
-  const double euc_skipped_us = median_us([&] { header(0); });
-  const double sjis_skipped_us = median_us([&] { header(1); });
-  const double kanji_skipped_us = median_us([&] { header(2); });
+  const double euc_skipped_us = bench::median_us([&] { header(0); }, kRounds);
+  const double sjis_skipped_us = bench::median_us([&] { header(1); }, kRounds);
+  const double kanji_skipped_us = bench::median_us([&] { header(2); }, kRounds);
   std::printf("encoding_header_first_with_detector_load: %.1f us\n", first_us);
   std::printf("encoding_header_euc_detected: %.1f us\n", euc_us);
   std::printf("encoding_header_euc_anchor_skipped: %.1f us\n", euc_skipped_us);
